@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The whole application state: one plain record, created before any window and passed by
+// reference. Members keep the names the rest of the program (and its users' bug reports) use.
+struct AppState {
+    // Folders and files
+    QString sSettingsPath;      // full path of "settings.ini"
+    QString sDownloadListPath;  // folder of the download lists, ending in "/"
+    QString strOpslagPad;       // storage folder for output files
+    QString strTempPad;         // temporary folder for the raw download file, ending in "/"
+    QString strHelpFilePath;    // the "help" folder next to the program, ending in "/"
+    QString strHTMLHelpFilePath;  // help folder of the current language, ending in "/"
+
+    // Output options
+    QString strOutputFormat;
+    QString strOutputDateFormat;
+    QString strDelimiter;
+    bool bDecimalDot = false;
+    QString strLandCode;
+    QString strShuffeledLineVandaag;
+    QString strShuffeledLineHist;
+    bool bOneFilePerStock = false;
+    bool bAllInOne = false;
+    bool bAppendFiles = false;
+    bool bOverWriteFiles = false;
+    bool bAscendingDates = false;
+    bool bAddHeader = false;
+    QString strHeaderText;
+    bool bAutomaticFileName = false;
+    QString strFixedFilename;
+    QString strFileExtension;
+    bool bCodeFN = false;
+    bool bNameFN = false;
+    bool bDateFN = false;
+    bool bDLlistFN = false;
+    bool bSavePerDir = false;
+    bool bSaveRawData = false;
+
+    // Data sources and accounts (at most one source flag is true)
+    bool bTiingo = false;
+    bool bAV = false;
+    bool bMktData = false;
+    bool bMktStack = false;
+    bool bEodHd = false;
+    bool bMktWatch = false;
+    QString sTiingoAPIkey;
+    QString sAvAPIkey;
+    QString sMktDataAPIkey;
+    QString sMktStackAPIkey;
+    QString sEodHdAPIkey;
+    bool bAlphaVpaid = false;
+    QString sMktDataRateLimitRemaining;
+    QString sMktStackRemaining;
+    QString sEodHdRemaining;
+    QString sUserAgent;
+
+    // Run selection and run flags
+    bool bVandaag = false;
+    bool bHist = false;
+    bool bYesterday = false;
+    bool bList = false;
+    qint32 lStartDate = 0;  // day numbers counted from 30 December 1899
+    qint32 lEndDate = 0;
+    QString strAlleCodes;
+    QString sDList;
+    QString sFund;
+    bool bCmdLine = false;
+    bool bSkipReadingDlList = false;
+    bool bFormLoad = false;
+    bool bStop = false;
+    bool bSchudeledStop = false;
+    bool bAutoStart = false;
+    bool bFixedDLtime = false;
+    QString sDLtime;
+    bool bShutSystemDown = false;
+    bool bExitPricegleaner = false;
+    bool bShowNotif = false;
+    bool bShowNoQuotes = false;
+    bool bRememberDownloadSettings = false;
+    QString strTaal;
+    QString strUsername;
+    QString strPassword;
+    QString sWindowsVersion;
+
+    // Interface texts copied by the language switch
+    QString strNoHelp;
+    QString strDownloadProcessNOK;
+    QString strErrorWritten;
+    QString strSavingDataNOK;
+    QString strIncorrectSetting;
+    QString strInsertDiskette;
+    QString strErrorWrittenDesktop;
+    QString sParmsWritten;
+    QString sIncompatibleSortDelim1;
+    QString sIncompatibleSortDelim2;
+    QString sMailError;
+    QString sMailErrorCaption;
+    QString sTime2Wait;
+    QString sSeconds;
+    QString sOpenFolder;
+    QString sActivityCo;
+    QString sActivityRead;
+    QString sActivityApp;
+    QString sNotDownloadedAnything;
+    QString sInvalidCookie;
+    QString sMsgUsed;
+    QString sMsgRemaining;
+    QString sXtoday;
+    QString sYes;
+    QString sNo;
+    // The whole table of the current language, for the texts windows keep "of their own".
+    QStringList texts;
+
+    // Main-window state that other parts of the run refer to by name
+    bool bAnyApiKey = false;
+    bool bConnected = false;
+    QDate dCurrentTradingDay;
+    QString sRefYear, sRefMonth, sRefDay;
+    QString sYearStart, sMonthStart, sDayStart, sYearEnd, sMonthEnd, sDayEnd;
+    int iLastMonthStartIndex = 0;
+    int iLastMonthEndIndex = 0;
+    bool bDateSelectorsBusy = false;
+    QStringList aCodes;
+    QStringList aCmdParts;
+    bool bHelpShown = false;
+    QString sTempFileName;
+    bool bNoDataDontAsk = false;
+    qint32 lWaitSeconds = 0;
+    QString sMissingQuotes;
+    int iTiingoCounter = 0;
+    int iAlphaVantageCounter = 0;
+    int iEodHdUsed = 0;
+    QString sDocumentsFolder;   // ending in "/"
+    QString sSystemTempFolder;  // ending in "/"
+    bool bLogsOnDesktop = false;  // no documents folder: logs (and the message naming them) use the desktop
+    bool bSettingsCorrected = false;
+    QString sLastUsedList;
+    int iFundIndex = 0;
+    int iDayStart = 0, iMonthStart = 0, iYearStart = 0, iDayEnd = 0, iMonthEnd = 0, iYearEnd = 0;
+    bool bCheckForUpdates = false;
+    QString sStockNames;
+    QString sStockCodes;
+
+    // Text N of the current interface language (empty for an index outside the table).
+    QString text(int index) const { return texts.value(index); }
+};

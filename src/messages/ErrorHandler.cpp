@@ -1,0 +1,233 @@
+#include "messages/ErrorHandler.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/Version.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "messages/HeadlessDialogs.h"
+#include "messages/SecretMasking.h"
+#include "output/DiskRW.h"
+#include "platform/Shell.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace {
+ErrorHandler* g_handler = nullptr;
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Separator = QStringLiteral("--- ---");
+
+QString ErrorLines(const AppError& error, const QString& location, int iPos, const QString& extra)
+{
+    QString lines = QStringLiteral("Sub-procedure: ") + location + CrLf + QStringLiteral("Error: ")
+                    + QString::number(error.number) + QStringLiteral("; ") + MaskUrlSecrets(error.description) + CrLf
+                    + QStringLiteral("iPos = ") + SignPosition(iPos);
+    if (!extra.isEmpty())
+        lines += CrLf + MaskUrlSecrets(extra);
+    return lines;
+}
+
+QString SourceLine(const AppState& s)
+{
+    if (s.bTiingo)
+        return QStringLiteral("Source = Tiingo");
+    if (s.bMktData)
+        return QStringLiteral("Source = Market Data");
+    if (s.bAV)
+        return QStringLiteral("Source = Alpha Vantage");
+    if (s.bMktStack)
+        return QStringLiteral("Source = Market Stack");
+    if (s.bEodHd)
+        return QStringLiteral("Source = EODHD");
+    return QStringLiteral("Source=unknown");
+}
+
+void PrintToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+}  // namespace
+
+ErrorHandler::ErrorHandler(AppState& state) : m_state(state) {}
+
+ErrorLogView ErrorHandler::StateView() const
+{
+    ErrorLogView v;
+    v.today = m_state.bVandaag;
+    v.historic = m_state.bHist;
+    v.startYear = m_state.sYearStart;
+    v.startMonth = m_state.sMonthStart;
+    v.startDay = m_state.sDayStart;
+    v.endYear = m_state.sYearEnd;
+    v.endMonth = m_state.sMonthEnd;
+    v.endDay = m_state.sDayEnd;
+    v.completeList = m_state.bList;
+    v.listCount = static_cast<int>(m_state.aCodes.size());
+    v.fundText = m_state.sFund;
+    return v;
+}
+
+QString ErrorHandler::AddGeneralInfo(const QString& errorLines) const
+{
+    const QDateTime now = Clock::now();
+    const ErrorLogView v = view ? view() : StateView();
+    QString entry;
+    entry += QString(40, u'=') + CrLf;
+    entry += QLocale::system().toString(now.date(), QLocale::LongFormat) + CrLf;
+    entry += errorLines + CrLf;
+    entry += Separator + CrLf;
+    entry += Version::ExecutableName + QStringLiteral("  release: ") + Version::Number() + u' ' + Version::Comments
+             + CrLf;
+    entry += m_state.sWindowsVersion + CrLf;
+    entry += Separator + CrLf;
+    entry += QStringLiteral("Today=") + (v.today ? u'1' : u'0') + CrLf;
+    entry += QStringLiteral("Historic=") + (v.historic ? u'1' : u'0') + CrLf;
+    if (v.historic) {
+        entry += QStringLiteral("Start=") + v.startYear + u'-' + v.startMonth + u'-' + v.startDay + CrLf;
+        entry += QStringLiteral("End =") + v.endYear + u'-' + v.endMonth + u'-' + v.endDay + CrLf;
+    }
+    entry += Separator + CrLf;
+    if (v.completeList)
+        entry += QStringLiteral("Downloading complete list with ") + SignPosition(v.listCount) + QStringLiteral(" items.");
+    else
+        entry += QStringLiteral("Downloading one fund: ") + v.fundText;
+    entry += CrLf + SourceLine(m_state) + CrLf;
+    entry += Separator + CrLf;
+    entry += QStringLiteral("Command line = ") + (m_state.bCmdLine ? QStringLiteral("True") : QStringLiteral("False"))
+             + CrLf + CrLf;
+    entry += GetSettingsForLog(m_state);
+    QCoreApplication::processEvents();
+    return entry;
+}
+
+void ErrorHandler::Handle(const AppError& error, const QString& location, int iPos, const QString& extra)
+{
+    if (m_writing)
+        return;
+    m_writing = true;
+    const QString entry = AddGeneralInfo(ErrorLines(error, location, iPos, extra));
+    const bool written = WriteFileToDisk(ErrorLogPath(m_state), WriteMode::Append, entry);
+    m_writing = false;
+    if (!written)
+        return;
+
+    if (!dialogs().interactive()) {
+        // Nobody is there to read a notice or answer the mail question: say what failed.
+        PrintToStandardError(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
+                             + QString::number(iPos) + QStringLiteral("): ") + OneLine(MaskUrlSecrets(error.description)));
+    }
+    ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
+    if (!dialogs().interactive())
+        return;  // no mail program is ever opened without a display
+    int defaultBtn = 1;
+    const MsgBoxResult answer =
+        MsgCstm(m_state.sMailError, m_state.sMailErrorCaption, 4, defaultBtn, false, {m_state.sYes, m_state.sNo});
+    if (answer.clicked == 1)
+        MailError(m_state, entry);
+}
+
+void installErrorHandler(ErrorHandler* handler)
+{
+    g_handler = handler;
+}
+
+void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra)
+{
+    if (g_handler) {
+        g_handler->Handle(error, location, iPos, extra);
+        return;
+    }
+    PrintToStandardError(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
+                         + QString::number(iPos) + QStringLiteral("): ") + MaskUrlSecrets(error.description));
+}
+
+QString GetSettingsForLog(const AppState& state)
+{
+    bool read = false;
+    const QString settings = ReadSettingsFile(state, read);
+    return RemoveApiKeys(QStringLiteral("= = = = = = = S = E = T = T = I = N = G = S = = = = = = =") + CrLf + settings);
+}
+
+QString SignPosition(qint64 number)
+{
+    return number < 0 ? QString::number(number) : u' ' + QString::number(number);
+}
+
+QString ErrorLogPath(const AppState& state)
+{
+    return state.sDocumentsFolder + QStringLiteral("PricegleanerError.log");
+}
+
+void CleanUpErrorLog(const AppState& state)
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.CleanUpErrorLog"));
+    const QString log = ErrorLogPath(state);
+    const QString old = state.sDocumentsFolder + QStringLiteral("PricegleanerError-Old.log");
+    const QString misnamed = state.sDocumentsFolder + QStringLiteral("ErrorPricegleaner.log");
+    if (QFile::exists(log)) {
+        err.step(10);
+        // Copy beside the old copy first, then swap it in: the previous log is never lost halfway.
+        const QString fresh = old + QStringLiteral(".new");
+        QFile::remove(fresh);
+        if (!QFile::copy(log, fresh) || (QFile::exists(old) && !QFile::remove(old)) || !QFile::rename(fresh, old)) {
+            err.fail(AppError::PathAccess(old));
+            return;
+        }
+        err.step(20);
+        if (!QFile::remove(log)) {
+            err.fail(AppError::PathAccess(log));
+            return;
+        }
+    }
+    err.step(30);
+    if (QFile::exists(misnamed)) {
+        err.step(40);
+        if (!QFile::remove(misnamed))
+            err.fail(AppError::PathAccess(misnamed));
+    }
+}
+
+QString MailErrorUrl(const QString& taal, const QString& entry)
+{
+    const bool dutch = taal == QStringLiteral("Nederlands");
+    const QString lineBreaks = QStringLiteral("%0D%0A%0D%0A");
+    const QString subject = (dutch ? QStringLiteral("&subject=Foutmelding in Pricegleaner ")
+                                   : QStringLiteral("&subject=Error in Pricegleaner "))
+                            + Version::Number();
+    const QString body = QStringLiteral("&body=") + (dutch ? QStringLiteral("Hallo ") : QStringLiteral("Hi "))
+                         + Vendor::SupportContactFirstName + u',' + lineBreaks
+                         + (dutch ? QStringLiteral("Er is een fout in Pricegleaner opgetreden. Dit is de melding:")
+                                  : QStringLiteral("An error occurred in Pricegleaner. This is the error:"))
+                         + lineBreaks;
+    // Every line break becomes %0D%0A; the rest of the entry is escaped too, so that a "#" or "&"
+    // in the settings cannot cut the body short.
+    const QString text = QString::fromLatin1(QUrl::toPercentEncoding(entry));
+    return QStringLiteral("mailto:") + Vendor::SupportMail + u'?' + subject + body + text;
+}
+
+void MailError(const AppState& state, const QString& entry)
+{
+    shell().openUrl(QUrl(MailErrorUrl(state.strTaal, entry), QUrl::StrictMode));
+}
+
+QString HelpPagePath(const AppState& state, int context)
+{
+    return state.strHTMLHelpFilePath + QString::number(context) + QStringLiteral(".html");
+}
+
+int ShowHelp(const AppState& state, int context)
+{
+    const QString page = HelpPagePath(state, context);
+    if (QFile::exists(page)) {
+        shell().openUrl(QUrl::fromLocalFile(page));
+        return 1;
+    }
+    ShowNotification(state.strNoHelp);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "messages/AppError.h"
+
+#include <QString>
+
+#include <functional>
+
+struct AppState;
+
+// What the main window shows, as the error log describes it.
+struct ErrorLogView {
+    bool today = false;
+    bool historic = false;
+    QString startYear, startMonth, startDay, endYear, endMonth, endDay;
+    bool completeList = false;
+    int listCount = 0;
+    QString fundText;
+};
+
+// The one error handler: writes an entry to "PricegleanerError.log" in the log folder, tells the
+// user where it is, and offers to mail it to support.
+class ErrorHandler {
+public:
+    explicit ErrorHandler(AppState& state);
+
+    // The main window installs a view of its selectors; without one the state is described.
+    std::function<ErrorLogView()> view;
+
+    void Handle(const AppError& error, const QString& location, int iPos, const QString& extra);
+
+    // Wraps lines 3 to 6 of an entry (the error itself) with the general information.
+    QString AddGeneralInfo(const QString& errorLines) const;
+
+private:
+    ErrorLogView StateView() const;
+
+    AppState& m_state;
+    bool m_writing = false;  // a failure while writing the log must not report itself again
+};
+
+void installErrorHandler(ErrorHandler* handler);
+
+// Reports to the installed handler; without one (early start-up, tools) to standard error.
+void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra = {});
+
+// "= = = = = = = S = E = T = T = I = N = G = S = = = = = = =", CR LF and the settings file,
+// secrets masked.
+QString GetSettingsForLog(const AppState& state);
+
+// A number as the log writes it: a blank in place of the sign when not negative (" 50", "-5").
+QString SignPosition(qint64 number);
+
+QString ErrorLogPath(const AppState& state);
+
+// Moves the previous run's error log to "PricegleanerError-Old.log"; removes "ErrorPricegleaner.log".
+void CleanUpErrorLog(const AppState& state);
+
+// The mail to support with the entry as its body.
+QString MailErrorUrl(const QString& taal, const QString& entry);
+void MailError(const AppState& state, const QString& entry);
+
+// Opens help page `context` of the current language; text 62 when it is missing. Returns 1 when
+// a page was handed to the browser, else 0.
+int ShowHelp(const AppState& state, int context);
+QString HelpPagePath(const AppState& state, int context);

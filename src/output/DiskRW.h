@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// Whole-file reading and writing. Text is the system's 8-bit encoding (UTF-8 here); line ends
+// inside the content are left exactly as they are.
+enum class WriteMode {
+    Output,  // replace the file atomically: the old file stays whole until the new one is complete
+    Append,  // add to the end, creating the file when missing
+    Binary,  // overwrite from the first byte on, keeping any longer tail of the old file
+};
+
+// Reads the whole file. A missing file or a path ending in "/" gives false without a report.
+bool ReadFileFromDisk(const QString& path, QString& content);
+
+// Output and Append add CR LF after the content; Binary adds nothing. A path ending in "/" gives
+// false without a report; any other failure is reported and gives false.
+bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);
+
+// As Output, but the new file gets exactly these permissions (before it takes the file's name).
+bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::Permissions permissions);
+
+struct AppState;
+
+// The settings file at sSettingsPath, readable and writable by its owner only.
+QString ReadSettingsFile(const AppState& state, bool& success);
+bool WriteSettingsFile(const AppState& state, const QString& content);
+
+// Download-list files in sDownloadListPath.
+QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success);
+bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append);

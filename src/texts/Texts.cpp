@@ -1,0 +1,74 @@
+#include "texts/Texts.h"
+
+#include "app/AppState.h"
+
+#include <QFile>
+
+namespace {
+QString Resource(const QString& name)
+{
+    QFile file(QStringLiteral(":/texts/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("interface text resource %s is missing from the build", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+bool IsDutch(const QString& taal)
+{
+    return taal == QStringLiteral("Nederlands");
+}
+}  // namespace
+
+QString LoadTexts(const QString& taal)
+{
+    return Resource(IsDutch(taal) ? QStringLiteral("Nederlands.txt") : QStringLiteral("English.txt"));
+}
+
+QStringList TextTable(const QString& taal)
+{
+    return LoadTexts(taal).split(QStringLiteral("\r\n"));
+}
+
+QString DefaultLanguage(const QLocale& locale)
+{
+    const bool dutch = locale.language() == QLocale::Dutch
+                       && (locale.territory() == QLocale::Netherlands || locale.territory() == QLocale::Belgium);
+    return dutch ? QStringLiteral("Nederlands") : QStringLiteral("English");
+}
+
+QString CommandLineHelp(const QString& taal)
+{
+    return Resource(IsDutch(taal) ? QStringLiteral("CommandLineHelp-Nederlands.txt")
+                                  : QStringLiteral("CommandLineHelp-English.txt"));
+}
+
+void ApplyLanguageTexts(AppState& state, const QString& taal)
+{
+    state.texts = TextTable(taal);
+    const auto t = [&](int i) { return state.texts.value(i); };
+    state.sTime2Wait = t(36);
+    state.sSeconds = t(37);
+    state.sOpenFolder = t(41);
+    state.sIncompatibleSortDelim1 = t(57);
+    state.sIncompatibleSortDelim2 = t(58);
+    state.strNoHelp = t(62);
+    state.strDownloadProcessNOK = t(63);
+    state.strErrorWrittenDesktop = t(84);
+    state.strErrorWritten = state.bLogsOnDesktop ? state.strErrorWrittenDesktop : t(74);
+    state.strSavingDataNOK = t(75);
+    state.strIncorrectSetting = t(32);
+    state.strInsertDiskette = t(35);
+    state.sActivityCo = t(80);
+    state.sActivityApp = t(87);
+    state.sActivityRead = t(88);
+    state.sNotDownloadedAnything = t(89);
+    state.sInvalidCookie = t(92);
+    state.sParmsWritten = t(93);
+    state.sMsgRemaining = t(98);
+    state.sMsgUsed = t(101);
+    state.sYes = t(256);
+    state.sNo = t(257);
+    state.sXtoday = t(259);
+    state.sMailError = t(260);
+    state.sMailErrorCaption = t(261);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+
+// The two interface-text tables, English and Dutch: line N+1 of a table is interface text N.
+// Any language name other than exactly "Nederlands" gives English.
+QString LoadTexts(const QString& taal);
+QStringList TextTable(const QString& taal);
+
+// "Nederlands" for Dutch in the Netherlands or Belgium, "English" otherwise.
+QString DefaultLanguage(const QLocale& locale = QLocale::system());
+
+// The command-line help of the language, as stored.
+QString CommandLineHelp(const QString& taal);
+
+// Copies the language's texts into the state: the whole table and the named message strings.
+// strErrorWritten keeps the desktop form when the documents folder could not be found.
+void ApplyLanguageTexts(AppState& state, const QString& taal);
