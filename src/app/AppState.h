@@ -145,6 +145,14 @@ struct AppState {
     QString sStockNames;
     QString sStockCodes;
 
+    // Request URLs of the run: each source's template (keys and dates filled in) and the URL list
+    // built from it, one element per entry of the ticker selector (empty for an entry without code).
+    QString sAvUrl, sTiingoUrl, sMktDataUrl, sMktStackUrl, sEodHdUrl;
+    QStringList aAvUrls, aTiingoUrls, aMktDataUrls, aMktStackUrls, aEodHdUrls, aMktWatchUrls;
+    // The ticker selector: its entries ("code,name", kept sorted) and the selected position, -1 for none.
+    QStringList cboFondsItems;
+    int cboFondsListIndex = -1;
+
     // Text N of the current interface language (empty for an index outside the table).
     QString text(int index) const { return texts.value(index); }
 };
