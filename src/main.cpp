@@ -1,1 +1,80 @@
-int main() { return 0; }
+#include "app/AppState.h"
+#include "app/Version.h"
+#include "gui/DesktopShell.h"
+#include "gui/QtDialogs.h"
+#include "gui/frmPricegleaner.h"
+#include "messages/HeadlessDialogs.h"
+#include "texts/Texts.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+void PrintTo(std::FILE* stream, const QString& text)
+{
+    QString unixText = text;
+    unixText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray bytes = unixText.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+// No display, or Qt told to draw nowhere: the same program runs without windows or questions.
+bool Headless()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return true;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           && platform.isEmpty();
+}
+
+// --help and --version answer at once, the Unix way.
+int AnswerOption(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            PrintTo(stdout, Version::ProductName + u' ' + Version::Number());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintTo(stdout, CommandLineHelp(DefaultLanguage()));
+            return 0;
+        }
+    }
+    return -1;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool headless = Headless();
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Version::ProductName);
+    QApplication::setApplicationVersion(Version::Number());
+    if (const int answered = AnswerOption(argc, argv); answered >= 0)
+        return answered;
+
+    AppState state;
+    QtDialogs windowDialogs(state);
+    DesktopShell desktop;
+    if (!headless) {
+        installDialogs(&windowDialogs);
+        installShell(&desktop);
+    }
+
+    frmPricegleaner window(state, PlatformFolders::System());
+    windowDialogs.setOwner(&window);
+    window.Form_Load();
+
+    if (headless) {
+        // Unattended runs need a valid command line; without one there is nothing to do.
+        PrintTo(stdout, CommandLineHelp(state.strTaal));
+        return 2;
+    }
+    window.show();
+    return app.exec();
+}

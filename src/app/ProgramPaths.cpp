@@ -1,0 +1,114 @@
+#include "app/ProgramPaths.h"
+
+#include "app/AppState.h"
+#include "messages/ErrorScope.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+bool MakeFolder(const QString& folder)
+{
+    return QDir().mkpath(folder);
+}
+}  // namespace
+
+QString WithSlash(const QString& path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+ProgramPaths::ProgramPaths(AppState& state, PlatformFolders folders) : m_state(state), m_folders(std::move(folders)) {}
+
+bool ProgramPaths::SetProgramPaths()
+{
+    if (!SetCommonPath() || !SetSettingsPath() || !SetDownloadListPath())
+        return false;
+    m_state.strHelpFilePath = WithSlash(m_folders.programFolder) + QStringLiteral("help/");
+    m_state.sDocumentsFolder = WithSlash(DocumentsOrDesktop());
+    m_state.sSystemTempFolder = m_folders.temp.isEmpty() ? QString() : WithSlash(m_folders.temp);
+    return true;
+}
+
+bool ProgramPaths::SetCommonPath()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.SetCommonPath"));
+    m_portable = QFile::exists(WithSlash(m_folders.programFolder) + QStringLiteral("Portable.dat"));
+    if (m_portable) {
+        m_common = WithSlash(m_folders.programFolder);
+        return true;
+    }
+    err.step(10);
+    m_common = WithSlash(m_folders.appData) + QStringLiteral("Pricegleaner/");
+    if (!MakeFolder(m_common))
+        return err.fail(AppError::PathAccess(m_common));
+    return true;
+}
+
+bool ProgramPaths::SetSettingsPath()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.SetSettingsPath"));
+    if (!m_portable) {
+        m_state.sSettingsPath = m_common + QStringLiteral("settings.ini");
+        return true;
+    }
+    err.step(10);
+    const QString data = m_common + QStringLiteral("Data/");
+    if (!MakeFolder(data))
+        return err.fail(AppError::PathAccess(data));
+    m_state.sSettingsPath = data + QStringLiteral("settings.ini");
+    return true;
+}
+
+bool ProgramPaths::SetDownloadListPath()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.SetDownloadListPath"));
+    if (m_portable) {
+        m_state.sDownloadListPath = m_common + QStringLiteral("Data/");
+        return true;
+    }
+    err.step(10);
+    m_state.sDownloadListPath = WithSlash(m_folders.commonAppData) + QStringLiteral("Pricegleaner/");
+    if (!MakeFolder(m_state.sDownloadListPath))
+        return err.fail(AppError::PathAccess(m_state.sDownloadListPath));
+    return true;
+}
+
+QString ProgramPaths::DocumentsOrDesktop()
+{
+    if (!m_folders.documents.isEmpty() && MakeFolder(m_folders.documents))
+        return m_folders.documents;
+    if (!m_folders.desktop.isEmpty() && MakeFolder(m_folders.desktop)) {
+        m_state.bLogsOnDesktop = true;
+        m_state.strErrorWritten = m_state.strErrorWrittenDesktop;
+        return m_folders.desktop;
+    }
+    // Neither folder can be had: the logs go to the current folder.
+    return QDir::currentPath();
+}
+
+bool ProgramPaths::SetDefaultStorageFolder()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.SetDefaultStorageFolder"));
+    const QString plotkeeper = WithSlash(m_folders.programFiles) + QStringLiteral("Plotkeeper/Data/Temp");
+    if (QDir(plotkeeper).exists()) {
+        m_state.strOpslagPad = plotkeeper;
+        return true;
+    }
+    err.step(10);
+    m_state.strOpslagPad = m_state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
+    if (!MakeFolder(m_state.strOpslagPad))
+        err.fail(AppError::PathAccess(m_state.strOpslagPad));
+    return false;
+}
+
+void ProgramPaths::SetDefaultTempFolder()
+{
+    m_state.strTempPad = m_state.sSystemTempFolder;
+    if (!m_state.strTempPad.isEmpty() && QDir(m_state.strTempPad).exists())
+        return;
+    ErrorScope err(QStringLiteral("frmPricegleaner.SetDefaultTempFolder"));
+    m_state.strTempPad = WithSlash(m_state.strOpslagPad) + QStringLiteral("Temp/");
+    if (!MakeFolder(m_state.strTempPad))
+        err.fail(AppError::PathAccess(m_state.strTempPad));
+}

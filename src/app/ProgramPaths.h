@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/PlatformFolders.h"
+
+#include <QString>
+
+struct AppState;
+
+// Where the program keeps its files. Portable when "Portable.dat" lies next to the executable:
+// then settings and lists live in "Data/" beside it; otherwise settings go to the per-user
+// configuration folder and lists to the per-user data folder, each under "Pricegleaner/".
+class ProgramPaths {
+public:
+    ProgramPaths(AppState& state, PlatformFolders folders);
+
+    // Fills sSettingsPath, sDownloadListPath, strHelpFilePath, sDocumentsFolder, sSystemTempFolder.
+    bool SetProgramPaths();
+
+    // The default storage folder: the Plotkeeper data folder when that program is installed
+    // (result true), else "Pricegleaner Downloads/" in the documents folder, created.
+    bool SetDefaultStorageFolder();
+    // The system temporary folder, or "Temp/" in the storage folder when that does not exist.
+    void SetDefaultTempFolder();
+
+    bool portable() const { return m_portable; }
+    QString commonFolder() const { return m_common; }
+
+private:
+    bool SetCommonPath();
+    bool SetSettingsPath();
+    bool SetDownloadListPath();
+    // The documents folder, or the desktop when there is none (the logs then go there).
+    QString DocumentsOrDesktop();
+
+    AppState& m_state;
+    PlatformFolders m_folders;
+    bool m_portable = false;
+    QString m_common;
+};
+
+// "path" with a "/" appended when it does not end in one.
+QString WithSlash(const QString& path);

@@ -1,0 +1,35 @@
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "app/Version.h"
+#include "messages/ErrorHandler.h"
+#include "platform/SystemInfo.h"
+#include "texts/Texts.h"
+
+Startup::Startup(AppState& state, PlatformFolders folders, SettingsWindowHooks hooks)
+    : m_state(state), m_paths(state, std::move(folders)), m_settings(state, m_paths, std::move(hooks))
+{
+}
+
+bool Startup::LoadSettings()
+{
+    // Messages before the settings are read already speak the machine's language.
+    ApplyLanguageTexts(m_state, DefaultLanguage());
+    if (!m_paths.SetProgramPaths())
+        return false;
+    m_state.sWindowsVersion = WindowsVersionDescription();
+    m_settings.ReadAndCorrectSettings();
+    return true;
+}
+
+void Startup::PrepareForRuns()
+{
+    m_state.strHTMLHelpFilePath = HelpFolderFor(m_state);
+    m_state.sUserAgent = Version::UserAgent();
+    CleanUpErrorLog(m_state);
+}
+
+QString HelpFolderFor(const AppState& state)
+{
+    return state.strHelpFilePath + state.strTaal + u'/';
+}

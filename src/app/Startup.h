@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/ProgramPaths.h"
+#include "settings/SettingsReader.h"
+
+struct AppState;
+
+// The start-up work that needs no window: folders, the system description, the settings (with
+// the language and the connection check), and the tidying before the first run.
+class Startup {
+public:
+    Startup(AppState& state, PlatformFolders folders, SettingsWindowHooks hooks);
+
+    // Folders, system description, settings. False when the folders could not be set up.
+    bool LoadSettings();
+    // Help folder of the language, user agent, and the previous run's error log moved aside.
+    void PrepareForRuns();
+
+private:
+    AppState& m_state;
+    ProgramPaths m_paths;
+    SettingsReader m_settings;
+};
+
+// The help folder of the current language: help/<language>/ next to the program.
+QString HelpFolderFor(const AppState& state);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "messages/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+struct AppState;
+
+// The message dialogs of a window session, owned by the main window.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(const AppState& state) : m_state(state) {}
+
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    void ShowNotification(const QString& message, bool split, bool showLink, const QString& linkCaption,
+                          bool leftAlign) override;
+    MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
+                         bool showDontAsk, const QStringList& btnText) override;
+
+private:
+    const AppState& m_state;
+    QPointer<QWidget> m_owner;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+// The program's common background colour.
+inline const QColor CommonBackground(216, 228, 248);
+
+// Gives the window and its controls the common background, except the controls whose name
+// starts with "cbo", "Lab", "txt", "NoG", "pcG", "lst" or "MyP": lists and text boxes keep theirs.
+void ColourWindow(QWidget* window);

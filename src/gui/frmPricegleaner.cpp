@@ -1,0 +1,460 @@
+#include "gui/frmPricegleaner.h"
+
+#include "app/AppState.h"
+#include "app/QuotaLine.h"
+#include "app/Version.h"
+#include "gui/Icons.h"
+#include "gui/WindowColours.h"
+#include "messages/ErrorHandler.h"
+#include "platform/Shell.h"
+#include "platform/SystemInfo.h"
+#include "texts/Texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int TwipsPerPixel = 15;
+constexpr int IconSize = 22;
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* Picture(const QPixmap& pixmap, const char* name)
+{
+    auto* label = Named(new QLabel, name);
+    label->setPixmap(pixmap);
+    label->setFixedSize(pixmap.size());
+    return label;
+}
+}  // namespace
+
+frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders)
+    : m_state(state), m_startup(state, std::move(folders), Hooks()),
+      m_errorHandler(std::make_unique<ErrorHandler>(state))
+{
+    setObjectName(QStringLiteral("frmPricegleaner"));
+    setWindowTitle(Version::WindowCaption());
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildDateFrame(), 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(BuildBottomFrame());
+    prgDownload = Named(new QProgressBar, "prgDownload");
+    prgDownload->setTextVisible(false);
+    prgDownload->setMaximumHeight(14);
+    prgDownload->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
+                                              "QProgressBar::chunk { background: rgb(0,102,255); }"));
+    layout->addWidget(prgDownload);
+    lblActivity = Named(new QLabel, "lblActivity");
+    layout->addWidget(lblActivity);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The error log describes what the window shows.
+    m_errorHandler->view = [this] {
+        ErrorLogView v;
+        v.today = optVandaag->isChecked();
+        v.historic = optHist->isChecked();
+        v.startYear = cboJaarStart->currentText();
+        v.startMonth = cboMaandStart->currentText();
+        v.startDay = cboDagStart->currentText();
+        v.endYear = cboJaarEind->currentText();
+        v.endMonth = cboMaandEind->currentText();
+        v.endDay = cboDagEind->currentText();
+        v.completeList = optCompleet->isChecked();
+        v.listCount = static_cast<int>(m_state.aCodes.size());
+        v.fundText = cboFonds->currentText();
+        return v;
+    };
+    installErrorHandler(m_errorHandler.get());
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &frmPricegleaner::OpenHelp);
+}
+
+frmPricegleaner::~frmPricegleaner()
+{
+    installErrorHandler(nullptr);
+}
+
+QWidget* frmPricegleaner::BuildDateFrame()
+{
+    fraDate = Named(new QGroupBox, "fraDate");
+    optHist = Named(new QCheckBox, "optHist");
+    optVandaag = Named(new QCheckBox, "optVandaag");
+    optCompleet = Named(new QCheckBox, "optCompleet");
+    optFonds = Named(new QCheckBox, "optFonds");
+    optHist->setChecked(true);
+    optCompleet->setChecked(true);
+    connect(optHist, &QCheckBox::clicked, this, [this] { ModeClicked(optHist); });
+    connect(optVandaag, &QCheckBox::clicked, this, [this] { ModeClicked(optVandaag); });
+    connect(optCompleet, &QCheckBox::clicked, this, [this] { ListChoiceClicked(optCompleet); });
+    connect(optFonds, &QCheckBox::clicked, this, [this] { ListChoiceClicked(optFonds); });
+
+    // The six date selectors, day-month-year for the start and for the end date.
+    picHistDateSelection = Named(new QWidget, "picHistDateSelection");
+    auto* dates = new QGridLayout(picHistDateSelection);
+    dates->setContentsMargins(0, 0, 0, 0);
+    lblDay = Named(new QLabel, "lblDay");
+    lblMonth = Named(new QLabel, "lblMonth");
+    lblYear = Named(new QLabel, "lblYear");
+    lblStart = Named(new QLabel, "lblStart");
+    lblEnd = Named(new QLabel, "lblEnd");
+    cboDagStart = Named(new QComboBox, "cboDagStart");
+    cboMaandStart = Named(new QComboBox, "cboMaandStart");
+    cboJaarStart = Named(new QComboBox, "cboJaarStart");
+    cboDagEind = Named(new QComboBox, "cboDagEind");
+    cboMaandEind = Named(new QComboBox, "cboMaandEind");
+    cboJaarEind = Named(new QComboBox, "cboJaarEind");
+    dates->addWidget(lblDay, 0, 1);
+    dates->addWidget(lblMonth, 0, 2);
+    dates->addWidget(lblYear, 0, 3);
+    dates->addWidget(lblStart, 1, 0);
+    dates->addWidget(cboDagStart, 1, 1);
+    dates->addWidget(cboMaandStart, 1, 2);
+    dates->addWidget(cboJaarStart, 1, 3);
+    dates->addWidget(lblEnd, 2, 0);
+    dates->addWidget(cboDagEind, 2, 1);
+    dates->addWidget(cboMaandEind, 2, 2);
+    dates->addWidget(cboJaarEind, 2, 3);
+    for (QComboBox* box : {cboDagStart, cboMaandStart, cboDagEind, cboMaandEind})
+        box->setMinimumWidth(60);
+    for (QComboBox* box : {cboJaarStart, cboJaarEind})
+        box->setMinimumWidth(75);
+
+    cboDownloadList = Named(new QComboBox, "cboDownloadList");
+    cboFonds = Named(new QComboBox, "cboFonds");
+    cboFonds->setEnabled(false);
+    for (QComboBox* box : {cboDownloadList, cboFonds})
+        box->setMinimumWidth(230);
+
+    auto* left = new QGridLayout;
+    left->addWidget(optHist, 0, 0);
+    left->addWidget(optVandaag, 0, 1);
+    left->addWidget(picHistDateSelection, 1, 0, 1, 2);
+    left->addWidget(optCompleet, 2, 0);
+    left->addWidget(cboDownloadList, 2, 1);
+    left->addWidget(optFonds, 3, 0);
+    left->addWidget(cboFonds, 3, 1);
+    left->setRowMinimumHeight(1, 80);
+
+    auto* frame = new QHBoxLayout(fraDate);
+    frame->addLayout(left, 1);
+    frame->addSpacing(16);
+    frame->addWidget(BuildSourceColumn());
+    return fraDate;
+}
+
+QWidget* frmPricegleaner::BuildSourceColumn()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    optAlphaV = Named(new QRadioButton(QStringLiteral("Alpha Vantage")), "optAlphaV");
+    optEodHd = Named(new QRadioButton(QStringLiteral("EODHD")), "optEodHd");
+    optMktData = Named(new QRadioButton(QStringLiteral("Market Data")), "optMktData");
+    optMktStack = Named(new QRadioButton(QStringLiteral("Market Stack")), "optMktStack");
+    optMktWatch = Named(new QRadioButton(QStringLiteral("MarketWatch")), "optMktWatch");
+    optTiingo = Named(new QRadioButton(QStringLiteral("Tiingo")), "optTiingo");
+    // MarketWatch can be chosen only on the command line.
+    optMktWatch->setEnabled(false);
+    optMktWatch->setVisible(false);
+    for (QRadioButton* option : {optAlphaV, optEodHd, optMktData, optMktStack, optMktWatch, optTiingo}) {
+        layout->addWidget(option);
+        connect(option, &QRadioButton::clicked, this, &frmPricegleaner::SourceChanged);
+    }
+    lblMsgRemaining = Named(new QLabel, "lblMsgRemaining");
+    lblMsgRemaining->setMinimumWidth(190);
+    layout->addSpacing(6);
+    layout->addWidget(lblMsgRemaining);
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget* frmPricegleaner::BuildBottomFrame()
+{
+    fraBottom = Named(new QGroupBox, "fraBottom");
+    imgConnected = Picture(Icons::Connected(IconSize), "imgConnected");
+    imgNotConnected = Picture(Icons::Disconnected(IconSize), "imgNotConnected");
+    const auto button = [this](const char* name, QStyle::StandardPixmap icon) {
+        auto* b = Named(new QPushButton, name);
+        b->setIcon(style()->standardIcon(icon));
+        b->setMinimumWidth(96);
+        return b;
+    };
+    cmdSettings = button("cmdSettings", QStyle::SP_FileDialogDetailedView);
+    cmdEditList = button("cmdEditList", QStyle::SP_FileDialogContentsView);
+    cmdGO = button("cmdGO", QStyle::SP_MediaPlay);
+    cmdStop = button("cmdStop", QStyle::SP_MediaStop);
+    cmdHelp = button("cmdHelp", QStyle::SP_DialogHelpButton);
+    cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
+    cmdStop->hide();
+    chkSchedule = Named(new QCheckBox, "chkSchedule");
+    // The settings window, the list editor and the download run arrive with their own windows.
+    for (QPushButton* notYet : {cmdSettings, cmdEditList, cmdGO, cmdStop})
+        notYet->setEnabled(false);
+    chkSchedule->setEnabled(false);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        m_state.bStop = true;
+        close();
+    });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
+
+    // Go and Stop share one place; "Schedule" sits under it.
+    auto* go = new QVBoxLayout;
+    go->setSpacing(2);
+    go->addWidget(cmdGO);
+    go->addWidget(cmdStop);
+    go->addWidget(chkSchedule, 0, Qt::AlignHCenter);
+
+    picWeb = Picture(Icons::Web(IconSize), "picWeb");
+    picMail = Picture(Icons::Mail(IconSize), "picMail");
+    lblRelease = Named(new QLabel(QStringLiteral("Release ") + Version::Number()), "lblRelease");
+    for (QLabel* link : {picWeb, picMail}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(imgConnected);
+    row->addWidget(imgNotConnected);
+    row->addStretch(1);
+    row->addWidget(cmdSettings);
+    row->addWidget(cmdEditList);
+    row->addLayout(go);
+    row->addWidget(cmdHelp);
+    row->addWidget(cmdExit);
+    auto* links = new QHBoxLayout;
+    links->addWidget(picWeb);
+    links->addWidget(picMail);
+    links->addStretch(1);
+    links->addWidget(lblRelease);
+    auto* layout = new QVBoxLayout(fraBottom);
+    layout->addLayout(row);
+    layout->addLayout(links);
+    return fraBottom;
+}
+
+SettingsWindowHooks frmPricegleaner::Hooks()
+{
+    SettingsWindowHooks hooks;
+    hooks.languageSwitched = [this] { SetLanguage(m_state.strTaal); };
+    hooks.moveWindow = [this](std::optional<int> left, std::optional<int> top) { MoveWindowTwips(left, top); };
+    hooks.centredPosition = [this] { return CentredPositionTwips(); };
+    hooks.connected = [] { return GetConnectedState(); };
+    return hooks;
+}
+
+bool frmPricegleaner::Form_Load()
+{
+    m_state.iLastMonthStartIndex = -1;
+    m_state.iLastMonthEndIndex = -1;
+    if (!m_startup.LoadSettings())
+        return false;
+    m_state.bFormLoad = true;
+    StartupActions();
+    QCoreApplication::processEvents();
+    m_state.bFormLoad = false;
+    return true;
+}
+
+void frmPricegleaner::StartupActions()
+{
+    ColourWindow(this);
+    prgDownload->setValue(0);
+    m_startup.PrepareForRuns();
+    ShowConnectionState();
+    ShowStateInControls();
+}
+
+void frmPricegleaner::ShowConnectionState()
+{
+    imgConnected->setVisible(m_state.bConnected);
+    imgNotConnected->setVisible(!m_state.bConnected);
+}
+
+void frmPricegleaner::ShowStateInControls()
+{
+    optVandaag->setChecked(m_state.bVandaag);
+    optHist->setChecked(!m_state.bVandaag);
+    picHistDateSelection->setEnabled(!m_state.bVandaag);
+    optCompleet->setChecked(m_state.bList);
+    optFonds->setChecked(!m_state.bList);
+    cboFonds->setEnabled(!m_state.bList);
+    cboDownloadList->setEnabled(m_state.bList);
+    chkSchedule->setChecked(m_state.bFixedDLtime);
+    const std::pair<QRadioButton*, bool> sources[] = {{optTiingo, m_state.bTiingo}, {optAlphaV, m_state.bAV},
+                                                      {optMktData, m_state.bMktData}, {optMktStack, m_state.bMktStack},
+                                                      {optEodHd, m_state.bEodHd}};
+    for (const auto& [option, selected] : sources) {
+        if (selected)
+            option->setChecked(true);
+    }
+    SourceChanged();
+}
+
+void frmPricegleaner::SetLanguage(const QString& taal)
+{
+    ApplyLanguageTexts(m_state, taal);
+    const auto t = [this](int i) { return m_state.text(i); };
+    fraDate->setTitle(t(0));
+    optFonds->setText(t(1));
+    optCompleet->setText(t(2));
+    optHist->setText(t(3));
+    optVandaag->setText(t(4));
+    cmdGO->setText(t(5).trimmed());
+    lblMonth->setText(t(6));
+    lblDay->setText(t(7));
+    lblYear->setText(t(8));
+    lblStart->setText(t(17));
+    lblEnd->setText(t(20));
+    cmdEditList->setToolTip(t(9));
+    cmdExit->setToolTip(t(10));
+    cmdHelp->setToolTip(t(11));
+    cmdSettings->setToolTip(t(12));
+    cmdStop->setToolTip(t(13));
+    cmdExit->setText(t(10));
+    cmdHelp->setText(t(11));
+    cmdSettings->setText(t(12));
+    cmdStop->setText(t(13));
+    cmdEditList->setText(t(199));
+    imgConnected->setToolTip(t(14));
+    imgNotConnected->setToolTip(t(15));
+    cmdGO->setToolTip(t(16));
+    cboDagStart->setToolTip(t(17));
+    cboMaandStart->setToolTip(t(18));
+    cboJaarStart->setToolTip(t(19));
+    cboDagEind->setToolTip(t(20));
+    cboMaandEind->setToolTip(t(21));
+    cboJaarEind->setToolTip(t(22));
+    cboDownloadList->setToolTip(t(23));
+    picWeb->setToolTip(t(24));
+    lblRelease->setToolTip(t(292));
+    chkSchedule->setText(t(280));
+    picMail->setToolTip(QStringLiteral("mailto:") + Vendor::SupportMail);
+    SourceChanged();
+}
+
+void frmPricegleaner::SourceChanged()
+{
+    m_state.bTiingo = optTiingo->isChecked();
+    m_state.bAV = optAlphaV->isChecked();
+    m_state.bMktData = optMktData->isChecked();
+    m_state.bMktStack = optMktStack->isChecked();
+    m_state.bMktWatch = optMktWatch->isChecked();
+    m_state.bEodHd = optEodHd->isChecked();
+    prgDownload->setValue(0);
+    if (const auto line = QuotaLine(m_state))
+        lblMsgRemaining->setText(*line);
+    // A source without a key cannot stay chosen.
+    const std::pair<QRadioButton*, const QString*> keys[] = {
+        {optTiingo, &m_state.sTiingoAPIkey}, {optMktData, &m_state.sMktDataAPIkey}, {optAlphaV, &m_state.sAvAPIkey},
+        {optMktStack, &m_state.sMktStackAPIkey}, {optEodHd, &m_state.sEodHdAPIkey}};
+    for (const auto& [option, key] : keys) {
+        option->setEnabled(!key->isEmpty());
+        if (key->isEmpty() && option->isChecked()) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
+    }
+    m_state.bAnyApiKey = !(m_state.sTiingoAPIkey.isEmpty() && m_state.sMktDataAPIkey.isEmpty()
+                           && m_state.sAvAPIkey.isEmpty() && m_state.sMktStackAPIkey.isEmpty()
+                           && m_state.sEodHdAPIkey.isEmpty());
+}
+
+void frmPricegleaner::ModeClicked(QCheckBox* clicked)
+{
+    // Latest and historical quotes exclude each other; one of them is always ticked.
+    m_state.bVandaag = clicked == optVandaag;
+    m_state.bHist = !m_state.bVandaag;
+    optVandaag->setChecked(m_state.bVandaag);
+    optHist->setChecked(m_state.bHist);
+    picHistDateSelection->setEnabled(m_state.bHist);
+}
+
+void frmPricegleaner::ListChoiceClicked(QCheckBox* clicked)
+{
+    m_state.bList = clicked == optCompleet;
+    optCompleet->setChecked(m_state.bList);
+    optFonds->setChecked(!m_state.bList);
+    cboDownloadList->setEnabled(m_state.bList);
+    cboFonds->setEnabled(!m_state.bList);
+}
+
+void frmPricegleaner::OpenHelp()
+{
+    ShowHelp(m_state, chkSchedule->isChecked() ? 100 : 10);
+}
+
+void frmPricegleaner::OpenWebsite()
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    shell().openUrl(QUrl(Vendor::Website + (dutch ? Vendor::WebsiteDutchPath : QString())));
+}
+
+void frmPricegleaner::OpenMail()
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    shell().openUrl(QUrl(QStringLiteral("mailto:") + Vendor::SupportMail + QStringLiteral("?body=")
+                         + (dutch ? QStringLiteral("Hallo") : QStringLiteral("Hi"))
+                         + QStringLiteral(" Pricegleaner,%0D%0A%0D%0A")));
+}
+
+bool frmPricegleaner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == picWeb)
+            OpenWebsite();
+        else if (watched == picMail)
+            OpenMail();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPricegleaner::closeEvent(QCloseEvent* event)
+{
+    QApplication::restoreOverrideCursor();
+    // Every other window closes with the main window.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this)
+            window->close();
+    }
+    event->accept();
+}
+
+std::pair<int, int> frmPricegleaner::CentredPositionTwips() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize size = sizeHint();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return {(area.width() - size.width()) / 2 * TwipsPerPixel, (area.height() - size.height()) / 2 * TwipsPerPixel};
+}
+
+void frmPricegleaner::MoveWindowTwips(std::optional<int> left, std::optional<int> top)
+{
+    move(left ? *left / TwipsPerPixel : x(), top ? *top / TwipsPerPixel : y());
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/Startup.h"
+#include "platform/PlatformFolders.h"
+
+#include <QWidget>
+
+#include <memory>
+
+struct AppState;
+class ErrorHandler;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// The main window: the view of the application state. Start-up logic lives in Startup; this
+// window lays out the controls, shows the state and hands the user's actions on.
+class frmPricegleaner : public QWidget {
+    Q_OBJECT
+public:
+    frmPricegleaner(AppState& state, PlatformFolders folders);
+    ~frmPricegleaner() override;
+
+    // The load step: folders, settings, language, filling the window. False when it stopped at a
+    // failing step (the window stays usable).
+    bool Form_Load();
+
+    // Applies the texts of the language to captions and tool tips, then refreshes the sources.
+    void SetLanguage(const QString& taal);
+
+    // Opens help for the window: context 100 with "Schedule" ticked, else 10.
+    void OpenHelp();
+
+    // Controls the rest of the program (and its tests) address by name.
+    QCheckBox *optHist, *optVandaag, *optCompleet, *optFonds, *chkSchedule;
+    QComboBox *cboDagStart, *cboMaandStart, *cboJaarStart, *cboDagEind, *cboMaandEind, *cboJaarEind;
+    QComboBox *cboDownloadList, *cboFonds;
+    QRadioButton *optAlphaV, *optEodHd, *optMktData, *optMktStack, *optMktWatch, *optTiingo;
+    QLabel* lblMsgRemaining;
+    QPushButton *cmdSettings, *cmdEditList, *cmdGO, *cmdStop, *cmdHelp, *cmdExit;
+    QLabel *imgConnected, *imgNotConnected, *picWeb, *picMail, *lblActivity, *lblRelease;
+    QProgressBar* prgDownload;
+    QGroupBox *fraDate, *fraBottom;
+    QWidget* picHistDateSelection;
+    QLabel *lblDay, *lblMonth, *lblYear, *lblStart, *lblEnd;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildDateFrame();
+    QWidget* BuildSourceColumn();
+    QWidget* BuildBottomFrame();
+    SettingsWindowHooks Hooks();
+    void StartupActions();
+    void ShowConnectionState();
+    void ShowStateInControls();
+    void SourceChanged();
+    void ModeClicked(QCheckBox* clicked);
+    void ListChoiceClicked(QCheckBox* clicked);
+    void OpenWebsite();
+    void OpenMail();
+    std::pair<int, int> CentredPositionTwips() const;
+    void MoveWindowTwips(std::optional<int> left, std::optional<int> top);
+
+    AppState& m_state;
+    Startup m_startup;
+    std::unique_ptr<ErrorHandler> m_errorHandler;
+};
