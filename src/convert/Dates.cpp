@@ -1,0 +1,281 @@
+#include "convert/Dates.h"
+
+#include <QList>
+
+namespace {
+const QString kEnglishMonths = QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec");
+const QString kDutchMonths = QStringLiteral("Jan,Feb,Mrt,Apr,Mei,Jun,Jul,Aug,Sep,Okt,Nov,Dec");
+const QString kSeparators = QStringLiteral("/- .");
+
+// Formats a date can be read from. Besides those written, the list keeps the older codes that
+// settings files of earlier versions may still hold.
+const QStringList& ReadableFormats()
+{
+    static const QStringList formats = [] {
+        QStringList list = OutputDateFormats();
+        list << QStringLiteral("YYYY MM DD") << QStringLiteral("MM DD YYYY") << QStringLiteral("DD MM YYYY")
+             << QStringLiteral("MM DD YY") << QStringLiteral("YY/DD/MM");
+        return list;
+    }();
+    return formats;
+}
+
+const QStringList& WritableFormats()
+{
+    static const QStringList formats = [] {
+        QStringList list = OutputDateFormats();
+        list << QStringLiteral("DD MM YYYY");
+        return list;
+    }();
+    return formats;
+}
+
+// A format code as its separator (null for a compact code) and its tokens in lower case:
+// "dd", "mm", "mmm", "yy", "yyyy".
+struct DateLayout {
+    QChar separator;
+    QStringList tokens;
+};
+
+DateLayout Layout(const QString& format, bool separatorMustRepeat)
+{
+    const QString lower = format.toLower();
+    DateLayout layout;
+    for (QChar sep : kSeparators) {
+        if (lower.count(sep) >= (separatorMustRepeat ? 2 : 1)) {
+            layout.separator = sep;
+            layout.tokens = lower.split(sep);
+            return layout;
+        }
+    }
+    for (qsizetype i = 0; i < lower.size();) {
+        qsizetype len = 2;
+        if (QStringView(lower).sliced(i).startsWith(u"yyyy"))
+            len = 4;
+        else if (QStringView(lower).sliced(i).startsWith(u"mmm"))
+            len = 3;
+        layout.tokens << lower.mid(i, len);
+        i += len;
+    }
+    return layout;
+}
+
+bool IsDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+// Numbers are written with at least two digits; a month name stays as it is.
+QString TwoDigits(QStringView part)
+{
+    if (part.size() == 1 && IsDigits(part))
+        return u'0' + part.toString();
+    return part.toString();
+}
+
+// The whole number a text begins with, 0 when it begins with none.
+int LeadingNumber(QStringView text)
+{
+    text = text.trimmed();
+    int value = 0;
+    for (qsizetype i = 0; i < text.size() && i < 9 && text[i].isDigit(); ++i)
+        value = value * 10 + text[i].digitValue();
+    return value;
+}
+
+struct DateParts {
+    QString day, month, yy, yyyy;
+};
+
+DateParts ReadDate(const QString& format, const QString& date)
+{
+    DateParts parts;
+    if (!ReadableFormats().contains(format))
+        return parts;
+    const DateLayout layout = Layout(format, false);
+    QStringList values;
+    if (!layout.separator.isNull()) {
+        if (date.count(layout.separator) < 2)
+            return parts;
+        values = date.split(layout.separator);
+    } else {
+        const qsizetype length = layout.tokens.contains(QStringLiteral("yyyy")) ? 8 : 6;
+        if (date.size() != length)
+            return parts;
+        qsizetype pos = 0;
+        for (const QString& token : layout.tokens) {
+            values << date.mid(pos, token.size());
+            pos += token.size();
+        }
+    }
+    for (qsizetype k = 0; k < layout.tokens.size() && k < values.size(); ++k) {
+        const QString& token = layout.tokens[k];
+        if (token == u"dd") {
+            parts.day = TwoDigits(values[k]);
+        } else if (token.startsWith(u"mm")) {
+            parts.month = TwoDigits(values[k]);
+        } else if (token == u"yyyy") {
+            parts.yyyy = values[k];
+            parts.yy = parts.yyyy.right(2);
+        } else if (token == u"yy") {
+            parts.yy = TwoDigits(values[k]);
+            if (IsDigits(parts.yy))
+                parts.yyyy = (LeadingNumber(parts.yy) < 80 ? QStringLiteral("20") : QStringLiteral("19")) + parts.yy;
+        }
+    }
+    return parts;
+}
+
+QString WriteMonth(const QString& month, bool asName, const QString& taal)
+{
+    if (!IsDigits(month))
+        return asName || month.isEmpty() ? month : ConvertMonthString2Int(month);
+    if (!asName)
+        return month;
+    const QString name = MonthAbbreviation(month.toInt(), taal);
+    return name.isEmpty() ? month : name;
+}
+
+QString WriteDate(const DateLayout& layout, const DateParts& parts, const QString& taal)
+{
+    QStringList out;
+    for (const QString& token : layout.tokens) {
+        if (token == u"dd")
+            out << parts.day;
+        else if (token == u"mm" || token == u"mmm")
+            out << WriteMonth(parts.month, token == u"mmm", taal);
+        else if (token == u"yyyy")
+            out << parts.yyyy;
+        else
+            out << parts.yy;
+    }
+    return out.join(layout.separator.isNull() ? QString() : QString(layout.separator));
+}
+}  // namespace
+
+const QStringList& OutputDateFormats()
+{
+    static const QStringList formats = {
+        QStringLiteral("DD MMM YYYY"), QStringLiteral("DD MM YY"),    QStringLiteral("DDMMYYYY"),
+        QStringLiteral("DD/MM/YY"),    QStringLiteral("DD/MM/YYYY"),  QStringLiteral("DD/MMM/YYYY"),
+        QStringLiteral("DD-MM-YY"),    QStringLiteral("DD-MM-YYYY"),  QStringLiteral("DD-MMM-YYYY"),
+        QStringLiteral("MMDDYY"),      QStringLiteral("MM/DD/YY"),    QStringLiteral("MM/DD/YYYY"),
+        QStringLiteral("MM-DD-YYYY"),  QStringLiteral("MM-DD-YY"),    QStringLiteral("YYYYMMDD"),
+        QStringLiteral("YYMMDD"),      QStringLiteral("YY/MM/DD"),    QStringLiteral("YYYY/MM/DD"),
+        QStringLiteral("YYYY-MM-DD"),  QStringLiteral("YY.MM.DD"),    QStringLiteral("YYYY.MM.DD"),
+        QStringLiteral("MM.DD.YYYY"),  QStringLiteral("DD.MM.YYYY")};
+    return formats;
+}
+
+bool ConvertDatum(const QString& inFormat, const QString& outFormat, const QString& date, QString& result,
+                  const QString& taal)
+{
+    if (date.isEmpty() || date.contains(u"N/A")) {
+        result = date;
+        return false;
+    }
+    const QString out = outFormat.toUpper();
+    if (!WritableFormats().contains(out))
+        return false;
+    const DateParts parts = ReadDate(inFormat.toUpper(), QString(date).remove(u'"'));
+    result = WriteDate(Layout(out, false), parts, taal);
+    return true;
+}
+
+QString Convert2YYYYMMDD(QStringView date, const QString& format)
+{
+    if (date.contains(u"N/A"))
+        return {};
+    const DateLayout layout = Layout(format, true);
+    QList<QStringView> values;
+    if (!layout.separator.isNull()) {
+        if (date.contains(layout.separator))
+            values = date.split(layout.separator);
+    } else {
+        qsizetype pos = 0;
+        for (const QString& token : layout.tokens) {
+            values << date.mid(pos, token.size());
+            pos += token.size();
+        }
+    }
+    QString day, month;
+    int year = 0;
+    for (qsizetype k = 0; k < 3 && k < layout.tokens.size() && k < values.size(); ++k) {
+        const QString& token = layout.tokens[k];
+        if (token == u"dd")
+            day = values[k].trimmed().toString();
+        else if (token == u"mm" || token == u"mmm")
+            month = values[k].trimmed().toString();
+        else if (token == u"yy" || token == u"yyyy")
+            year = LeadingNumber(values[k]);
+    }
+    if (layout.tokens.contains(QStringLiteral("mmm")))
+        month = ConvertMonthString2Int(month);
+    month = TwoDigits(month).remove(u' ');
+    // Two-digit years get their century; four-digit years are keyed as they are.
+    if (year <= 80)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
+    return QString::number(year) + month + TwoDigits(day);
+}
+
+void ConvertBack2DateFormat(QStringList& lines, const QString& format, int position, const QString& delimiter,
+                            const QString& taal)
+{
+    const DateLayout layout = Layout(format, false);
+    const bool keepSpaces = format.contains(u' ');
+    for (QString& line : lines) {
+        if (!line.contains(delimiter))
+            continue;
+        QStringList fields = line.split(delimiter);
+        if (position < 0 || position >= fields.size())
+            continue;
+        const QString key = fields[position].trimmed();
+        DateParts parts;
+        parts.yyyy = key.left(4);
+        parts.yy = parts.yyyy.right(2);
+        parts.month = key.mid(4, 2);
+        parts.day = key.right(2);
+        QString date = WriteDate(layout, parts, taal);
+        if (keepSpaces)
+            date.replace(QStringLiteral("  "), QStringLiteral(" "));
+        else
+            date.remove(u' ');
+        fields[position] = date;
+        line = fields.join(delimiter);
+    }
+}
+
+QString ConvertMonthString2Int(QStringView name)
+{
+    qsizetype pos = QStringView(kEnglishMonths).indexOf(name, 0, Qt::CaseInsensitive);
+    if (pos < 0)
+        pos = QStringView(kDutchMonths).indexOf(name, 0, Qt::CaseInsensitive);
+    const int month = pos < 0 ? 1 : int(pos / 4 + 1);
+    return TwoDigits(QString::number(month));
+}
+
+QString MonthAbbreviation(int month, const QString& taal)
+{
+    if (month < 1 || month > 12)
+        return {};
+    const QString& list = taal == u"Nederlands" ? kDutchMonths : kEnglishMonths;
+    return list.mid((month - 1) * 4, 3);
+}
+
+bool CountDelimters(QStringView text, QStringView search, int& count)
+{
+    count = 0;
+    if (search.isEmpty())
+        return true;
+    for (qsizetype pos = text.indexOf(search); pos >= 0; pos = text.indexOf(search, pos + 1))
+        ++count;
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Quote dates travel as "YYYY-MM-DD"; output files use one of the date format codes the settings
+// window offers ("DD-MMM-YYYY", "MM/DD/YY", "YYYYMMDD", ...). Sorting uses the key "YYYYMMDD".
+// Month names (MMM) come from a fixed table of the interface language, never from the machine's
+// locale, so a file does not change with the machine it was made on.
+
+// The 23 output date formats, in the order the settings window offers them.
+const QStringList& OutputDateFormats();
+
+// Rewrites `date` from one format code to another. False, with the result untouched, when the
+// output format has no writing rule; false, with the date itself as result, for an empty date or
+// "N/A". A date that does not fit its format gives a result of separators only.
+// Two-digit years below 80 are 20YY, others 19YY.
+bool ConvertDatum(const QString& inFormat, const QString& outFormat, const QString& date, QString& result,
+                  const QString& taal = {});
+
+// The sort key "YYYYMMDD" of a date in the given format (any letter case); empty for "N/A".
+// Two-digit years up to 80 are 20YY, from 81 19YY.
+QString Convert2YYYYMMDD(QStringView date, const QString& format);
+
+// Puts the date field (at `position`, fields split by `delimiter`) of each line back from its sort
+// key into the output format.
+void ConvertBack2DateFormat(QStringList& lines, const QString& format, int position, const QString& delimiter,
+                            const QString& taal);
+
+// "Mar" or "Mrt" -> "03"; a name in neither the English nor the Dutch list gives "01".
+QString ConvertMonthString2Int(QStringView name);
+
+// The abbreviated name of month 1-12 in the interface language ("Nederlands" or English).
+QString MonthAbbreviation(int month, const QString& taal);
+
+// Number of occurrences of `search` in `text`, overlapping ones included ("aa" in "aaaa": 3).
+bool CountDelimters(QStringView text, QStringView search, int& count);

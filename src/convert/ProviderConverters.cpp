@@ -1,0 +1,301 @@
+#include "convert/ProviderConverters.h"
+
+#include "app/AppState.h"
+#include "convert/BlockAssembler.h"
+#include "convert/QuoteText.h"
+
+#include <QDate>
+#include <QList>
+
+namespace {
+const QString kTiingoHeader = QStringLiteral("Date,AdjOpen,AdjHigh,AdjLow,AdjClose,AdjClose,AdjVolume");
+const QString kEodHdLiveColumns =
+    QStringLiteral("timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p");
+const QString kEodHdStandardColumns = QStringLiteral("date,open,high,low,close,close,volume");
+const QString kEodHdLiveHeader = QStringLiteral("code,") + kEodHdLiveColumns;
+
+QList<QStringView> splitFields(QStringView line)
+{
+    return line.split(u',');
+}
+
+// The provider column that holds the volume, from a header "name,code,timestamp,open,...".
+// The adjusted daily series puts adjusted_close sixth and the volume seventh.
+int VolumeColumn(QStringView header)
+{
+    const QList<QStringView> fields = splitFields(header);
+    for (qsizetype k = 2; k < fields.size(); ++k) {
+        if (fields[k].compare(u"volume", Qt::CaseInsensitive) == 0)
+            return int(k - 2);
+    }
+    return 5;
+}
+
+// Alpha Vantage answers latest quotes as a series, newest bar first. A user asking for the
+// latest quote wants one line per code: the newest day's bars merged into a daily bar.
+class NewestDayBar {
+public:
+    void add(QString standardLine) { m_lines.append(std::move(standardLine)); }
+
+    QString take()
+    {
+        if (m_lines.isEmpty())
+            return {};
+        QStringView newest;
+        for (const QString& line : m_lines)
+            newest = std::max(newest, CsvField(line, 0));
+        QList<QList<QStringView>> bars;  // newest first
+        for (const QString& line : m_lines) {
+            if (CsvField(line, 0) == newest)
+                bars.append(splitFields(line));
+        }
+        // Open of the day's first bar, close of its last; bars are newest first.
+        const QStringView values[] = {newest,
+                                      bars.last()[1],
+                                      extreme(bars, 2, true),
+                                      extreme(bars, 3, false),
+                                      bars.first()[4],
+                                      bars.first()[4]};
+        QString out;
+        for (QStringView value : values) {
+            out += value;
+            out += u',';
+        }
+        out += volumeSum(bars);
+        m_lines.clear();
+        return out;
+    }
+
+private:
+    static QStringView extreme(const QList<QList<QStringView>>& bars, int field, bool highest)
+    {
+        QStringView best = bars.first()[field];
+        double bestValue = 0;
+        bool haveBest = false;
+        for (const QList<QStringView>& bar : bars) {
+            bool ok = false;
+            const double value = bar[field].toDouble(&ok);
+            if (ok && (!haveBest || (highest ? value > bestValue : value < bestValue))) {
+                best = bar[field];
+                bestValue = value;
+                haveBest = true;
+            }
+        }
+        return best;
+    }
+
+    static QString volumeSum(const QList<QList<QStringView>>& bars)
+    {
+        qint64 sum = 0;
+        bool any = false;
+        for (const QList<QStringView>& bar : bars) {
+            bool ok = false;
+            const qint64 volume = bar[6].toLongLong(&ok);
+            if (ok) {
+                sum += volume;
+                any = true;
+            }
+        }
+        return any ? QString::number(sum) : bars.first()[6].toString();
+    }
+
+    QStringList m_lines;
+};
+
+// A whole number as the provider writes it; false for anything else.
+bool ReadWholeNumber(QStringView text, int& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+}  // namespace
+
+bool KeepLine(QStringView line, const AppState& state)
+{
+    if (line.contains(u"timestamp,open"))
+        return true;
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0)
+        return false;
+    const QList<QStringView> parts = line.first(comma).split(u'-');
+    if (parts.size() < 3)
+        return false;
+    QStringView dayPart = parts[2];
+    if (dayPart.size() > 10 && dayPart.contains(u' '))
+        dayPart = dayPart.first(dayPart.indexOf(u' '));
+    int year = 0, month = 0, day = 0;
+    // A line whose date cannot be read has no place in the output; it is dropped quietly.
+    if (!ReadWholeNumber(parts[0], year) || !ReadWholeNumber(parts[1], month) || !ReadWholeNumber(dayPart, day))
+        return false;
+    if (year < 1 || year > 9999 || month < -120000 || month > 120000 || day < -4000000 || day > 4000000)
+        return false;
+    // Month and day roll over as a date serial does: month 13 is January of the next year.
+    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    const qint64 serial = QDate(1899, 12, 30).daysTo(date);
+    if (serial > state.lEndDate)
+        return false;
+    return serial >= state.lStartDate || state.bVandaag;
+}
+
+void ConvertAV(QString& text, const AppState& state)
+{
+    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates);
+    NewestDayBar latest;
+    const auto flushLatest = [&] {
+        if (state.bVandaag)
+            out.data(latest.take());
+    };
+    int volumeColumn = 5;
+    bool first = true;
+    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+        if (!first && !KeepLine(line, state))
+            continue;
+        if (first || line.contains(u"timestamp,open")) {
+            flushLatest();
+            out.header(line.toString());
+            volumeColumn = VolumeColumn(line);
+        } else {
+            QString normal = NormalizeLine(line, state.bVandaag, volumeColumn);
+            if (state.bVandaag)
+                latest.add(std::move(normal));
+            else
+                out.data(std::move(normal));
+        }
+        first = false;
+    }
+    flushLatest();
+    text = out.finish();
+}
+
+TiingoColumns GetTiingoColumns(bool vandaag)
+{
+    if (vandaag)
+        return {8, 6, 5, 9, 11, 16};
+    return {0, 6, 7, 8, 9, 10};
+}
+
+QString MakeTiingoHeader(QStringView line)
+{
+    return CsvField(line, 0).toString() + u',' + CsvField(line, 1).toString() + u',' + kTiingoHeader;
+}
+
+namespace {
+// IEX answers leave last and lastSaleTimestamp empty without an IEX entitlement or outside
+// market hours; tngoLast and timestamp are always filled.
+constexpr int kIexTimestamp = 14;
+constexpr int kIexTngoLast = 15;
+
+QStringView TiingoValue(const QList<QStringView>& fields, int column, int fallback, bool vandaag)
+{
+    const QStringView value = fields[column];
+    if (vandaag && value.isEmpty() && fallback < fields.size())
+        return fields[fallback];
+    return value;
+}
+
+QString TiingoDataLine(QStringView line, const TiingoColumns& col, bool vandaag)
+{
+    const QList<QStringView> fields = splitFields(line);
+    const int needed = std::max({col.date, col.open, col.high, col.low, col.close, col.volume});
+    // A line cut short (a truncated answer) has no reliable values: an empty line the output skips.
+    if (fields.size() < 7 || fields.size() <= needed)
+        return QStringLiteral(",,,,,,");
+    QStringView date = TiingoValue(fields, col.date, kIexTimestamp, vandaag);
+    if (vandaag && date.contains(u'T'))
+        date = date.first(date.indexOf(u'T'));
+    const QStringView close = TiingoValue(fields, col.close, kIexTngoLast, vandaag);
+    QString out;
+    out.reserve(line.size() / 2 + 16);
+    out += date;
+    for (QStringView value : {fields[col.open], fields[col.high], fields[col.low], close, close}) {
+        out += u',';
+        AppendTrimmedDecimals(out, value);
+    }
+    out += u',';
+    out += fields[col.volume];
+    return out;
+}
+}  // namespace
+
+void ConvertTiingo(QString& text, const AppState& state)
+{
+    const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
+    bool first = true;
+    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+        if (first || line.contains(u",date,", Qt::CaseInsensitive) || line.contains(u",askPrice,", Qt::CaseInsensitive))
+            out.header(MakeTiingoHeader(line));
+        else
+            out.data(TiingoDataLine(line, columns, state.bVandaag));
+        first = false;
+    }
+    text = out.finish();
+}
+
+void ConvertMktData(QString& text, const AppState& state)
+{
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
+    bool first = true;
+    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+        if (first) {
+            out.header(line.toString().replace(QStringLiteral(",Close,Volume"), QStringLiteral(",Close,Close,Volume")));
+        } else if (line.contains(u",Date,Open,", Qt::CaseInsensitive)) {
+            out.header(line.toString());
+        } else {
+            // Market Data dates every candle with a timestamp ("2024-01-02 00:00:00 -05:00") in
+            // historical answers too: the date is the part before the first blank.
+            out.data(NormalizeLine(line, true));
+        }
+        first = false;
+    }
+    text = out.finish();
+}
+
+QDateTime UnixToDate(qint64 seconds)
+{
+    // Only the years 1 to 9999 have a date; anything else (a garbled number) has none.
+    if (seconds < -62135596800LL || seconds > 253402300799LL)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+QString EodHdLiveLine(QStringView line)
+{
+    const QList<QStringView> fields = splitFields(line);
+    if (fields.size() < 8)
+        return {};
+    bool ok = false;
+    const qint64 seconds = fields[1].trimmed().toLongLong(&ok);
+    const QDate date = ok ? UnixToDate(seconds).date() : QDate();
+    if (!date.isValid())
+        return {};
+    QString out = date.toString(u"yyyy-MM-dd");
+    for (QStringView value : {fields[3], fields[4], fields[5], fields[6], fields[6]}) {
+        out += u',';
+        AppendTrimmedDecimals(out, value);
+    }
+    out += u',';
+    out += fields[7];
+    return out;
+}
+
+void ConvertEODHDLive(QString& text, const AppState& state)
+{
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
+    bool first = true;
+    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+        if (first)
+            out.header(line.toString().replace(kEodHdLiveColumns, kEodHdStandardColumns));
+        else if (line.contains(u",open,", Qt::CaseInsensitive))
+            out.header(line.toString().replace(kEodHdLiveHeader, kEodHdStandardColumns));
+        else
+            out.data(EodHdLiveLine(line));
+        first = false;
+    }
+    text = out.finish();
+}
+
+void ConvertMktWatch(QString&)
+{
+}

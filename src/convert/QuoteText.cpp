@@ -1,0 +1,206 @@
+#include "convert/QuoteText.h"
+
+#include "app/AppState.h"
+#include "convert/MarketstackJson.h"
+#include "convert/ProviderConverters.h"
+
+#include <algorithm>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+}  // namespace
+
+bool ConvertToStandardFormat(QString& text, const AppState& state)
+{
+    if (!Unix2DOS(text))
+        return false;
+    if (state.bAV)
+        ConvertAV(text, state);
+    else if (state.bTiingo)
+        ConvertTiingo(text, state);
+    else if (state.bMktData)
+        ConvertMktData(text, state);
+    else if (state.bMktStack && state.bVandaag)
+        ConvertMktStackToday(text);
+    else if (state.bMktStack)
+        ConvertMktStackFromJson(text, state);
+    else if (state.bMktWatch)
+        ConvertMktWatch(text);
+    else if (state.bEodHd && state.bVandaag)
+        ConvertEODHDLive(text, state);
+    // EODHD historical answers already are standard quote text.
+    return true;
+}
+
+bool Unix2DOS(QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 32);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && isLineBreak(text[i]))
+            ++i;
+        qsizetype end = i;
+        while (end < n && !isLineBreak(text[end]))
+            ++end;
+        if (end > i) {
+            if (!out.isEmpty())
+                out += kCrLf;
+            out += QStringView(text).sliced(i, end - i);
+        }
+        i = end;
+    }
+    text = std::move(out);
+    return true;
+}
+
+void RemoveEmptyLines(QString& text, bool trimEnd, bool trimStart)
+{
+    // A run of CR LF pairs collapses to one pair; this is what repeatedly replacing
+    // CR LF CR LF by CR LF converges to.
+    if (text.contains(u"\r\n\r\n")) {
+        QString out;
+        out.reserve(text.size());
+        bool lastWasPair = false;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+                if (!lastWasPair)
+                    out += kCrLf;
+                lastWasPair = true;
+                ++i;
+            } else {
+                out += text[i];
+                lastWasPair = false;
+            }
+        }
+        text = std::move(out);
+    }
+    if (trimStart && text.startsWith(kCrLf))
+        text.remove(0, 2);
+    if (trimEnd && text.endsWith(kCrLf))
+        text.chop(2);
+}
+
+QString FinishBlock(const QStringList& lines, const QString& header, bool providerAscending, bool wantAscending)
+{
+    QStringList kept;
+    kept.reserve(lines.size());
+    for (const QString& line : lines) {
+        if (!line.isEmpty())
+            kept.append(line);
+    }
+    if (providerAscending != wantAscending)
+        std::reverse(kept.begin(), kept.end());
+    return header + kCrLf + kept.join(kCrLf) + kCrLf;
+}
+
+void AppendTrimmedDecimals(QString& out, QStringView number)
+{
+    const qsizetype dot = number.indexOf(u'.');
+    if (dot < 0) {
+        out += number;
+        return;
+    }
+    // Only the part between the first and a possible second point is trimmed.
+    const qsizetype nextDot = number.indexOf(u'.', dot + 1);
+    const qsizetype fracEnd = nextDot < 0 ? number.size() : nextDot;
+    QStringView fraction = number.sliced(dot + 1, fracEnd - dot - 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    out += number.first(dot + 1);
+    if (fraction.isEmpty())
+        out += u"00";
+    else
+        out += fraction;
+    if (fraction.size() == 1)
+        out += u'0';
+    out += number.sliced(fracEnd);
+}
+
+void TrimDecimals(QString& number)
+{
+    if (!number.contains(u'.'))
+        return;
+    QString out;
+    out.reserve(number.size() + 2);
+    AppendTrimmedDecimals(out, number);
+    number = std::move(out);
+}
+
+QStringView CsvField(QStringView line, qsizetype index)
+{
+    qsizetype start = 0;
+    for (qsizetype k = 0; k < index; ++k) {
+        const qsizetype comma = line.indexOf(u',', start);
+        if (comma < 0)
+            return {};
+        start = comma + 1;
+    }
+    const qsizetype end = line.indexOf(u',', start);
+    return end < 0 ? line.sliced(start) : line.sliced(start, end - start);
+}
+
+QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn)
+{
+    QStringView fields[5];
+    QStringView volume;
+    qsizetype index = 0;
+    for (QStringView field : line.tokenize(u',')) {
+        if (index < 5)
+            fields[index] = field;
+        if (index == volumeColumn)
+            volume = field;
+        if (++index > std::max(4, volumeColumn))
+            break;
+    }
+    QStringView date = fields[0];
+    if (vandaag) {
+        const qsizetype space = date.indexOf(u' ');
+        if (space >= 0)
+            date = date.first(space);
+    }
+    QString out;
+    out.reserve(line.size() + 16);
+    out += date;
+    for (int k = 1; k <= 4; ++k) {
+        out += u',';
+        AppendTrimmedDecimals(out, fields[k]);
+    }
+    out += u',';
+    AppendTrimmedDecimals(out, fields[4]);
+    out += u',';
+    out += volume;
+    return out;
+}
+
+bool ReverseLines(QString& text)
+{
+    if (!text.contains(kCrLf))
+        return false;
+    QStringList lines = text.split(kCrLf);
+    std::reverse(lines.begin(), lines.end());
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QString& line : lines) {
+        out += line;
+        out += kCrLf;
+    }
+    RemoveEmptyLines(out, true, false);
+    if (out.startsWith(kCrLf))
+        out.remove(0, 2);
+    text = std::move(out);
+    return true;
+}
+
+int FindHeaderColumns(QStringView line, bool alphaVantage)
+{
+    const QStringView mark = alphaVantage ? QStringView(u"timestamp,open") : QStringView(u",date,");
+    return int(line.indexOf(mark, 0, Qt::CaseInsensitive) + 1);
+}
