@@ -152,6 +152,8 @@ struct AppState {
     // The ticker selector: its entries ("code,name", kept sorted) and the selected position, -1 for none.
     QStringList cboFondsItems;
     int cboFondsListIndex = -1;
+    // The list selector's selected entry: the list's file name, ending in " List.csv".
+    QString cboDownloadListText;
 
     // Text N of the current interface language (empty for an index outside the table).
     QString text(int index) const { return texts.value(index); }

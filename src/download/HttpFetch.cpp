@@ -1,0 +1,277 @@
+#include "download/HttpFetch.h"
+
+#include "app/AppState.h"
+#include "messages/ErrorScope.h"
+#include "messages/SecretMasking.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+constexpr int CancelPollMs = 50;
+
+// Failures the network layer gives instead of an answer (as opposed to an HTTP error status,
+// which still carries the provider's answer).
+bool IsTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+// The error numbers of the classic request object, so that support staff recognise them in logs.
+int ErrorNumber(QNetworkReply::NetworkError error, bool timedOut)
+{
+    if (timedOut)
+        return -2147012894;  // the operation timed out
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return -2147012889;  // the server name could not be resolved
+    case QNetworkReply::ConnectionRefusedError:
+        return -2147012867;  // cannot connect
+    case QNetworkReply::RemoteHostClosedError:
+        return -2147012866;  // the connection was terminated
+    case QNetworkReply::SslHandshakeFailedError:
+        return -2147012721;  // security certificate problem
+    default:
+        return -2147012744;  // invalid server response
+    }
+}
+
+QString HeaderBlock(const QNetworkReply& reply)
+{
+    QStringList lines;
+    for (const auto& [name, value] : reply.rawHeaderPairs())
+        lines.append(QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value));
+    return lines.join(CrLf);
+}
+
+// Decodes the body by the answer's character set (UTF-8 when it names none). `clean` turns false
+// for bytes that are not text in that encoding or a NUL character: binary garbage.
+QString DecodeBody(const QByteArray& body, const QNetworkReply& reply, bool& clean)
+{
+    QString charset;
+    const QString contentType = reply.header(QNetworkRequest::ContentTypeHeader).toString();
+    const qsizetype at = contentType.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        charset = contentType.mid(at + 8).section(u';', 0, 0).remove(u'"').trimmed();
+    auto encoding = QStringConverter::encodingForName(charset.toLatin1().constData());
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(body);
+    clean = !decoder.hasError() && !body.contains('\0');
+    return text;
+}
+}  // namespace
+
+HttpSession::HttpSession(int transferTimeoutMs) : m_timeoutMs(transferTimeoutMs)
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+QString MaskKeys(const AppState& state, const QString& text)
+{
+    QString masked = MaskUrlSecrets(text);
+    for (const QString& secret :
+         {state.sTiingoAPIkey, state.sAvAPIkey, state.sMktDataAPIkey, state.sMktStackAPIkey, state.sEodHdAPIkey}) {
+        if (!secret.isEmpty()) {
+            masked.replace(secret, QStringLiteral("********"));
+            masked.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QStringLiteral("********"));
+        }
+    }
+    return masked;
+}
+
+HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("User-Agent", userAgent.toUtf8());
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("cache-control", "no-cache");
+    request.setRawHeader("Referer", "same-Origin");
+
+    QNetworkReply* reply = m_manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool timedOut = false;
+    bool cancelled = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(m_timeoutMs);
+    QTimer stopPoll;
+    if (m_cancelFlag) {
+        QObject::connect(&stopPoll, &QTimer::timeout, reply, [&] {
+            if (*m_cancelFlag) {
+                cancelled = true;
+                reply->abort();
+            }
+        });
+        stopPoll.start(CancelPollMs);
+    }
+    if (!reply->isFinished())
+        loop.exec();
+    deadline.stop();
+    stopPoll.stop();
+
+    HttpAnswer answer;
+    answer.cancelled = cancelled;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!cancelled && !timedOut && !IsTransportError(error)) {
+        answer.delivered = true;
+        answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.statusText =
+            StatusText(answer.statusCode, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        answer.headers = HeaderBlock(*reply);
+        answer.text = DecodeBody(reply->readAll(), *reply, answer.isText);
+    } else if (!cancelled) {
+        answer.errorNumber = ErrorNumber(error, timedOut);
+        QString reason = timedOut ? QStringLiteral("No answer within %1 ms").arg(m_timeoutMs) : reply->errorString();
+        // Qt's error texts hold the whole URL, keys included.
+        answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
+    }
+    reply->deleteLater();
+    return answer;
+}
+
+QString StatusText(int statusCode, const QString& reasonPhrase)
+{
+    if (!reasonPhrase.isEmpty())
+        return reasonPhrase;
+    switch (statusCode) {
+    case 200: return QStringLiteral("OK");
+    case 201: return QStringLiteral("Created");
+    case 202: return QStringLiteral("Accepted");
+    case 203: return QStringLiteral("Non-Authoritative Information");
+    case 204: return QStringLiteral("No Content");
+    case 301: return QStringLiteral("Moved Permanently");
+    case 302: return QStringLiteral("Found");
+    case 304: return QStringLiteral("Not Modified");
+    case 400: return QStringLiteral("Bad Request");
+    case 401: return QStringLiteral("Unauthorized");
+    case 402: return QStringLiteral("Payment Required");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 422: return QStringLiteral("Unprocessable Entity");
+    case 429: return QStringLiteral("Too Many Requests");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 502: return QStringLiteral("Bad Gateway");
+    case 503: return QStringLiteral("Service Unavailable");
+    case 504: return QStringLiteral("Gateway Timeout");
+    default: return QString();
+    }
+}
+
+bool IsValidAnswer(const QString& answer, const QString& statusText)
+{
+    if (answer.isEmpty())
+        return false;
+    for (const QString& bad : {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
+                               QStringLiteral("Bad parameters"), QStringLiteral("Error")}) {
+        if (answer.contains(bad, Qt::CaseInsensitive))
+            return false;
+    }
+    if (answer.contains(QStringLiteral("data\":[]}")))
+        return false;
+    if (answer.contains(QStringLiteral("Unauthenticated"), Qt::CaseInsensitive))
+        return false;
+    return statusText == QStringLiteral("OK");
+}
+
+void ReadRateLimitHeaders(AppState& state, const QString& headers)
+{
+    QString* target = nullptr;
+    QString name;
+    if (state.bMktData) {
+        target = &state.sMktDataRateLimitRemaining;
+        name = QStringLiteral("x-api-ratelimit-remaining");
+    } else if (state.bMktStack) {
+        target = &state.sMktStackRemaining;
+        name = QStringLiteral("x-quota-remaining");
+    } else {
+        return;
+    }
+    for (const QString& line : headers.split(CrLf)) {
+        if (line.contains(name, Qt::CaseInsensitive)) {
+            *target = line;
+            return;
+        }
+    }
+}
+
+void CountRequest(AppState& state)
+{
+    if (state.bFormLoad)
+        return;
+    if (state.bTiingo)
+        ++state.iTiingoCounter;
+    else if (state.bAV)
+        ++state.iAlphaVantageCounter;
+    else if (state.bEodHd)
+        ++state.iEodHdUsed;
+}
+
+namespace {
+// A cached answer of Market Data (203) carries the same data as a fresh one.
+QString StatusForJudgement(const HttpAnswer& reply)
+{
+    return reply.statusCode == 203 ? QStringLiteral("OK") : reply.statusText;
+}
+
+bool AppendRecord(QFile& file, const QString& tag, const QString& text)
+{
+    QByteArray record = (tag + u',' + text).toLocal8Bit();
+    if (!text.endsWith(CrLf))
+        record += "\r\n";
+    const qint64 before = file.size();
+    if (file.write(record) == record.size() && file.flush())
+        return true;
+    // Never leave half a record behind for the conversion to trip over.
+    file.resize(before);
+    file.seek(before);
+    return false;
+}
+}  // namespace
+
+bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
+             QString& answer)
+{
+    ErrorScope err(QStringLiteral("DownloadBas.GetHist"));
+    QString request = url;
+    request.remove(u' ');
+    err.step(30);
+    const HttpAnswer reply = session.Get(request, state.sUserAgent);
+    if (reply.cancelled)
+        return false;
+    if (!reply.delivered)
+        return err.fail(AppError(reply.errorNumber, MaskKeys(state, reply.errorDescription)));
+
+    err.step(50);
+    ReadRateLimitHeaders(state, reply.headers);
+    err.step(60);
+    if (!reply.isText) {
+        answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.text.size());
+        return false;
+    }
+    if (!IsValidAnswer(reply.text, StatusForJudgement(reply))) {
+        answer = reply.text;
+        return false;
+    }
+    if (state.bAV || state.bTiingo || state.bEodHd)
+        CountRequest(state);
+    err.step(70);
+    if (!file) {
+        answer = reply.text;
+        return true;
+    }
+    if (!AppendRecord(*file, tag, reply.text))
+        return err.fail(AppError::DeviceIO(MaskKeys(state, file->errorString())));
+    return true;
+}

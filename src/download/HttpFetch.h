@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QString>
+
+class QFile;
+struct AppState;
+
+// One finished GET: the decoded body, the status text and the response header lines, or why
+// nothing usable arrived.
+struct HttpAnswer {
+    bool delivered = false;   // an HTTP answer arrived whole (any status)
+    bool cancelled = false;   // the run's stop flag abandoned the request
+    bool isText = true;       // the body decoded cleanly and holds no NUL character
+    int statusCode = 0;
+    QString text;
+    QString statusText;
+    QString headers;          // "Name: value" lines joined by CR LF
+    int errorNumber = 0;      // transport failures only
+    QString errorDescription; // transport failures only; secrets already masked
+};
+
+// The network side of a run. One session per run, so the connection to a source stays open
+// from one code to the next. Requests use the system proxy and verify TLS certificates.
+class HttpSession {
+public:
+    static constexpr int DefaultTimeoutMs = 60000;
+
+    explicit HttpSession(int transferTimeoutMs = DefaultTimeoutMs);
+
+    // A request that has not finished after this many milliseconds is given up.
+    void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    // While a request is in flight the flag is polled; when it turns true the request is abandoned.
+    void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
+
+    // Sends a GET with the program's four request headers and waits for it in a local event loop.
+    HttpAnswer Get(const QString& url, const QString& userAgent);
+
+private:
+    QNetworkAccessManager m_manager;
+    int m_timeoutMs;
+    const bool* m_cancelFlag = nullptr;
+};
+
+// Masks the keys of the state wherever they stand in `text`, besides the secrets of any URL in it.
+QString MaskKeys(const AppState& state, const QString& text);
+
+// The status text of an answer: the reason phrase, or the standard phrase of the status code when
+// the protocol carries none (HTTP/2).
+QString StatusText(int statusCode, const QString& reasonPhrase);
+
+// Fetches one URL (spaces removed). A valid answer is appended to `file` as the record
+// tag + "," + answer (+ CR LF unless it already ends so) or, without a file, returned in `answer`.
+// An invalid answer goes back in `answer`; a transport failure is reported and leaves it unchanged.
+bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
+             QString& answer);
+
+bool IsValidAnswer(const QString& answer, const QString& statusText);
+
+// Keeps the remaining-quota header line of Market Data or Marketstack, whole.
+void ReadRateLimitHeaders(AppState& state, const QString& headers);
+
+// One more valid answer for the selected source (Tiingo, Alpha Vantage or EODHD).
+void CountRequest(AppState& state);

@@ -1,0 +1,165 @@
+#include "download/RequestUrls.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+
+namespace {
+const QDate DayZero(1899, 12, 30);
+constexpr double CompactTradingDays = 100.0;
+
+QString Filled(QString urlTemplate, const QString& placeholder, const QString& value)
+{
+    return urlTemplate.replace(placeholder, value);
+}
+
+// A source's URL list, or null for MarketWatch or when no source is selected.
+const QStringList* SelectedUrls(const AppState& state, Source& source)
+{
+    if (state.bAV) {
+        source = Source::AlphaVantage;
+        return &state.aAvUrls;
+    }
+    if (state.bTiingo) {
+        source = Source::Tiingo;
+        return &state.aTiingoUrls;
+    }
+    if (state.bMktData) {
+        source = Source::MarketData;
+        return &state.aMktDataUrls;
+    }
+    if (state.bMktStack) {
+        source = Source::MarketStack;
+        return &state.aMktStackUrls;
+    }
+    if (state.bEodHd) {
+        source = Source::EodHd;
+        return &state.aEodHdUrls;
+    }
+    if (state.bMktWatch) {
+        source = Source::MarketWatch;
+        return &state.aMktWatchUrls;
+    }
+    return nullptr;
+}
+}  // namespace
+
+QString UrlTemplates::AvDaily(bool paid, bool full)
+{
+    return QStringLiteral("/query?function=") + (paid ? QStringLiteral("TIME_SERIES_DAILY_ADJUSTED")
+                                                       : QStringLiteral("TIME_SERIES_DAILY"))
+           + QStringLiteral("&symbol=SYMBOL&outputsize=") + (full ? QStringLiteral("full") : QStringLiteral("compact"))
+           + QStringLiteral("&apikey=yourAvAPIkey&datatype=csv");
+}
+
+void SetUrlTemplates(AppState& state)
+{
+    using namespace UrlTemplates;
+    if (state.bVandaag) {
+        state.sAvUrl = AvLatest;
+        state.sTiingoUrl = TiingoLatest;
+        state.sMktDataUrl = MktDataLatest;
+        state.sMktStackUrl = MktStackLatest;
+        state.sEodHdUrl = EodHdLatest;
+    } else {
+        state.sTiingoUrl = TiingoHist;
+        state.sMktDataUrl = MktDataHist;
+        state.sMktStackUrl = MktStackHist;
+        state.sEodHdUrl = EodHdHist;
+    }
+    state.sAvUrl.replace(QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+    state.sMktDataUrl.replace(QStringLiteral("yourMktDataKey"), state.sMktDataAPIkey);
+    state.sMktStackUrl.replace(QStringLiteral("yourMktStackKey"), state.sMktStackAPIkey);
+    state.sTiingoUrl.replace(QStringLiteral("yourTiingoKey"), state.sTiingoAPIkey);
+    state.sEodHdUrl.replace(QStringLiteral("yourEodHdKey"), state.sEodHdAPIkey);
+}
+
+void ChooseAvHistTemplate(AppState& state, qint32 startDate)
+{
+    const qint64 today = DayZero.daysTo(Clock::today());
+    const double tradingDays = static_cast<double>(today - startDate) * 5.0 / 7.0;
+    state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, tradingDays >= CompactTradingDays),
+                          QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+}
+
+void SetAvCompactTemplate(AppState& state)
+{
+    state.sAvUrl =
+        Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, false), QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+}
+
+void FillDatePlaceholders(AppState& state, const QString& start, const QString& end)
+{
+    for (QString* url : {&state.sTiingoUrl, &state.sMktDataUrl, &state.sMktStackUrl, &state.sEodHdUrl}) {
+        url->replace(QStringLiteral("startDTM"), start);
+        url->replace(QStringLiteral("sEndDTM"), end);
+    }
+}
+
+void FillArrayWithCodes(AppState& state)
+{
+    if (state.strAlleCodes.isEmpty() || state.cboFondsItems.isEmpty())
+        state.aCodes = QStringList{QString()};
+    else
+        state.aCodes = state.cboFondsItems;
+}
+
+void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls)
+{
+    FillArrayWithCodes(state);
+    urls = QStringList(state.aCodes.size(), QString());
+    for (qsizetype i = 0; i < state.aCodes.size(); ++i) {
+        const QString code = state.aCodes[i].section(u',', 0, 0);
+        if (!code.isEmpty())
+            urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), code);
+    }
+}
+
+void BuildUrlList(AppState& state)
+{
+    if (state.bAV)
+        MaakUrls(state, state.sAvUrl, state.aAvUrls);
+    else if (state.bTiingo)
+        MaakUrls(state, state.sTiingoUrl, state.aTiingoUrls);
+    else if (state.bMktData)
+        MaakUrls(state, state.sMktDataUrl, state.aMktDataUrls);
+    else if (state.bMktStack)
+        MaakUrls(state, state.sMktStackUrl, state.aMktStackUrls);
+    else if (state.bEodHd)
+        MaakUrls(state, state.sEodHdUrl, state.aEodHdUrls);
+}
+
+bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls)
+{
+    Source source = Source::Tiingo;
+    const QStringList* list = SelectedUrls(state, source);
+    if (!list || list->isEmpty())
+        return false;
+    endpoint = Endpoint(source);
+    urls = *list;
+    upperBound = list->size() - 1;
+    return true;
+}
+
+QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly)
+{
+    QString url;
+    switch (source) {
+    case Source::Tiingo:
+        url = Filled(UrlTemplates::TiingoSearch, QStringLiteral("yourTiingoKey"), state.sTiingoAPIkey);
+        break;
+    case Source::AlphaVantage:
+        url = Filled(UrlTemplates::AvSearch, QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+        break;
+    case Source::EodHd:
+        url = Filled(UrlTemplates::EodHdSearch, QStringLiteral("yourEodHdKey"), state.sEodHdAPIkey);
+        break;
+    default:
+        return QString();
+    }
+    QString query = searchText;
+    url.replace(QStringLiteral("SearchTicker"), query.replace(u' ', QStringLiteral("%20")));
+    if (source == Source::EodHd && bondsOnly)
+        url.replace(QStringLiteral("bonds_only=0"), QStringLiteral("bonds_only=1"));
+    url.remove(u' ');
+    return Endpoint(source) + url;
+}

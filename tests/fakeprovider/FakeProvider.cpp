@@ -1,0 +1,340 @@
+#include "FakeProvider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <sys/socket.h>
+
+#include <optional>
+
+struct FakeProvider::Call {
+    QString source;  // tiingo, av, mktdata, mktstack, eodhd
+    QString kind;    // the sample name without symbol: "tiingo-daily", "av-search", ...
+    QString symbol;  // the code, or the search text
+    QString key;
+    bool search = false;
+};
+
+namespace {
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+QString PathPart(const QString& path, int index)
+{
+    return path.section(u'/', index, index);
+}
+
+std::optional<FakeProvider::Call> AvCall(const QUrlQuery& q)
+{
+    const QString function = q.queryItemValue(QStringLiteral("function"));
+    FakeProvider::Call call{QStringLiteral("av"), QString(), q.queryItemValue(QStringLiteral("symbol")),
+                            q.queryItemValue(QStringLiteral("apikey")), false};
+    if (function == QStringLiteral("TIME_SERIES_DAILY"))
+        call.kind = QStringLiteral("av-daily");
+    else if (function == QStringLiteral("TIME_SERIES_DAILY_ADJUSTED"))
+        call.kind = QStringLiteral("av-daily-adjusted");
+    else if (function == QStringLiteral("TIME_SERIES_INTRADAY"))
+        call.kind = QStringLiteral("av-intraday");
+    else if (function == QStringLiteral("SYMBOL_SEARCH")) {
+        call.kind = QStringLiteral("av-search");
+        call.symbol = q.queryItemValue(QStringLiteral("keywords"), QUrl::FullyDecoded);
+        call.search = true;
+    } else {
+        return std::nullopt;
+    }
+    return call;
+}
+
+// Which source and sample a request URL asks for.
+std::optional<FakeProvider::Call> Route(const QUrl& url)
+{
+    const QString path = url.path();
+    const QUrlQuery q(url);
+    auto value = [&q](const char* name) { return q.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded); };
+    using Call = FakeProvider::Call;
+    const QString tiingo = QStringLiteral("tiingo");
+    const QString mktstack = QStringLiteral("mktstack");
+    const QString eodhd = QStringLiteral("eodhd");
+    if (path.startsWith(QStringLiteral("/tiingo/daily/")) && path.endsWith(QStringLiteral("/prices")))
+        return Call{tiingo, QStringLiteral("tiingo-daily"), PathPart(path, 3), value("token"), false};
+    if (path == QStringLiteral("/iex/"))
+        return Call{tiingo, QStringLiteral("tiingo-iex"), value("tickers"), value("token"), false};
+    if (path == QStringLiteral("/tiingo/utilities/search"))
+        return Call{tiingo, QStringLiteral("tiingo-search"), value("query"), value("token"), true};
+    if (path == QStringLiteral("/query"))
+        return AvCall(q);
+    if (path.startsWith(QStringLiteral("/v1/stocks/candles/D/")))
+        return Call{QStringLiteral("mktdata"), QStringLiteral("mktdata-candles"), PathPart(path, 5), value("token"), false};
+    if (path == QStringLiteral("/v2/eod"))
+        return Call{mktstack, QStringLiteral("mktstack-eod"), value("symbols"), value("access_key"), false};
+    if (path == QStringLiteral("/v2/intraday"))
+        return Call{mktstack, QStringLiteral("mktstack-intraday"), value("symbols"), value("access_key"), false};
+    if (path.startsWith(QStringLiteral("/api/eod/")))
+        return Call{eodhd, QStringLiteral("eodhd-eod"), PathPart(path, 3), value("api_token"), false};
+    if (path.startsWith(QStringLiteral("/api/real-time/")))
+        return Call{eodhd, QStringLiteral("eodhd-realtime"), PathPart(path, 3), value("api_token"), false};
+    if (path.startsWith(QStringLiteral("/api/search/")))
+        return Call{eodhd, QStringLiteral("eodhd-search"), QUrl::fromPercentEncoding(PathPart(path, 3).toLatin1()),
+                    value("api_token"), true};
+    return std::nullopt;
+}
+
+FakeProvider::Reply Make(int status, const char* reason, const QByteArray& contentType, const QByteArray& body)
+{
+    FakeProvider::Reply reply;
+    reply.status = status;
+    reply.reason = reason;
+    reply.headers.append({"Content-Type", contentType});
+    reply.body = body;
+    return reply;
+}
+
+const QByteArray Json = "application/json";
+const QByteArray Csv = "text/csv";
+const QByteArray Text = "text/plain";
+
+FakeProvider::Reply WrongKey(const QString& source)
+{
+    if (source == QStringLiteral("tiingo"))
+        return Make(401, "Unauthorized", Json, R"({"detail":"Invalid token."})");
+    if (source == QStringLiteral("av"))
+        return Make(200, "OK", Json,
+                    "{\n    \"Error Message\": \"the parameter apikey is invalid or missing. Please claim your free API "
+                    "key on (https://www.alphavantage.co/support/#api-key).\"\n}");
+    if (source == QStringLiteral("mktdata"))
+        return Make(401, "Unauthorized", Json, R"({"s":"error","errmsg":"Invalid token header."})");
+    if (source == QStringLiteral("mktstack"))
+        return Make(401, "Unauthorized", Json,
+                    R"({"error":{"code":"invalid_access_key","message":"You have not supplied a valid API Access Key."}})");
+    return Make(401, "Unauthorized", Text, "Unauthenticated");
+}
+}  // namespace
+
+FakeProvider::FakeProvider(QString samplesFolder, QObject* parent)
+    : QAbstractHttpServer(parent), m_samples(std::move(samplesFolder))
+{
+}
+
+quint16 FakeProvider::start(quint16 port)
+{
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port))
+        return 0;
+    connect(server, &QTcpServer::newConnection, this, [this] { ++m_connections; });
+    bind(server);
+    return server->serverPort();
+}
+
+void FakeProvider::setFault(const QString& code, const QString& kind)
+{
+    if (kind.isEmpty())
+        m_faults.remove(code.toUpper());
+    else
+        m_faults.insert(code.toUpper(), kind);
+}
+
+void FakeProvider::clear()
+{
+    m_faults.clear();
+    m_consumed.clear();
+    m_connections = 0;
+    m_requests = 0;
+    m_lastHeaders.clear();
+}
+
+bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    if (request.url().path().startsWith(QStringLiteral("/_fake/")))
+        return HandleControl(request, socket);
+    const std::optional<Call> call = Route(request.url());
+    if (!call)
+        return false;
+    ++m_requests;
+    m_lastHeaders = request.headers();
+    const QString fault = m_faults.value(call->symbol.toUpper());
+    Deliver(socket, fault, Answer(*call));
+    return true;
+}
+
+void FakeProvider::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
+{
+    socket->write(SerializeReply(Make(404, "Not Found", "text/html", "<html><body><h1>Not Found</h1></body></html>")));
+}
+
+bool FakeProvider::HandleControl(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    const QString what = request.url().path().mid(7);
+    const QUrlQuery q(request.url());
+    QByteArray body = "ok";
+    if (what == QStringLiteral("fault")) {
+        setFault(q.queryItemValue(QStringLiteral("code")), q.queryItemValue(QStringLiteral("kind")));
+    } else if (what == QStringLiteral("clear")) {
+        clear();
+    } else if (what == QStringLiteral("stats")) {
+        body = QStringLiteral(R"({"connections":%1,"requests":%2})").arg(m_connections).arg(m_requests).toUtf8();
+    } else if (what == QStringLiteral("last")) {
+        body.clear();
+        for (const auto& [name, value] : m_lastHeaders)
+            body += name + ": " + value + "\n";
+    } else {
+        return false;
+    }
+    socket->write(SerializeReply(Make(200, "OK", Text, body)));
+    return true;
+}
+
+FakeProvider::Reply FakeProvider::Answer(const Call& call)
+{
+    if (call.key != m_key)
+        return WrongKey(call.source);
+    const QString fault = m_faults.value(call.symbol.toUpper());
+    Reply reply = fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) ? DataAnswer(call) : FaultAnswer(call, fault);
+    AddQuotaHeaders(call, reply);
+    return reply;
+}
+
+FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
+{
+    if (call.search) {
+        const bool match = call.symbol.contains(QStringLiteral("app"), Qt::CaseInsensitive);
+        if (call.kind == QStringLiteral("av-search"))
+            return Make(200, "OK", Csv, match ? Sample(call.kind, QStringLiteral("apple")) :
+                                                QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
+        const QByteArray type = call.kind == QStringLiteral("eodhd-search") ? Json : Csv;
+        return Make(200, "OK", type, match ? Sample(call.kind, QStringLiteral("apple")) : QByteArray("[]"));
+    }
+    const QByteArray body = Sample(call.kind, call.symbol);
+    return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv, body);
+}
+
+FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& fault)
+{
+    const QString& s = call.source;
+    if (fault == QStringLiteral("errortext"))
+        return Make(200, "OK", Text, "Error: the service could not handle this request");
+    if (fault == QStringLiteral("http429"))
+        return Make(429, "Too Many Requests", Text, "Too Many Requests");
+    if (fault == QStringLiteral("http500"))
+        return Make(500, "Internal Server Error", "text/html",
+                    "<html><body><h1>500 Internal Server Error</h1></body></html>");
+    if (fault == QStringLiteral("garbage"))
+        return Make(200, "OK", Csv, QByteArray("date,close\n\x00\x01\x02\xff\xfe\x00garbage", 24));
+    if (fault == QStringLiteral("empty")) {
+        if (s == QStringLiteral("mktstack"))
+            return Make(200, "OK", Json, R"({"pagination":{"limit":1000,"offset":0,"count":0,"total":0},"data":[]})");
+        const QByteArray sample = Sample(call.kind, call.symbol);
+        return Make(200, "OK", Csv, sample.left(sample.indexOf('\n') + 1));
+    }
+    if (fault == QStringLiteral("unknown")) {
+        if (s == QStringLiteral("tiingo"))
+            return Make(404, "Not Found", Json, QByteArray(R"({"detail":"Error: Ticker ')") + call.symbol.toUtf8() + "' not found\"}");
+        if (s == QStringLiteral("av"))
+            return Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("invalid-symbol")));
+        if (s == QStringLiteral("mktdata"))
+            return Make(404, "Not Found", Json, R"({"s":"no_data"})");
+        if (s == QStringLiteral("mktstack"))
+            return Make(422, "Unprocessable Entity", Json, Sample(QStringLiteral("mktstack-error"), QStringLiteral("unknown-symbol")));
+        if (call.kind == QStringLiteral("eodhd-realtime"))
+            return Make(200, "OK", Csv, "code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p\n"
+                                            + call.symbol.toUtf8() + ",NA,0,NA,NA,NA,NA,NA,NA,NA,NA\n");
+        return Make(404, "Not Found", "text/html", Sample(QStringLiteral("eodhd-error"), QStringLiteral("unknown-ticker")));
+    }
+    if (fault == QStringLiteral("ratelimit")) {
+        if (s == QStringLiteral("tiingo"))
+            return Make(429, "Too Many Requests", Json, Sample(QStringLiteral("tiingo-error"), QStringLiteral("ratelimit")));
+        if (s == QStringLiteral("av"))
+            return Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("ratelimit")));
+        if (s == QStringLiteral("mktdata"))
+            return Make(429, "Too Many Requests", Json, Sample(QStringLiteral("mktdata-error"), QStringLiteral("ratelimit")));
+        if (s == QStringLiteral("mktstack"))
+            return Make(429, "Too Many Requests", Json,
+                        R"({"error":{"code":"rate_limit_reached","message":"You have exceeded the maximum rate limitation allowed on your subscription plan."}})");
+        return Make(402, "Payment Required", Text, "You exceeded your daily API requests limit.");
+    }
+    // reset, silent and truncated act on the connection; the answer itself is the normal one.
+    return DataAnswer(call);
+}
+
+void FakeProvider::AddQuotaHeaders(const Call& call, Reply& reply)
+{
+    if (call.source != QStringLiteral("mktdata") && call.source != QStringLiteral("mktstack")
+        && call.source != QStringLiteral("eodhd"))
+        return;
+    const int consumed = ++m_consumed[call.source];
+    const QByteArray remaining = QByteArray::number(qMax(0, m_quota - consumed));
+    const QByteArray limit = QByteArray::number(m_quota);
+    if (call.source == QStringLiteral("mktdata")) {
+        reply.headers.append({"X-Api-Ratelimit-Limit", limit});
+        reply.headers.append({"X-Api-Ratelimit-Remaining", remaining});
+        reply.headers.append({"X-Api-Ratelimit-Reset", QByteArray("1706797800")});
+        reply.headers.append({"X-Api-Ratelimit-Consumed", QByteArray("1")});
+    } else if (call.source == QStringLiteral("mktstack")) {
+        reply.headers.append({"x-quota-remaining", remaining});
+    } else {
+        reply.headers.append({"X-RateLimit-Limit", limit});
+        reply.headers.append({"X-RateLimit-Remaining", remaining});
+    }
+}
+
+// The sample "<kind>-<symbol>.*"; for another symbol, the first sample of that kind with its
+// symbol replaced by the one asked for.
+QByteArray FakeProvider::Sample(const QString& kind, const QString& symbol) const
+{
+    const QDir folder(m_samples);
+    for (const QString& ext : {QStringLiteral(".csv"), QStringLiteral(".json"), QStringLiteral(".txt")}) {
+        QFile exact(folder.filePath(kind + u'-' + symbol + ext));
+        if (exact.open(QIODevice::ReadOnly))
+            return exact.readAll();
+    }
+    const QStringList candidates = folder.entryList({kind + QStringLiteral("-*")}, QDir::Files, QDir::Name);
+    for (const QString& name : candidates) {
+        const QString base = name.mid(kind.size() + 1).section(u'.', 0, -2);
+        if (base.contains(u'-'))
+            continue;  // another kind that shares the prefix, such as av-daily-adjusted
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll().replace(base.toUtf8(), symbol.toUtf8());
+    }
+    return QByteArray();
+}
+
+void FakeProvider::Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply)
+{
+    const QByteArray bytes = SerializeReply(reply);
+    if (fault == QStringLiteral("silent"))
+        return;
+    if (fault == QStringLiteral("reset")) {
+        const linger hard{1, 0};  // close with RST instead of FIN
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+        return;
+    }
+    if (fault == QStringLiteral("truncated")) {
+        socket->write(bytes.left(bytes.size() - reply.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    }
+    if (fault.startsWith(QStringLiteral("slow"))) {
+        const int delay = fault.section(u':', 1).toInt();
+        QTimer::singleShot(delay > 0 ? delay : 1000, socket, [socket = QPointer<QTcpSocket>(socket), bytes] {
+            if (socket)
+                socket->write(bytes);
+        });
+        return;
+    }
+    socket->write(bytes);
+}
+
+QByteArray SerializeReply(const FakeProvider::Reply& reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    return out + reply.body;
+}

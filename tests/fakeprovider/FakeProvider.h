@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QTcpServer;
+
+// A stand-in for the five data sources on 127.0.0.1: it answers the request URLs of Tiingo,
+// Alpha Vantage, Market Data, Marketstack and EODHD from the sample answers, checks the key,
+// sends the quota headers with a falling count, and fails on request for chosen codes.
+//
+// Faults, per code (the symbol as it stands in the URL, any letter case):
+//   errortext   200 with an error text              ratelimit  the source's own limit answer
+//   http429     429 Too Many Requests               http500    500 Internal Server Error
+//   reset       the connection is reset             silent     no answer at all
+//   truncated   half the announced body, then close slow:MS    the normal answer after MS ms
+//   empty       an empty data set                   unknown    the source's unknown-ticker answer
+//   garbage     binary bytes with NUL characters
+// Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
+// /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
+// data request, one per line).
+class FakeProvider : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    explicit FakeProvider(QString samplesFolder, QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1; 0 lets the system choose. Returns the port, 0 on failure.
+    quint16 start(quint16 port = 0);
+
+    void setKey(const QString& key) { m_key = key; }
+    void setQuota(int quota) { m_quota = quota; }
+    void setFault(const QString& code, const QString& kind);
+    void clear();
+
+    int connections() const { return m_connections; }
+    int requests() const { return m_requests; }
+    const QList<QPair<QByteArray, QByteArray>>& lastHeaders() const { return m_lastHeaders; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+public:
+    struct Call;
+    struct Reply {
+        int status = 200;
+        QByteArray reason = "OK";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+private:
+    bool HandleControl(const QHttpServerRequest& request, QTcpSocket* socket);
+    Reply Answer(const Call& call);
+    Reply DataAnswer(const Call& call);
+    Reply FaultAnswer(const Call& call, const QString& fault);
+    void AddQuotaHeaders(const Call& call, Reply& reply);
+    QByteArray Sample(const QString& kind, const QString& symbol) const;
+    void Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply);
+
+    QString m_samples;
+    QString m_key = QStringLiteral("fake-key");
+    int m_quota = 100;
+    QHash<QString, QString> m_faults;
+    QHash<QString, int> m_consumed;
+    int m_connections = 0;
+    int m_requests = 0;
+    QList<QPair<QByteArray, QByteArray>> m_lastHeaders;
+};
+
+// The bytes of a whole HTTP/1.1 answer with its Content-Length.
+QByteArray SerializeReply(const FakeProvider::Reply& reply);

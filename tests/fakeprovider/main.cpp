@@ -1,0 +1,39 @@
+// The fake data provider for end-to-end tests and the offline demo.
+//
+//   fakeprovider [--port N] [--key KEY] [--quota N] [--samples FOLDER] [--fault CODE=KIND]...
+//
+// Prints the port it listens on (127.0.0.1) on a line of its own, then serves until killed.
+#include "FakeProvider.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any)."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("The API key accepted for every source."), QStringLiteral("KEY"), QStringLiteral("fake-key"));
+    const QCommandLineOption quota(QStringLiteral("quota"), QStringLiteral("Requests allowed per source."), QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("Folder of sample answers."), QStringLiteral("FOLDER"), QStringLiteral(FAKEPROVIDER_SAMPLES));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Make CODE fail with KIND."), QStringLiteral("CODE=KIND"));
+    parser.addOptions({port, key, quota, samples, fault});
+    parser.process(app);
+
+    FakeProvider provider(parser.value(samples));
+    provider.setKey(parser.value(key));
+    provider.setQuota(parser.value(quota).toInt());
+    for (const QString& spec : parser.values(fault))
+        provider.setFault(spec.section(u'=', 0, 0), spec.section(u'=', 1));
+    const quint16 listening = provider.start(static_cast<quint16>(parser.value(port).toUInt()));
+    if (listening == 0) {
+        std::fprintf(stderr, "fakeprovider: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
+        return 1;
+    }
+    std::printf("%u\n", static_cast<unsigned>(listening));
+    std::fflush(stdout);
+    return app.exec();
+}
