@@ -1,0 +1,387 @@
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/ProgramPaths.h"
+#include "messages/ErrorHandler.h"
+#include "settings/SettingsLookup.h"
+#include "settings/SettingsReader.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QByteArray CrLf("\r\n");
+
+// Everything a start-up read needs, in a fresh home.
+struct Reading {
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    ErrorHandler handler{state};
+    ProgramPaths paths{state, home.folders};
+    bool connected = true;
+    SettingsReader reader{state, paths, Hooks()};
+
+    Reading()
+    {
+        ApplyLanguageTexts(state, QStringLiteral("English"));
+        installErrorHandler(&handler);
+        paths.SetProgramPaths();
+    }
+    ~Reading() { installErrorHandler(nullptr); }
+
+    SettingsWindowHooks Hooks()
+    {
+        SettingsWindowHooks hooks;
+        hooks.connected = [this] { return connected; };
+        hooks.centredPosition = [] { return std::pair<int, int>{4500, 3000}; };
+        return hooks;
+    }
+    void writeSettings(const QByteArray& bytes) { home.write(QStringLiteral("config/Pricegleaner/settings.ini"), bytes); }
+    QByteArray settings() const { return home.read(QStringLiteral("config/Pricegleaner/settings.ini")); }
+    QByteArray errorLog() const { return home.read(QStringLiteral("Documents/PricegleanerError.log")); }
+};
+
+QByteArray Lines(std::initializer_list<const char*> lines, const QByteArray& end = CrLf)
+{
+    QByteArray text;
+    for (const char* line : lines)
+        text += QByteArray(line) + end;
+    return text;
+}
+}  // namespace
+
+class tst_Settings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qputenv("LC_ALL", "C.UTF-8"); }
+
+    void lookup_data();
+    void lookup();
+    void lookupIgnoresLongFiles();
+    void conversions_data();
+    void conversions();
+    void conversionErrors();
+
+    void firstStartWritesDefaultFile();
+    void secondStartReadsQuietly();
+    void unusableFilesAreReplaced_data();
+    void unusableFilesAreReplaced();
+    void lfOnlyFileReadsLikeCrLf();
+    void tooManyLinesMeansEveryKeyMissing();
+    void brokenBooleanStopsAtItsGroup();
+    void decimalSignAndDelimiter_data();
+    void decimalSignAndDelimiter();
+    void modeListAndSource();
+    void counters_data();
+    void counters();
+    void noConnectionIsTold();
+};
+
+void tst_Settings::lookup_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("index");
+    const QStringList file{QStringLiteral("Header=a=b"), QStringLiteral("Show notifications =0"),
+                           QStringLiteral("tiingo api key=lower"), QStringLiteral("Tiingo API key=first"),
+                           QStringLiteral("Tiingo API key=second"), QStringLiteral("no separator here"),
+                           QStringLiteral("Empty=")};
+    QTest::newRow("first line of a twice-given key") << file << QStringLiteral("Tiingo API key") << true
+                                                     << QStringLiteral("first") << 3;
+    QTest::newRow("value ends at a second =") << file << QStringLiteral("Header") << true << QStringLiteral("a") << 0;
+    QTest::newRow("blank before = belongs to the key") << file << QStringLiteral("Show notifications") << false
+                                                       << QString() << -1;
+    QTest::newRow("letter case matters") << file << QStringLiteral("Tiingo API Key") << false << QString() << -1;
+    QTest::newRow("present but empty") << file << QStringLiteral("Empty") << true << QString() << 6;
+    QTest::newRow("empty key") << file << QString() << false << QString() << -1;
+}
+
+void tst_Settings::lookup()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, key);
+    QString value = QStringLiteral("stale");
+    int index = -1;
+    QTEST(ReadSettings(lines, key, QStringLiteral("="), value, index), "found");
+    QTEST(value, "value");
+    QTEST(index, "index");
+}
+
+void tst_Settings::lookupIgnoresLongFiles()
+{
+    QStringList lines(501, QStringLiteral("filler"));
+    lines[500] = QStringLiteral("Taal=Nederlands");
+    QString value;
+    int index = 0;
+    QVERIFY(ReadSettings(lines, QStringLiteral("Taal"), QStringLiteral("="), value, index));
+    lines.append(QStringLiteral("one line too many"));
+    QVERIFY(!ReadSettings(lines, QStringLiteral("Taal"), QStringLiteral("="), value, index));
+}
+
+void tst_Settings::conversions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("boolean");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("True") << QStringLiteral("True") << true << 0;
+    QTest::newRow("fALSE") << QStringLiteral("fALSE") << false << 0;
+    QTest::newRow("1") << QStringLiteral("1") << true << 1;
+    QTest::newRow("0") << QStringLiteral("0") << false << 0;
+    QTest::newRow("-1") << QStringLiteral("-1") << true << -1;
+    QTest::newRow("half rounds to even, down") << QStringLiteral("2.5") << true << 2;
+    QTest::newRow("half rounds to even, up") << QStringLiteral("3.5") << true << 4;
+}
+
+void tst_Settings::conversions()
+{
+    QFETCH(QString, text);
+    QTEST(ToBoolean(text), "boolean");
+    QTEST(ToWholeNumber(text), "whole");
+    QCOMPARE(ToWholeNumber(QStringLiteral("17abc")), 17);
+    QCOMPARE(ToWholeNumber(QStringLiteral(" 1 2")), 12);  // blanks inside a number are skipped
+    QCOMPARE(ToWholeNumber(QString()), 0);
+    QVERIFY(IsExactlyTrue(QStringLiteral("True")) && IsExactlyTrue(QStringLiteral("1")));
+    QVERIFY(!IsExactlyTrue(QStringLiteral("true")) && !IsExactlyTrue(QStringLiteral("-1")));
+}
+
+void tst_Settings::conversionErrors()
+{
+    for (const char* text : {"yes", "", "1x"}) {
+        try {
+            ToBoolean(QString::fromLatin1(text));
+            QFAIL(text);
+        } catch (const AppError& e) {
+            QCOMPARE(e.number, 13);
+        }
+    }
+}
+
+void tst_Settings::firstStartWritesDefaultFile()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+
+    const QByteArray file = r.settings();
+    QVERIFY(file.endsWith("WindowY-pos=3000\r\n\r\n"));
+    const QList<QByteArray> lines = file.chopped(4).split('\n');
+    QCOMPARE(lines.size(), 57);
+    for (const QByteArray& line : lines)
+        QVERIFY2(line.endsWith('\r') || line == lines.last(), line.constData());
+    const QByteArray opslag = "OpslagPad=" + r.home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8();
+    QCOMPARE(lines[0], opslag + '\r');
+    QCOMPARE(lines[1], "TempPad=" + r.home.path(QStringLiteral("tmp/")).toUtf8() + '\r');
+    QCOMPARE(lines[6], QByteArray("TA-program=MetaStock ASCII 8 columns\r"));
+    QCOMPARE(lines[14], QByteArray("Grouping=1\r"));
+    QCOMPARE(lines[32], QByteArray("Fixed time=22,45\r"));
+    QCOMPARE(lines[41], QByteArray("DlSource=Tiingo\r"));
+    QCOMPARE(lines[55], QByteArray("WindowX-pos=4500\r"));
+    QCOMPARE(QFile::permissions(r.state.sSettingsPath),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QVERIFY(QFile::exists(r.home.path(QStringLiteral("Documents/Pricegleaner Downloads"))));
+
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
+    QCOMPARE(r.state.iYearStart, 18);
+    QCOMPARE(r.state.iMonthStart, 10);
+    QCOMPARE(r.state.iDayEnd, Clock::today().day() - 1);
+    QVERIFY(r.errorLog().isEmpty());
+}
+
+void tst_Settings::secondStartReadsQuietly()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    const QByteArray written = r.settings();
+    r.dialogs.notifications.clear();
+
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(r.dialogs.notifications.isEmpty());
+    QCOMPARE(r.settings(), written);
+    // Where the default file and a missing key disagree, the file wins.
+    QCOMPARE(r.state.sDLtime, QStringLiteral("22,45"));
+    QVERIFY(!r.state.bOneFilePerStock);
+    QVERIFY(r.state.bTiingo);
+    QCOMPARE(r.state.strDelimiter, QStringLiteral(","));
+    QCOMPARE(r.state.iYearEnd, 18);
+    QVERIFY(r.state.bCheckForUpdates);
+    QCOMPARE(r.state.sMktStackRemaining, QStringLiteral("0"));
+}
+
+void tst_Settings::unusableFilesAreReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("one line without a line end") << QByteArray("Taal=Nederlands");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void tst_Settings::unusableFilesAreReplaced()
+{
+    QFETCH(QByteArray, content);
+    Reading r;
+    r.writeSettings(content);
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(r.settings().startsWith("OpslagPad="));
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+}
+
+void tst_Settings::lfOnlyFileReadsLikeCrLf()
+{
+    const auto file = [](const QByteArray& end) {
+        return Lines({"Taal=Nederlands", "OpslagPad=/quotes/", "Scheiding=;", "Today=1", "CompleteList=0",
+                      "Fund=3", "Market Stack API key=abcdefghij", "DlSource=MarketStack", "Header=Datum,Slot"},
+                     end);
+    };
+    Reading crlf;
+    crlf.writeSettings(file(CrLf));
+    crlf.reader.ReadAndCorrectSettings();
+    Reading lf;
+    lf.writeSettings(file("\n"));
+    lf.reader.ReadAndCorrectSettings();
+
+    for (Reading* r : {&crlf, &lf}) {
+        QCOMPARE(r->state.strTaal, QStringLiteral("Nederlands"));
+        QCOMPARE(r->state.strOpslagPad, QStringLiteral("/quotes/"));
+        QCOMPARE(r->state.strDelimiter, QStringLiteral(";"));
+        QVERIFY(r->state.bVandaag && !r->state.bList);
+        QCOMPARE(r->state.iFundIndex, 3);
+        QCOMPARE(r->state.sMktStackAPIkey, QStringLiteral("abcdefghij"));
+        QVERIFY(r->state.bMktStack && !r->state.bTiingo);
+        QCOMPARE(r->state.strHeaderText, QStringLiteral("Datum,Slot"));
+        QVERIFY(r->dialogs.notifications.isEmpty());
+        QCOMPARE(r->state.sMsgUsed, QStringLiteral("(Gebruikt: "));
+    }
+    // A file edited on Linux is read, never replaced by the defaults.
+    QCOMPARE(lf.settings(), file("\n"));
+}
+
+void tst_Settings::tooManyLinesMeansEveryKeyMissing()
+{
+    Reading r;
+    QByteArray big = Lines({"OpslagPad=/quotes/", "Scheiding=;"});
+    for (int i = 0; i < 500; ++i)
+        big += "filler=" + QByteArray::number(i) + CrLf;
+    r.writeSettings(big);
+    r.reader.ReadAndCorrectSettings();
+    QCOMPARE(r.state.strOpslagPad, r.home.path(QStringLiteral("Documents/Pricegleaner Downloads/")));
+    QCOMPARE(r.state.strDelimiter, QStringLiteral(","));
+    QVERIFY(!r.state.bSettingsCorrected);
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(33)});
+    QCOMPARE(r.settings(), big);
+}
+
+void tst_Settings::brokenBooleanStopsAtItsGroup()
+{
+    Reading r;
+    r.state.bOverWriteFiles = true;  // a value from before; the keys after the broken one keep theirs
+    r.state.sTiingoAPIkey = QStringLiteral("kept");
+    r.connected = false;
+    r.writeSettings(Lines({"Tiingo API key=0123456789abcdef", "Password=hunter2", "OneFilePerStock=maybe",
+                           "Overwrite=0", "OpslagPad=/q/"}));
+    r.reader.ReadAndCorrectSettings();
+
+    QVERIFY(r.state.bOverWriteFiles);
+    QCOMPARE(r.state.sTiingoAPIkey, QStringLiteral("kept"));
+    QCOMPARE(r.state.strOpslagPad, QStringLiteral("/q/"));
+    // One report, at the file-arrangement group; no "invalid settings" notice, no connection check.
+    const QString log = QString::fromUtf8(r.errorLog());
+    QCOMPARE(log.count(QStringLiteral("Sub-procedure: frmPricegleaner.ReadSettings")), 1);
+    QVERIFY(log.contains(QStringLiteral("\r\nError: 13; Type mismatch")));
+    QVERIFY(log.contains(QStringLiteral("\r\niPos =  60\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Tiingo API key=********\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Password=********\r\n")));
+    QVERIFY(!log.contains(QStringLiteral("0123456789abcdef")) && !log.contains(QStringLiteral("hunter2")));
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.strErrorWritten});
+}
+
+void tst_Settings::decimalSignAndDelimiter_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("decimalDot");
+    QTest::addColumn<QString>("delimiter");
+    QTest::newRow("comma, spreadsheet with dot") << Lines({"Decimaal=,", "TA-program=Excel , .", "Scheiding=tab"})
+                                                 << true << QStringLiteral("\t");
+    QTest::newRow("comma, spreadsheet with comma") << Lines({"Decimaal=,", "TA-program=Excel ; ,", "Scheiding="})
+                                                   << false << QString();
+    QTest::newRow("comma, other program") << Lines({"Decimaal=,", "TA-program=Plotkeeper"}) << false
+                                          << QStringLiteral(",");
+    QTest::newRow("comma, no program line") << Lines({"Decimaal=,"}) << true << QStringLiteral(",");
+}
+
+void tst_Settings::decimalSignAndDelimiter()
+{
+    QFETCH(QByteArray, file);
+    Reading r;
+    r.writeSettings(file + Lines({"OpslagPad=/q/"}));
+    r.reader.ReadAndCorrectSettings();
+    QTEST(r.state.bDecimalDot, "decimalDot");
+    QTEST(r.state.strDelimiter, "delimiter");
+}
+
+void tst_Settings::modeListAndSource()
+{
+    Reading r;
+    r.writeSettings(Lines({"OpslagPad=/q/", "Today=true", "CompleteList=1", "Show notifications =0",
+                           "DlSource=Somewhere", "Last used list= -2", "Fund=2.5", "Alpha Vantage Paid="}));
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(r.state.bHist && !r.state.bVandaag);  // "true" is not exactly "True"
+    QVERIFY(r.state.bList);
+    QVERIFY(r.state.bShowNotif);
+    QVERIFY(!r.state.bTiingo && !r.state.bAV);  // an unknown source changes nothing
+    QCOMPARE(r.state.sLastUsedList, QStringLiteral("0"));
+    QCOMPARE(r.state.iFundIndex, 2);
+    QVERIFY(!r.state.bAlphaVpaid);
+}
+
+void tst_Settings::counters_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("tiingo");
+    QTest::addColumn<int>("alphaVantage");
+    QTest::addColumn<QString>("marketStack");
+    // The clock stands at 2024-01-31 18:00:00.
+    QTest::newRow("an hour ago keeps the count")
+        << Lines({"Tiingo Counter=7", "Tiingo Time Counter=2024-01-31 17:00:00", "Market Stack Used="}) << 7 << 5
+        << QStringLiteral("0");
+    QTest::newRow("3601 seconds ago resets it")
+        << Lines({"Tiingo Counter=7", "Tiingo Time Counter=2024-01-31 16:59:59", "Market Stack Used=0"}) << 0 << 5
+        << QStringLiteral("0");
+    QTest::newRow("Alpha Vantage yesterday keeps")
+        << Lines({"Alpha Vantage Counter=2024-01-30", "Market Stack Used=87"}) << 0 << 5 << QStringLiteral("87");
+    QTest::newRow("Alpha Vantage the day before resets") << Lines({"Alpha Vantage Counter=2024-01-29"}) << 0 << 0
+                                                         << QStringLiteral("100");
+}
+
+void tst_Settings::counters()
+{
+    QFETCH(QByteArray, lines);
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
+    Reading r;
+    r.state.iAlphaVantageCounter = 5;
+    r.writeSettings(Lines({"OpslagPad=/q/"}) + lines);
+    r.reader.ReadAndCorrectSettings();
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
+    QTEST(r.state.iTiingoCounter, "tiingo");
+    QTEST(r.state.iAlphaVantageCounter, "alphaVantage");
+    QTEST(r.state.sMktStackRemaining, "marketStack");
+    QVERIFY(r.errorLog().isEmpty());
+}
+
+void tst_Settings::noConnectionIsTold()
+{
+    Reading r;
+    r.connected = false;
+    r.writeSettings(Lines({"OpslagPad=/q/"}));
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(!r.state.bConnected);
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(71)});
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"
