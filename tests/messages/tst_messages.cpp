@@ -1,0 +1,298 @@
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "messages/DialogLogic.h"
+#include "messages/ErrorHandler.h"
+#include "messages/ErrorScope.h"
+#include "messages/SecretMasking.h"
+#include "output/DiskRW.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+// A program state with its folders in a fresh home and an installed handler.
+struct Handling {
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    ErrorHandler handler{state};
+
+    Handling()
+    {
+        ApplyLanguageTexts(state, QStringLiteral("English"));
+        state.strTaal = QStringLiteral("English");
+        state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
+        state.sSettingsPath = home.path(QStringLiteral("config/settings.ini"));
+        state.strHTMLHelpFilePath = home.path(QStringLiteral("program/help/English/"));
+        state.sWindowsVersion = QStringLiteral("Test OS 1,  Reg.Vers: 6.1");
+        home.write(QStringLiteral("Documents/.keep"), {});
+        installErrorHandler(&handler);
+    }
+    ~Handling() { installErrorHandler(nullptr); }
+    QString log() const { return QString::fromUtf8(home.read(QStringLiteral("Documents/PricegleanerError.log"))); }
+};
+}  // namespace
+
+class tst_Messages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void errorEntryLineByLine();
+    void historicEntryAndAppending();
+    void mailQuestion_data();
+    void mailQuestion();
+    void unwritableLogShowsNothing();
+    void headlessNeverOffersMail();
+    void maskingSecrets_data();
+    void maskingSecrets();
+    void rotationAtStartup();
+    void help();
+    void splitMessage_data();
+    void splitMessage();
+    void buttonRows();
+    void defaultButtonClamp();
+};
+
+void tst_Messages::errorEntryLineByLine()
+{
+    Handling h;
+    h.state.bVandaag = true;
+    h.state.bList = true;
+    h.state.bTiingo = true;
+    h.state.aCodes = QStringList{QStringLiteral("A,a"), QStringLiteral("B,b"), QStringLiteral("C,c")};
+    h.home.write(QStringLiteral("config/settings.ini"),
+                 "Taal=English\r\nTiingo API key=0123456789abcdef0123\r\nEODHD API key=short\r\nPassword=pw\r\n");
+
+    ErrorScope err(QStringLiteral("MainBas.CheckDownloadList"));
+    err.step(50);
+    QVERIFY(!err.fail(AppError::TypeMismatch()));
+
+    const QStringList lines = h.log().split(QStringLiteral("\r\n"));
+    const QStringList expected{
+        QString(40, u'='),
+        QLocale::system().toString(Clock::today(), QLocale::LongFormat),
+        QStringLiteral("Sub-procedure: MainBas.CheckDownloadList"),
+        QStringLiteral("Error: 13; Type mismatch"),
+        QStringLiteral("iPos =  50"),
+        QStringLiteral("--- ---"),
+        QStringLiteral("pricegleaner  release: 4.2.2 "),
+        QStringLiteral("Test OS 1,  Reg.Vers: 6.1"),
+        QStringLiteral("--- ---"),
+        QStringLiteral("Today=1"),
+        QStringLiteral("Historic=0"),
+        QStringLiteral("--- ---"),
+        QStringLiteral("Downloading complete list with  3 items."),
+        QStringLiteral("Source = Tiingo"),
+        QStringLiteral("--- ---"),
+        QStringLiteral("Command line = False"),
+        QString(),
+        QStringLiteral("= = = = = = = S = E = T = T = I = N = G = S = = = = = = ="),
+        QStringLiteral("Taal=English"),
+        QStringLiteral("Tiingo API key=********"),
+        QStringLiteral("EODHD API key=********"),
+        QStringLiteral("Password=********"),
+        QString(),  // the settings file's last line end
+        QString(),  // the line end the log adds after every entry
+    };
+    QCOMPARE(lines, expected);
+    QCOMPARE(h.dialogs.notifications, QStringList{h.state.strErrorWritten});
+}
+
+void tst_Messages::historicEntryAndAppending()
+{
+    Handling h;
+    h.state.bHist = true;
+    h.state.sYearStart = QStringLiteral("2024");
+    h.state.sMonthStart = QStringLiteral("01");
+    h.state.sDayStart = QStringLiteral("02");
+    h.state.sYearEnd = QStringLiteral("2024");
+    h.state.sMonthEnd = QStringLiteral("01");
+    h.state.sDayEnd = QStringLiteral("31");
+    h.state.sFund = QStringLiteral("MSFT,MICROSOFT");
+    h.state.bCmdLine = true;
+    HandleError(AppError::PathAccess(), QStringLiteral("DownloadBas.GetHist"), -3,
+                QStringLiteral("url=https://api.example/x?symbol=A&token=SECRETSECRET"));
+    HandleError(AppError::DiskFull(), QStringLiteral("DiskRWBas.WriteFileToDisk"), 30);
+
+    const QString log = h.log();
+    QVERIFY(log.contains(QStringLiteral("\r\niPos = -3\r\nurl=https://api.example/x?symbol=A&token=********\r\n")));
+    QVERIFY(log.contains(QStringLiteral("\r\nStart=2024-01-02\r\nEnd =2024-01-31\r\n")));
+    QVERIFY(log.contains(QStringLiteral("\r\nDownloading one fund: MSFT,MICROSOFT\r\nSource=unknown\r\n")));
+    QVERIFY(log.contains(QStringLiteral("\r\nCommand line = True\r\n")));
+    QVERIFY(!log.contains(QStringLiteral("SECRETSECRET")));
+    // Nothing is overwritten: both entries, in order, and no settings text (there is no file).
+    QCOMPARE(log.count(QString(40, u'=')), 2);
+    QVERIFY(log.indexOf(QStringLiteral("DownloadBas.GetHist")) < log.indexOf(QStringLiteral("DiskRWBas")));
+    QVERIFY(log.contains(QStringLiteral("= = = = = = = S = E = T = T = I = N = G = S = = = = = = =\r\n\r\n")));
+}
+
+void tst_Messages::mailQuestion_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("No sends nothing") << QStringLiteral("English") << 2 << QString();
+    QTest::newRow("closing the box sends nothing") << QStringLiteral("English") << 0 << QString();
+    QTest::newRow("Yes, English") << QStringLiteral("English") << 1 << QStringLiteral("Error in Pricegleaner 4.2.2");
+    QTest::newRow("Yes, Dutch") << QStringLiteral("Nederlands") << 1
+                                << QStringLiteral("Foutmelding in Pricegleaner 4.2.2");
+}
+
+void tst_Messages::mailQuestion()
+{
+    QFETCH(QString, taal);
+    QFETCH(int, answer);
+    QFETCH(QString, subject);
+    Handling h;
+    h.state.strTaal = taal;
+    ApplyLanguageTexts(h.state, taal);
+    h.dialogs.answers.enqueue({answer, false});
+    HandleError(AppError::OutOfRange(), QStringLiteral("frmPricegleaner.CleanUpErrorLog"), 10);
+
+    QCOMPARE(h.dialogs.questions, QStringList{h.state.sMailError});
+    if (subject.isEmpty()) {
+        QVERIFY(h.shell.opened.isEmpty());
+        return;
+    }
+    QCOMPARE(h.shell.opened.size(), 1);
+    const QUrl mail = h.shell.opened.first();
+    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+    const QString query = mail.query(QUrl::FullyDecoded);
+    QVERIFY2(query.startsWith(QStringLiteral("&subject=") + subject + QStringLiteral("&body=")), qPrintable(query));
+    QVERIFY(query.contains(QStringLiteral("Sub-procedure: frmPricegleaner.CleanUpErrorLog\r\n")));
+}
+
+void tst_Messages::unwritableLogShowsNothing()
+{
+    Handling h;
+    // The documents "folder" is a file: the log cannot be written, and that failure must not
+    // report itself again.
+    h.state.sDocumentsFolder = h.home.path(QStringLiteral("Documents/.keep/"));
+    HandleError(AppError::PathAccess(), QStringLiteral("DiskRWBas.ReadFileFromDisk"), 0);
+    QVERIFY(h.dialogs.notifications.isEmpty());
+    QVERIFY(h.dialogs.questions.isEmpty());
+}
+
+void tst_Messages::headlessNeverOffersMail()
+{
+    TestHome home;
+    AppState state;
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
+    home.write(QStringLiteral("Documents/.keep"), {});
+    RecordingShell shell;
+    ErrorHandler handler(state);
+    installErrorHandler(&handler);
+    QVERIFY(!dialogs().interactive());
+    HandleError(AppError::PathAccess(), QStringLiteral("Test.Headless"), 10);
+    installErrorHandler(nullptr);
+    QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log")).contains("Test.Headless"));
+    QVERIFY(shell.opened.isEmpty());
+}
+
+void tst_Messages::maskingSecrets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("40-character key") << QStringLiteral("Tiingo API Key=0123456789012345678901234567890123456789\r\n")
+                                      << QStringLiteral("Tiingo API Key=********\r\n");
+    QTest::newRow("empty value stays") << QStringLiteral("Tiingo API Key=\r\nTaal=English\r\n")
+                                       << QStringLiteral("Tiingo API Key=\r\nTaal=English\r\n");
+    QTest::newRow("LF-only file, last line without end")
+        << QStringLiteral("Market Stack API key=abcdefghijkl\nPassword=secret")
+        << QStringLiteral("Market Stack API key=********\nPassword=********");
+    QTest::newRow("other lines untouched") << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n")
+                                           << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n");
+}
+
+void tst_Messages::maskingSecrets()
+{
+    QFETCH(QString, text);
+    QTEST(RemoveApiKeys(text), "masked");
+    QCOMPARE(MaskUrlSecrets(QStringLiteral("Error transferring https://h/q?apikey=K1&symbol=X&api_token=K2 - x")),
+             QStringLiteral("Error transferring https://h/q?apikey=********&symbol=X&api_token=******** - x"));
+}
+
+void tst_Messages::rotationAtStartup()
+{
+    Handling h;
+    h.home.write(QStringLiteral("Documents/PricegleanerError-Old.log"), "older");
+    CleanUpErrorLog(h.state);  // no log: the old copy stays as it is
+    QCOMPARE(h.home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("older"));
+
+    h.home.write(QStringLiteral("Documents/PricegleanerError.log"), "last run");
+    h.home.write(QStringLiteral("Documents/ErrorPricegleaner.log"), "misnamed");
+    CleanUpErrorLog(h.state);
+    QCOMPARE(h.home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("last run"));
+    QVERIFY(!QFile::exists(h.home.path(QStringLiteral("Documents/PricegleanerError.log"))));
+    QVERIFY(!QFile::exists(h.home.path(QStringLiteral("Documents/ErrorPricegleaner.log"))));
+}
+
+void tst_Messages::help()
+{
+    Handling h;
+    QCOMPARE(ShowHelp(h.state, 10), 0);
+    QCOMPARE(h.dialogs.notifications, QStringList{h.state.text(62)});
+    QVERIFY(h.shell.opened.isEmpty());
+
+    h.home.write(QStringLiteral("program/help/English/100.html"), "<html></html>");
+    QCOMPARE(ShowHelp(h.state, 100), 1);
+    QCOMPARE(h.shell.opened.value(0), QUrl::fromLocalFile(h.home.path(QStringLiteral("program/help/English/100.html"))));
+}
+
+void tst_Messages::splitMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("split");
+    // 40 characters, the first blank at or after position 20 is at position 23
+    const QString forty = QStringLiteral("abcdefghijklmnopqrstuv wxyzabcdefghijklm");
+    QCOMPARE(forty.size(), 40);
+    QTest::newRow("blank after the middle") << forty << forty.left(23) + QStringLiteral("\r\n") + forty.mid(23);
+    QTest::newRow("no blank from the middle on") << QStringLiteral("a bcdefghij")
+                                                 << QStringLiteral("\r\na bcdefghij");
+    QTest::newRow("one character") << QStringLiteral("x") << QStringLiteral("\r\nx");
+}
+
+void tst_Messages::splitMessage()
+{
+    QFETCH(QString, message);
+    QTEST(DialogLogic::SplitMessage(message), "split");
+}
+
+void tst_Messages::buttonRows()
+{
+    // Five wide buttons in a narrow limit wrap; every row is centred in the final width.
+    const QVector<int> widths{120, 120, 120, 120, 120};
+    const DialogLogic::ButtonLayout layout = DialogLogic::LayoutButtons(widths, 12, 8, 300, 222);
+    QCOMPARE(layout.rowCount, 3);
+    QCOMPARE(layout.width, 12 + 120 + 8 + 120 + 12);
+    QCOMPARE(layout.buttons[0].row, 0);
+    QCOMPARE(layout.buttons[2].row, 1);
+    QCOMPARE(layout.buttons[4].row, 2);
+    QCOMPARE(layout.buttons[0].left, 12);
+    QCOMPARE(layout.buttons[1].left, 12 + 128);
+    QCOMPARE(layout.buttons[4].left, (layout.width - 120) / 2);
+
+    const DialogLogic::ButtonLayout one = DialogLogic::LayoutButtons({60, 60}, 12, 8, 1000, 222);
+    QCOMPARE(one.rowCount, 1);
+    QCOMPARE(one.width, 222);
+    QCOMPARE(one.buttons[0].left, (222 - 128) / 2);
+}
+
+void tst_Messages::defaultButtonClamp()
+{
+    QCOMPARE(DialogLogic::ClampDefaultButton(4, 2), 2);
+    QCOMPARE(DialogLogic::ClampDefaultButton(0, 2), 1);
+    QCOMPARE(DialogLogic::ClampDefaultButton(-3, 3), 1);
+    QCOMPARE(DialogLogic::ClampDefaultButton(2, 3), 2);
+    QCOMPARE(DialogLogic::StandardButtonCaptions(3),
+             (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}));
+    QCOMPARE(DialogLogic::StandardButtonCaptions(9), QStringList{QStringLiteral("Ok")});
+}
+
+QTEST_GUILESS_MAIN(tst_Messages)
+#include "tst_messages.moc"
