@@ -1,0 +1,652 @@
+#include "FakeProvider.h"
+#include "RecordingRunView.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/Version.h"
+#include "download/DownloadLoop.h"
+#include "download/FailedAnswers.h"
+#include "download/HttpFetch.h"
+#include "download/RequestUrls.h"
+#include "download/WaitWithMessages.h"
+#include "messages/ErrorHandler.h"
+#include "support/ScriptedDialogs.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+const QString Key = QStringLiteral("fake-key");
+const QString CrLf = QStringLiteral("\r\n");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Sample(const char* name)
+{
+    return QString::fromUtf8(ReadAll(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name)));
+}
+
+void Select(AppState& s, Source source)
+{
+    s.bTiingo = source == Source::Tiingo;
+    s.bAV = source == Source::AlphaVantage;
+    s.bMktData = source == Source::MarketData;
+    s.bMktStack = source == Source::MarketStack;
+    s.bEodHd = source == Source::EodHd;
+    s.bMktWatch = source == Source::MarketWatch;
+}
+
+// A historical range of January 2024, or latest quotes, for the codes given ("code,name").
+void PrepareRun(AppState& s, Source source, bool latest, const QStringList& entries)
+{
+    Select(s, source);
+    s.bVandaag = latest;
+    s.bHist = !latest;
+    s.cboFondsItems = entries;
+    s.strAlleCodes = entries.join(CrLf);
+    SetUrlTemplates(s);
+    if (!latest) {
+        if (source == Source::AlphaVantage)
+            ChooseAvHistTemplate(s, static_cast<qint32>(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 1))));
+        FillDatePlaceholders(s, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
+    }
+    BuildUrlList(s);
+}
+}  // namespace
+
+class TestDownload : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeProvider> m_provider;
+    QString m_base;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    AppState m_state;
+
+    AppState& freshState()
+    {
+        m_state = AppState();
+        ApplyLanguageTexts(m_state, QStringLiteral("English"));
+        m_state.sTiingoAPIkey = m_state.sAvAPIkey = m_state.sMktDataAPIkey = m_state.sMktStackAPIkey =
+            m_state.sEodHdAPIkey = Key;
+        m_state.sUserAgent = Version::UserAgent();
+        m_state.strTempPad = m_dir->path() + QStringLiteral("/temp/");
+        m_state.strOpslagPad = m_dir->path() + QStringLiteral("/out/");
+        m_state.sDocumentsFolder = m_dir->path() + QStringLiteral("/docs/");
+        QDir().mkpath(m_state.strTempPad);
+        QDir().mkpath(m_state.sDocumentsFolder);
+        m_state.bList = true;
+        m_state.bShowNoQuotes = true;
+        return m_state;
+    }
+
+    QString downloadFile() const { return m_state.strTempPad + m_state.sTempFileName; }
+    QString errorLog() const { return QString::fromUtf8(ReadAll(ErrorLogPath(m_state))); }
+
+    // What the server sends for a URL, fetched on its own.
+    QByteArray Direct(const QString& url)
+    {
+        QNetworkAccessManager net;
+        QNetworkReply* reply = net.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_provider = std::make_unique<FakeProvider>(QStringLiteral(PG_SHARED_SAMPLES));
+        const quint16 port = m_provider->start();
+        QVERIFY(port != 0);
+        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        for (const char* name : {"PRICEGLEANER_ENDPOINT_TIINGO", "PRICEGLEANER_ENDPOINT_ALPHAVANTAGE",
+                                 "PRICEGLEANER_ENDPOINT_MARKETDATA", "PRICEGLEANER_ENDPOINT_MARKETSTACK",
+                                 "PRICEGLEANER_ENDPOINT_EODHD", "PRICEGLEANER_ENDPOINT_MARKETWATCH"})
+            qputenv(name, m_base.toUtf8());
+        qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
+        Clock::reset();
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_provider->clear();
+        freshState();
+    }
+
+    void cleanup()
+    {
+        installErrorHandler(nullptr);
+        m_dialogs.reset();
+    }
+
+    void isValidAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("valid");
+        const QString csv = QStringLiteral("date,close\n2024-01-02,1.0\n");
+        QTest::newRow("data, OK") << csv << "OK" << true;
+        QTest::newRow("empty") << QString() << "OK" << false;
+        QTest::newRow("status not OK") << csv << "Not Found" << false;
+        QTest::newRow("status letter case") << csv << "ok" << false;
+        QTest::newRow("error inside a name") << QStringLiteral("AAPL,Terror Inc\n") << "OK" << false;
+        QTest::newRow("no_data") << QStringLiteral("{\"s\":\"NO_DATA\"}") << "OK" << false;
+        QTest::newRow("vendor 404 page") << QStringLiteral("<title>pagina niet gevonden - pricegleaner</title>") << "OK" << false;
+        QTest::newRow("bad parameters") << QStringLiteral("Bad Parameters") << "OK" << false;
+        QTest::newRow("empty data array") << QStringLiteral("{\"pagination\":{},\"data\":[]}") << "OK" << false;
+        QTest::newRow("unauthenticated") << QStringLiteral("unauthenticated") << "OK" << false;
+    }
+
+    void isValidAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, status);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidAnswer(answer, status), valid);
+    }
+
+    void answerToMessage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QList<int>>("texts");  // empty: the answer itself
+        QTest::newRow("free/trial") << QStringLiteral("Free/Trial accounts") << QList<int>{191, 192};
+        QTest::newRow("market data no_data") << QStringLiteral("{\"s\":\"no_data\"}") << QList<int>{61};
+        QTest::newRow("overloaded") << QStringLiteral("is currently overloaded") << QList<int>{173, 190};
+        QTest::newRow("tiingo unknown") << Sample("tiingo-error-unknown-ticker.json") << QList<int>{61};
+        QTest::newRow("marketstack unknown") << Sample("mktstack-error-unknown-symbol.json") << QList<int>{61};
+        QTest::newRow("empty data") << QStringLiteral("{\"data\":[]}") << QList<int>{61};
+        QTest::newRow("pagination") << QStringLiteral("{\"pagination\":{\"count\":0}}") << QList<int>{191, 192};
+        QTest::newRow("restricted") << QStringLiteral("function_access_restricted") << QList<int>{205};
+        QTest::newRow("av rate limit") << Sample("av-error-ratelimit.json") << QList<int>{172};
+        QTest::newRow("av premium") << Sample("av-error-premium.json") << QList<int>{59};
+        QTest::newRow("information") << QStringLiteral("{\"Information:\": \"x\"}") << QList<int>{61};
+        QTest::newRow("av invalid call") << Sample("av-error-invalid-symbol.json") << QList<int>{234};
+        QTest::newRow("eodhd unknown") << Sample("eodhd-error-unknown-ticker.txt") << QList<int>{};
+        QTest::newRow("empty answer") << QString() << QList<int>{};
+    }
+
+    void answerToMessage()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QList<int>, texts);
+        QStringList expected;
+        for (int n : texts)
+            expected.append(m_state.text(n));
+        QCOMPARE(AnswerToMessage(m_state, answer), texts.isEmpty() ? answer : expected.join(CrLf));
+    }
+
+    void statusText()
+    {
+        QCOMPARE(StatusText(200, QString()), QStringLiteral("OK"));  // HTTP/2 has no reason phrase
+        QCOMPARE(StatusText(404, QString()), QStringLiteral("Not Found"));
+        QCOMPARE(StatusText(200, QStringLiteral("Fine")), QStringLiteral("Fine"));
+        QCOMPARE(StatusText(299, QString()), QString());
+    }
+
+    void requestUrls_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("latest");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("url");
+        auto row = [](const char* name, Source s, bool latest, bool paid, const char* url) {
+            QTest::newRow(name) << static_cast<int>(s) << latest << paid << QString::fromLatin1(url);
+        };
+        row("av hist free", Source::AlphaVantage, false, false,
+            "/query?function=TIME_SERIES_DAILY&symbol=BRK.B&outputsize=compact&apikey=K&datatype=csv");
+        row("av hist paid", Source::AlphaVantage, false, true,
+            "/query?function=TIME_SERIES_DAILY_ADJUSTED&symbol=BRK.B&outputsize=compact&apikey=K&datatype=csv");
+        row("av latest", Source::AlphaVantage, true, false,
+            "/query?function=TIME_SERIES_INTRADAY&symbol=BRK.B&interval=15min&apikey=K&datatype=csv");
+        row("tiingo hist", Source::Tiingo, false, false,
+            "/tiingo/daily/BRK.B/prices?startDate=2024-01-22&endDate=2024-01-31&format=csv&token=K");
+        row("tiingo latest", Source::Tiingo, true, false, "/iex/?tickers=BRK.B&format=csv&token=K");
+        row("market data hist", Source::MarketData, false, false,
+            "/v1/stocks/candles/D/BRK.B/?format=csv&from=2024-01-22&to=2024-01-31&adjustsplits=true"
+            "&adjustdividends=true&dateformat=timestamp&human=true&token=K");
+        row("market data latest", Source::MarketData, true, false,
+            "/v1/stocks/candles/D/BRK.B/?format=csv&adjustsplits=true&adjustdividends=true&dateformat=timestamp"
+            "&human=true&token=K");
+        row("marketstack hist", Source::MarketStack, false, false,
+            "/v2/eod?access_key=K&limit=1000&symbols=BRK.B&date_from=2024-01-22&date_to=2024-01-31");
+        row("marketstack latest", Source::MarketStack, true, false,
+            "/v2/intraday?access_key=K&symbols=BRK.B&limit=16&interval=30min");
+        row("eodhd hist", Source::EodHd, false, false,
+            "/api/eod/BRK.B?from=2024-01-22&to=2024-01-31&period=d&api_token=K&fmt=csv");
+        row("eodhd latest", Source::EodHd, true, false, "/api/real-time/BRK.B?api_token=K&format=csv");
+    }
+
+    void requestUrls()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, latest);
+        QFETCH(bool, paid);
+        QFETCH(QString, url);
+        AppState& s = m_state;
+        s.sTiingoAPIkey = s.sAvAPIkey = s.sMktDataAPIkey = s.sMktStackAPIkey = s.sEodHdAPIkey = QStringLiteral("K");
+        s.bAlphaVpaid = paid;
+        Select(s, static_cast<Source>(source));
+        s.bVandaag = latest;
+        s.cboFondsItems = {QStringLiteral("BRK.B,Berkshire Hathaway")};
+        s.strAlleCodes = s.cboFondsItems.first();
+        SetUrlTemplates(s);
+        if (!latest) {
+            ChooseAvHistTemplate(s, static_cast<qint32>(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 22))));
+            FillDatePlaceholders(s, QStringLiteral("2024-01-22"), QStringLiteral("2024-01-31"));
+        }
+        BuildUrlList(s);
+        qsizetype upper = -1;
+        QString endpoint;
+        QStringList urls;
+        QVERIFY(GetEndpointAndUrls(s, upper, endpoint, urls));
+        QCOMPARE(upper, 0);
+        QCOMPARE(endpoint, m_base);
+        QCOMPARE(urls, QStringList{url});
+    }
+
+    void alphaVantageSeriesByRange()
+    {
+        const qint32 today = static_cast<qint32>(QDate(1899, 12, 30).daysTo(Clock::today()));
+        ChooseAvHistTemplate(m_state, today - 139);
+        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));
+        ChooseAvHistTemplate(m_state, today - 140);
+        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("outputsize=full")));
+        m_state.bAlphaVpaid = true;
+        SetAvCompactTemplate(m_state);
+        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("TIME_SERIES_DAILY_ADJUSTED&symbol=SYMBOL&outputsize=compact")));
+    }
+
+    void urlListEntries()
+    {
+        AppState& s = m_state;
+        s.strAlleCodes = QStringLiteral("x");
+        s.cboFondsItems = {QStringLiteral(",No code"), QStringLiteral("BRK.B,Berkshire"), QStringLiteral("MSFT"),
+                           QStringLiteral("SYMBOLX,Odd")};
+        QStringList urls;
+        MaakUrls(s, QStringLiteral("/q/SYMBOL?s=SYMBOL"), urls);
+        QCOMPARE(urls, (QStringList{QString(), QStringLiteral("/q/BRK.B?s=BRK.B"), QStringLiteral("/q/MSFT?s=MSFT"),
+                                    QStringLiteral("/q/SYMBOLX?s=SYMBOLX")}));
+
+        s.strAlleCodes.clear();
+        MaakUrls(s, QStringLiteral("/q/SYMBOL"), urls);
+        QCOMPARE(urls, QStringList{QString()});
+        QCOMPARE(s.aCodes, QStringList{QString()});
+
+        Select(s, Source::MarketWatch);
+        BuildUrlList(s);
+        qsizetype upper = -1;
+        QString endpoint;
+        QVERIFY(!GetEndpointAndUrls(s, upper, endpoint, urls));
+    }
+
+    void tickerSearchUrls()
+    {
+        QCOMPARE(TickerSearchUrl(m_state, Source::EodHd, QStringLiteral("apple inc"), true),
+                 m_base + QStringLiteral("/api/search/apple%20inc?api_token=fake-key&limit=100&bonds_only=1&fmt=json"));
+        QCOMPARE(TickerSearchUrl(m_state, Source::Tiingo, QStringLiteral("apple"), false),
+                 m_base + QStringLiteral("/tiingo/utilities/search?query=apple&format=csv&token=fake-key"));
+        QCOMPARE(TickerSearchUrl(m_state, Source::AlphaVantage, QStringLiteral("apple"), false),
+                 m_base + QStringLiteral("/query?function=SYMBOL_SEARCH&keywords=apple&apikey=fake-key&datatype=csv"));
+    }
+
+    // The record: tag, comma, answer, and CR LF only when the answer does not end with one.
+    void getHistRecords()
+    {
+        Select(m_state, Source::Tiingo);
+        HttpSession session;
+        QFile file(m_dir->filePath(QStringLiteral("records.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QString answer = QStringLiteral("untouched");
+        QVERIFY(GetHist(m_state, session, m_base + QStringLiteral("/tiingo/daily/AA PL/prices?format=csv&token=fake-key"),
+                        &file, QStringLiteral("Apple Inc,AAPL"), answer));
+        QCOMPARE(answer, QStringLiteral("untouched"));
+        QVERIFY(GetHist(m_state, session,
+                        m_base + QStringLiteral("/query?function=TIME_SERIES_DAILY&symbol=MSFT&outputsize=compact&apikey=fake-key&datatype=csv"),
+                        &file, QStringLiteral("Microsoft,MSFT"), answer));
+        file.close();
+        const QString tiingo = Sample("tiingo-daily-AAPL.csv");
+        const QString av = Sample("av-daily-MSFT.csv");
+        QVERIFY(!tiingo.endsWith(CrLf) && av.endsWith(CrLf));
+        QCOMPARE(QString::fromUtf8(ReadAll(file.fileName())),
+                 QStringLiteral("Apple Inc,AAPL,") + tiingo + CrLf + QStringLiteral("Microsoft,MSFT,") + av);
+        QCOMPARE(m_state.iTiingoCounter, 2);
+
+        // The four request headers, in this order.
+        QStringList names;
+        for (const auto& [name, value] : m_provider->lastHeaders()) {
+            if (QList<QByteArray>{"user-agent", "accept", "cache-control", "referer"}.contains(name.toLower()))
+                names.append(QString::fromLatin1(name.toLower() + '=' + value));
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("user-agent=") + Version::UserAgent().trimmed(), QStringLiteral("accept=*/*"),
+                                     QStringLiteral("cache-control=no-cache"), QStringLiteral("referer=same-Origin")}));
+    }
+
+    // Without a file the answer comes back; the counter follows the selected source, not the host
+    // asked; the start-up phase and failed answers count nothing.
+    void getHistAnswersAndCounters()
+    {
+        Select(m_state, Source::Tiingo);
+        HttpSession session;
+        QString answer;
+        const QString search = TickerSearchUrl(m_state, Source::EodHd, QStringLiteral("apple"), false);
+        QVERIFY(GetHist(m_state, session, search, nullptr, QString(), answer));
+        QCOMPARE(answer, Sample("eodhd-search-apple.json"));
+        QCOMPARE(m_state.iTiingoCounter, 1);
+
+        m_state.bFormLoad = true;
+        QVERIFY(GetHist(m_state, session, search, nullptr, QString(), answer));
+        m_state.bFormLoad = false;
+        m_provider->setFault(QStringLiteral("AAPL"), QStringLiteral("unknown"));
+        QVERIFY(!GetHist(m_state, session, m_base + QStringLiteral("/tiingo/daily/AAPL/prices?token=fake-key"), nullptr,
+                         QString(), answer));
+        QCOMPARE(answer, QStringLiteral("{\"detail\":\"Error: Ticker 'AAPL' not found\"}"));
+        QCOMPARE(m_state.iTiingoCounter, 1);
+        QCOMPARE(m_state.iAlphaVantageCounter + m_state.iEodHdUsed, 0);
+    }
+
+    void rateLimitHeaders()
+    {
+        const QString block = QStringLiteral("Content-Type: text/csv\r\nx-api-ratelimit-remaining: 42\r\nX-Quota-Remaining: 7");
+        Select(m_state, Source::MarketData);
+        ReadRateLimitHeaders(m_state, block);
+        QCOMPARE(m_state.sMktDataRateLimitRemaining, QStringLiteral("x-api-ratelimit-remaining: 42"));
+        Select(m_state, Source::MarketStack);
+        ReadRateLimitHeaders(m_state, block);
+        QCOMPARE(m_state.sMktStackRemaining, QStringLiteral("X-Quota-Remaining: 7"));
+        ReadRateLimitHeaders(m_state, QStringLiteral("Content-Type: text/csv"));
+        QCOMPARE(m_state.sMktStackRemaining, QStringLiteral("X-Quota-Remaining: 7"));
+        Select(m_state, Source::Tiingo);
+        m_state.sMktDataRateLimitRemaining.clear();
+        ReadRateLimitHeaders(m_state, block);
+        QVERIFY(m_state.sMktDataRateLimitRemaining.isEmpty());
+    }
+
+    void recordFailedCode()
+    {
+        RecordFailedCode(m_state, QStringLiteral("Apple Inc,AAPL"), QStringLiteral("{\"s\":\"no_data\",\"x\":1}\r\nmore"));
+        QCOMPARE(m_state.sMissingQuotes, QStringLiteral("\r\nAAPL,Apple Inc{\"s\":\"no_data\", \"x\":1} more"));
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(61)});
+
+        m_dialogs->answers.enqueue({1, true});  // "Don't ask me again"
+        RecordFailedCode(m_state, QStringLiteral("Microsoft,MSFT"), QStringLiteral("Ticker Not Found."));
+        RecordFailedCode(m_state, QStringLiteral("IBM Corp,IBM"), QStringLiteral("token=fake-key"));
+        QCOMPARE(m_dialogs->questions.size(), 2);
+        QVERIFY(m_state.sMissingQuotes.endsWith(QStringLiteral("\r\nMSFT,MicrosoftTicker Not Found.\r\nIBM,IBM Corptoken=********")));
+
+        m_state.bNoDataDontAsk = false;
+        m_state.bShowNoQuotes = false;
+        RecordFailedCode(m_state, QStringLiteral("Oracle,ORCL"), QString());
+        QCOMPARE(m_dialogs->questions.size(), 2);
+    }
+
+    void downloadAllSources_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("latest");
+        QTest::addColumn<QString>("suffix");  // the exchange part EODHD codes carry
+        for (bool latest : {false, true}) {
+            const char* mode = latest ? " latest" : " historical";
+            QTest::newRow(QByteArray(QByteArray("tiingo") + mode).constData()) << int(Source::Tiingo) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("alpha vantage") + mode).constData()) << int(Source::AlphaVantage) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("market data") + mode).constData()) << int(Source::MarketData) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("marketstack") + mode).constData()) << int(Source::MarketStack) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("eodhd") + mode).constData()) << int(Source::EodHd) << latest << QStringLiteral(".US");
+        }
+    }
+
+    // Five codes, one file holding exactly what the server sent for each, in list order, over
+    // one connection; counters and quota line as each source reports them.
+    void downloadAllSources()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, latest);
+        QFETCH(QString, suffix);
+        QStringList entries;
+        for (const char* code : {"AAPL", "IBM", "MSFT", "NVDA", "ORCL"})
+            entries.append(QString::fromLatin1(code) + suffix + QStringLiteral(",Name of ") + QString::fromLatin1(code));
+        PrepareRun(m_state, static_cast<Source>(source), latest, entries);
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+
+        QVERIFY(!m_state.bStop);
+        QCOMPARE(m_state.sMissingQuotes, QString());
+        QCOMPARE(m_provider->connections(), 1);
+        QCOMPARE(m_provider->requests(), 5);
+        qsizetype upper = 0;
+        QString endpoint;
+        QStringList urls;
+        QVERIFY(GetEndpointAndUrls(m_state, upper, endpoint, urls));
+        QByteArray expected;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QByteArray body = Direct(endpoint + urls[i]);
+            QVERIFY(body.size() > 40);
+            const QString code = entries[i].section(u',', 0, 0);
+            expected += (entries[i].section(u',', 1) + u',' + code + u',').toUtf8() + body;
+            if (!body.endsWith("\r\n"))
+                expected += "\r\n";
+        }
+        QCOMPARE(ReadAll(downloadFile()), expected);
+        QVERIFY(QFileInfo(downloadFile()).fileName().startsWith(QStringLiteral("20240201_18;")));
+        QCOMPARE(view.activities.first(), m_state.text(79) + QStringLiteral(" 0  -  Name of AAPL,AAPL") + suffix);
+        QCOMPARE(view.activities.last(), QString());
+        QCOMPARE(view.range, qMakePair(0, 6));
+        QCOMPARE(view.progress, (QList<int>{0, 1, 2, 3, 4, 5}));
+
+        const int counter = m_state.iTiingoCounter + m_state.iAlphaVantageCounter + m_state.iEodHdUsed;
+        switch (static_cast<Source>(source)) {
+        case Source::MarketData:
+            QCOMPARE(view.quotaLines.last(), QStringLiteral("(Credits remaining:  95)"));
+            QCOMPARE(counter, 0);
+            break;
+        case Source::MarketStack:
+            QCOMPARE(view.quotaLines.last(), QStringLiteral("(Credits remaining: 95)"));
+            QCOMPARE(counter, 0);
+            break;
+        default:
+            QCOMPARE(counter, 5);
+            QCOMPARE(view.quotaLines.last(), QStringLiteral("(Used: 5x this session)"));
+        }
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("kept");      // the faulty code's answer is taken
+        QTest::addColumn<bool>("reported");  // a transport failure for the error log
+        QTest::newRow("error text") << "errortext" << false << false;
+        QTest::newRow("provider's limit") << "ratelimit" << false << false;
+        QTest::newRow("429") << "http429" << false << false;
+        QTest::newRow("500") << "http500" << false << false;
+        QTest::newRow("unknown ticker") << "unknown" << false << false;
+        QTest::newRow("empty data") << "empty" << false << false;
+        QTest::newRow("binary garbage") << "garbage" << false << false;
+        QTest::newRow("reset") << "reset" << false << true;
+        QTest::newRow("silent") << "silent" << false << true;
+        QTest::newRow("truncated") << "truncated" << false << true;
+        QTest::newRow("slow within the time-out") << "slow:300" << true << false;
+    }
+
+    // The faulty code is recorded as missing, the others are downloaded, nothing hangs, and no key
+    // reaches the error log, the missing-quotes text or a box.
+    void faults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, kept);
+        QFETCH(bool, reported);
+        ErrorHandler handler(m_state);
+        installErrorHandler(&handler);
+        m_provider->setFault(QStringLiteral("BAD"), fault);
+        PrepareRun(m_state, Source::MarketStack, false,
+                   {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
+        RecordingRunView view;
+        HttpSession session(1500);
+        QElapsedTimer clock;
+        clock.start();
+        GetHistKoersen(m_state, view, session);
+        QVERIFY(clock.elapsed() < 5000);
+
+        const QString file = QString::fromUtf8(ReadAll(downloadFile()));
+        QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,{\"pagination\"")));
+        QVERIFY(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,{\"pagination\"")));
+        QCOMPARE(file.contains(QStringLiteral("Bad Corp,BAD,")), kept);
+        QCOMPARE(m_state.sMissingQuotes.startsWith(QStringLiteral("\r\nBAD,Bad Corp")), !kept);
+        QCOMPARE(m_state.sMissingQuotes.count(CrLf), kept ? 0 : 1);
+        const QString log = errorLog();
+        QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
+        for (const QString& shown : {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
+            QVERIFY2(!shown.contains(Key), qPrintable(shown));
+    }
+
+    void stopDuringSecondCode_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("keep") << 1;
+        QTest::newRow("discard") << 2;
+    }
+
+    // Stop pressed while the second of five codes is under way: that code finishes, the loop ends
+    // and the save question decides.
+    void stopDuringSecondCode()
+    {
+        QFETCH(int, button);
+        PrepareRun(m_state, Source::Tiingo, false,
+                   {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft"),
+                    QStringLiteral("NVDA,Nvidia"), QStringLiteral("ORCL,Oracle")});
+        RecordingRunView view;
+        view.onEvents = [this](int round) {
+            if (round == 2)
+                m_state.bStop = true;
+        };
+        m_dialogs->answers.enqueue({button, false});
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+
+        QCOMPARE(m_provider->requests(), 2);
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
+        QCOMPARE(m_state.bStop, button != 1);
+        const QString file = QString::fromUtf8(ReadAll(downloadFile()));
+        QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,date,")));
+        QVERIFY(file.contains(QStringLiteral("\r\nIBM Corp,IBM,date,")));
+        QVERIFY(!file.contains(QStringLiteral("MSFT")));
+    }
+
+    // A slow request does not hold Stop up: it is abandoned, nothing is recorded for it.
+    void stopDuringSlowRequest()
+    {
+        m_provider->setFault(QStringLiteral("IBM"), QStringLiteral("slow:5000"));
+        PrepareRun(m_state, Source::EodHd, false,
+                   {QStringLiteral("AAPL.US,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT.US,Microsoft")});
+        RecordingRunView view;
+        QTimer::singleShot(300, this, [this] { m_state.bStop = true; });
+        m_dialogs->answers.enqueue({2, false});
+        HttpSession session;
+        QElapsedTimer clock;
+        clock.start();
+        GetHistKoersen(m_state, view, session);
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(m_state.bStop);
+        QCOMPARE(m_state.sMissingQuotes, QString());
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
+        QCOMPARE(m_provider->requests(), 2);
+    }
+
+    void oneFundWithNothingSelected()
+    {
+        PrepareRun(m_state, Source::Tiingo, true, {QStringLiteral("AAPL,Apple")});
+        m_state.bList = false;
+        m_state.cboFondsListIndex = -1;
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(252) + CrLf + m_state.text(253)});
+        QCOMPARE(m_provider->requests(), 0);
+    }
+
+    void oneFundSelected()
+    {
+        PrepareRun(m_state, Source::Tiingo, true,
+                   {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft")});
+        m_state.bList = false;
+        m_state.cboFondsListIndex = 2;
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+        QCOMPARE(m_provider->requests(), 1);
+        QVERIFY(ReadAll(downloadFile()).startsWith("Microsoft,MSFT,ticker,"));
+    }
+
+    void marketWatchDownloadsNothing()
+    {
+        ErrorHandler handler(m_state);
+        installErrorHandler(&handler);
+        PrepareRun(m_state, Source::MarketWatch, true, {QStringLiteral("AAPL,Apple")});
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+        QCOMPARE(m_provider->requests(), 0);
+        QVERIFY(m_state.sTempFileName.isEmpty());
+        QVERIFY(errorLog().contains(QStringLiteral("frmPricegleaner.GetHistKoersen")));
+    }
+
+    void downloadFileName()
+    {
+        const QString folder = m_state.strTempPad;
+        QString first;
+        QVERIFY(GetFileName_yymmdd(1, 2, 2024, folder, first));
+        QVERIFY2(QRegularExpression(QStringLiteral("^20240201_18;0\\d;\\d\\d\\.csv$")).match(first).hasMatch(), qPrintable(first));
+        QFile taken(folder + first);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QString second;
+        QVERIFY(GetFileName_yymmdd(1, 2, 2024, folder, second));
+        QVERIFY(second != first);
+        QVERIFY(!QFileInfo::exists(folder + second));
+        QVERIFY(!GetFileName_yymmdd(1, 2, 2024, folder + QStringLiteral("missing/"), second));
+    }
+
+    void storageFolder()
+    {
+        m_state.bSavePerDir = true;
+        m_state.cboDownloadListText = QStringLiteral("AEX List.csv");
+        QCOMPARE(PrepareStorageFolder(m_state), m_state.strOpslagPad + QStringLiteral("AEX/"));
+        QVERIFY(QFileInfo(m_state.strOpslagPad + QStringLiteral("AEX")).isDir());
+        m_state.bCmdLine = true;
+        m_state.bList = false;
+        QCOMPARE(PrepareStorageFolder(m_state), m_state.strOpslagPad);
+    }
+
+    void waitWithMessages()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(WaitWithMessages(100), WaitTimeout);
+        QVERIFY(clock.elapsed() >= 90);
+        bool fired = false;
+        QTimer::singleShot(50, this, [&fired] { fired = true; });
+        QCOMPARE(WaitWithMessages(5000, [&fired] { return fired; }), WaitObject0);
+        QVERIFY(clock.elapsed() < 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownload)
+#include "tst_download.moc"
