@@ -1,0 +1,169 @@
+#include "app/AppState.h"
+#include "app/ProgramPaths.h"
+#include "app/QuotaLine.h"
+#include "app/Startup.h"
+#include "app/Version.h"
+#include "messages/ErrorHandler.h"
+#include "platform/TextFilters.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class tst_App : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void versionTexts();
+    void perUserFolders();
+    void portableFolders();
+    void documentsFallBackToDesktop();
+    void plotkeeperAndMissingTemp();
+    void startupTidiesErrorLog();
+    void quotaLine_data();
+    void quotaLine();
+    void platformTextFilters();
+};
+
+void tst_App::versionTexts()
+{
+    QCOMPARE(Version::WindowCaption(), QStringLiteral("Pricegleaner 4.2.2 "));
+    QCOMPARE(Version::UserAgent(), QStringLiteral("pricegleaner4.2 "));
+}
+
+void tst_App::perUserFolders()
+{
+    TestHome home;
+    AppState state;
+    ProgramPaths paths(state, home.folders);
+    QVERIFY(paths.SetProgramPaths());
+    QVERIFY(!paths.portable());
+    QCOMPARE(state.sSettingsPath, home.path(QStringLiteral("config/Pricegleaner/settings.ini")));
+    QCOMPARE(state.sDownloadListPath, home.path(QStringLiteral("data/Pricegleaner/")));
+    QVERIFY(QDir(state.sDownloadListPath).exists());
+    QCOMPARE(state.strHelpFilePath, home.path(QStringLiteral("program/help/")));
+    QCOMPARE(state.sDocumentsFolder, home.path(QStringLiteral("Documents/")));
+    QCOMPARE(state.sSystemTempFolder, home.path(QStringLiteral("tmp/")));
+
+    // A folder that already ends in "/" gets no second one.
+    home.folders.documents += u'/';
+    AppState again;
+    ProgramPaths(again, home.folders).SetProgramPaths();
+    QCOMPARE(again.sDocumentsFolder, home.path(QStringLiteral("Documents/")));
+}
+
+void tst_App::portableFolders()
+{
+    TestHome home;
+    home.write(QStringLiteral("program/Portable.dat"), {});
+    AppState state;
+    ProgramPaths paths(state, home.folders);
+    QVERIFY(paths.SetProgramPaths());
+    QVERIFY(paths.portable());
+    QCOMPARE(state.sSettingsPath, home.path(QStringLiteral("program/Data/settings.ini")));
+    QCOMPARE(state.sDownloadListPath, home.path(QStringLiteral("program/Data/")));
+    QVERIFY(QDir(home.path(QStringLiteral("program/Data"))).exists());
+    QVERIFY(!QDir(home.path(QStringLiteral("config/Pricegleaner"))).exists());
+}
+
+void tst_App::documentsFallBackToDesktop()
+{
+    TestHome home;
+    home.write(QStringLiteral("Documents"), "a file where the folder should be");
+    AppState state;
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    ProgramPaths(state, home.folders).SetProgramPaths();
+    QCOMPARE(state.sDocumentsFolder, home.path(QStringLiteral("Desktop/")));
+    QCOMPARE(state.strErrorWritten, state.text(84));
+}
+
+void tst_App::plotkeeperAndMissingTemp()
+{
+    TestHome home;
+    home.folders.temp = home.path(QStringLiteral("no-such-temp"));
+    AppState state;
+    ProgramPaths paths(state, home.folders);
+    paths.SetProgramPaths();
+    QVERIFY(!paths.SetDefaultStorageFolder());
+    QCOMPARE(state.strOpslagPad, home.path(QStringLiteral("Documents/Pricegleaner Downloads/")));
+    paths.SetDefaultTempFolder();
+    QCOMPARE(state.strTempPad, home.path(QStringLiteral("Documents/Pricegleaner Downloads/Temp/")));
+    QVERIFY(QDir(state.strTempPad).exists());
+
+    QDir().mkpath(home.path(QStringLiteral("opt/Plotkeeper/Data/Temp")));
+    QVERIFY(paths.SetDefaultStorageFolder());
+    QCOMPARE(state.strOpslagPad, home.path(QStringLiteral("opt/Plotkeeper/Data/Temp")));
+    const QString defaults = SettingsReader::ComposeDefaultSettings(state, true, 0, 0);
+    QVERIFY(defaults.contains(QStringLiteral("\r\nTA-program=Plotkeeper\r\n")));
+}
+
+void tst_App::startupTidiesErrorLog()
+{
+    TestHome home;
+    home.write(QStringLiteral("Documents/PricegleanerError.log"), "earlier");
+    AppState state;
+    ScriptedDialogs dialogs;
+    Startup startup(state, home.folders, {});
+    QVERIFY(startup.LoadSettings());
+    startup.PrepareForRuns();
+    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("earlier"));
+    QVERIFY(!QFile::exists(home.path(QStringLiteral("Documents/PricegleanerError.log"))));
+    QCOMPARE(state.strHTMLHelpFilePath, home.path(QStringLiteral("program/help/")) + state.strTaal + u'/');
+    QCOMPARE(state.sUserAgent, Version::UserAgent());
+    QCOMPARE(dialogs.notifications, QStringList{state.text(67)});
+}
+
+void tst_App::quotaLine_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Tiingo") << QStringLiteral("English") << QStringLiteral("tiingo")
+                            << QStringLiteral("(Used:  12x this session)");
+    QTest::newRow("Tiingo, Dutch") << QStringLiteral("Nederlands") << QStringLiteral("tiingo")
+                                   << QStringLiteral("(Gebruikt:  12x deze sessie)");
+    QTest::newRow("Market Data") << QStringLiteral("English") << QStringLiteral("mktdata")
+                                 << QStringLiteral("(Credits remaining: 87)");
+    QTest::newRow("Marketstack") << QStringLiteral("English") << QStringLiteral("mktstack")
+                                 << QStringLiteral("(Credits remaining: 55)");
+    QTest::newRow("EODHD") << QStringLiteral("English") << QStringLiteral("eodhd")
+                           << QStringLiteral("(Used:  3x this session)");
+}
+
+void tst_App::quotaLine()
+{
+    QFETCH(QString, taal);
+    QFETCH(QString, source);
+    AppState state;
+    ApplyLanguageTexts(state, taal);
+    state.iTiingoCounter = 12;
+    state.iEodHdUsed = 3;
+    state.sMktDataRateLimitRemaining = QStringLiteral("87");
+    state.sMktStackRemaining = QStringLiteral("55");
+    QVERIFY(!QuotaLine(state).has_value());  // no source: the line stays as it was
+    state.bTiingo = source == QStringLiteral("tiingo");
+    state.bMktData = source == QStringLiteral("mktdata");
+    state.bMktStack = source == QStringLiteral("mktstack");
+    state.bEodHd = source == QStringLiteral("eodhd");
+    QTEST(QuotaLine(state).value(), "line");
+}
+
+void tst_App::platformTextFilters()
+{
+    QCOMPARE(CheckInputNumeric(',', true), 0);
+    QCOMPARE(CheckInputNumeric('7', true), int('7'));
+    QCOMPARE(CheckInputNumeric(8, true), 8);
+    QCOMPARE(CheckInputNumeric('a', false), int('a'));
+    QCOMPARE(CheckInputNumeric(',', false), 0);
+    bool found = false;
+    QCOMPARE(RemoveBlankLines(QStringLiteral("A\r\n\r\n\r\nB"), found), QStringLiteral("A\r\nB"));
+    QVERIFY(found);
+    bool untouched = false;
+    QCOMPARE(RemoveBlankLines(QStringLiteral("A\r\nB"), untouched), QStringLiteral("A\r\nB"));
+    QVERIFY(!untouched);
+}
+
+QTEST_GUILESS_MAIN(tst_App)
+#include "tst_app.moc"

@@ -1,0 +1,104 @@
+#include "messages/ErrorHandler.h"
+#include "output/DiskRW.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QFile>
+#include <QTest>
+
+class tst_DiskRW : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_state = AppState();
+        ApplyLanguageTexts(m_state, QStringLiteral("English"));
+        m_state.sDocumentsFolder = m_home->path(QStringLiteral("Documents/"));
+        m_home->write(QStringLiteral("Documents/.keep"), {});
+        m_handler = std::make_unique<ErrorHandler>(m_state);
+        installErrorHandler(m_handler.get());
+    }
+    void cleanup() { installErrorHandler(nullptr); }
+
+    void missingFilesAndFolderPaths();
+    void writeModes();
+    void outputKeepsOldFileWhenWriteFails();
+    void utf8RoundTrip();
+    void settingsFileIsPrivate();
+
+private:
+    QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
+    std::unique_ptr<TestHome> m_home;
+    AppState m_state;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<ErrorHandler> m_handler;
+};
+
+void tst_DiskRW::missingFilesAndFolderPaths()
+{
+    QString content = QStringLiteral("stale");
+    QVERIFY(!ReadFileFromDisk(m_home->path(QStringLiteral("nothing.txt")), content));
+    QVERIFY(content.isEmpty());
+    QVERIFY(!ReadFileFromDisk(m_home->path(QStringLiteral("Documents/")), content));
+    QVERIFY(!WriteFileToDisk(m_home->path(QStringLiteral("Documents/")), WriteMode::Output, QStringLiteral("x")));
+    QVERIFY(errorLog().isEmpty());
+}
+
+void tst_DiskRW::writeModes()
+{
+    const QString file = m_home->path(QStringLiteral("out.txt"));
+    QVERIFY(WriteFileToDisk(file, WriteMode::Output, QString()));
+    QCOMPARE(m_home->read(QStringLiteral("out.txt")), QByteArray("\r\n"));
+
+    const QString appended = m_home->path(QStringLiteral("append.txt"));
+    QVERIFY(WriteFileToDisk(appended, WriteMode::Append, QStringLiteral("a")));
+    QVERIFY(WriteFileToDisk(appended, WriteMode::Append, QStringLiteral("b")));
+    QCOMPARE(m_home->read(QStringLiteral("append.txt")), QByteArray("a\r\nb\r\n"));
+
+    m_home->write(QStringLiteral("binary.txt"), "0123456789");
+    QVERIFY(WriteFileToDisk(m_home->path(QStringLiteral("binary.txt")), WriteMode::Binary, QStringLiteral("abc")));
+    QCOMPARE(m_home->read(QStringLiteral("binary.txt")), QByteArray("abc3456789"));
+
+    QString content;
+    QVERIFY(ReadFileFromDisk(appended, content));
+    QCOMPARE(content, QStringLiteral("a\r\nb\r\n"));
+    QVERIFY(errorLog().isEmpty());
+}
+
+void tst_DiskRW::outputKeepsOldFileWhenWriteFails()
+{
+    // Replacing a file whose folder has gone fails, is reported, and leaves nothing half-written.
+    m_home->write(QStringLiteral("quotes/AAPL.csv"), "old\r\n");
+    QVERIFY(!WriteFileToDisk(m_home->path(QStringLiteral("gone/AAPL.csv")), WriteMode::Output, QStringLiteral("new")));
+    QVERIFY(errorLog().contains("Sub-procedure: DiskRWBas.WriteFileToDisk"));
+    QVERIFY(errorLog().contains("iPos =  30"));
+    QCOMPARE(m_dialogs.notifications.size(), 1);
+    QCOMPARE(m_home->read(QStringLiteral("quotes/AAPL.csv")), QByteArray("old\r\n"));
+}
+
+void tst_DiskRW::utf8RoundTrip()
+{
+    const QString dutch = QStringLiteral("Één, twee, drie");
+    const QString file = m_home->path(QStringLiteral("dutch.txt"));
+    QVERIFY(WriteFileToDisk(file, WriteMode::Output, dutch));
+    QString back;
+    QVERIFY(ReadFileFromDisk(file, back));
+    QCOMPARE(back, dutch + QStringLiteral("\r\n"));
+}
+
+void tst_DiskRW::settingsFileIsPrivate()
+{
+    m_state.sSettingsPath = m_home->path(QStringLiteral("settings.ini"));
+    QVERIFY(WriteSettingsFile(m_state, QStringLiteral("Taal=English")));
+    // Nobody but its owner may read the keys in it.
+    QCOMPARE(QFile::permissions(m_state.sSettingsPath),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    bool ok = false;
+    QCOMPARE(ReadSettingsFile(m_state, ok), QStringLiteral("Taal=English\r\n"));
+    QVERIFY(ok);
+}
+
+QTEST_GUILESS_MAIN(tst_DiskRW)
+#include "tst_diskrw.moc"
