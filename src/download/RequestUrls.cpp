@@ -12,35 +12,20 @@ QString Filled(QString urlTemplate, const QString& placeholder, const QString& v
     return urlTemplate.replace(placeholder, value);
 }
 
-// A source's URL list, or null for MarketWatch or when no source is selected.
-const QStringList* SelectedUrls(const AppState& state, Source& source)
-{
-    if (state.bAV) {
-        source = Source::AlphaVantage;
-        return &state.aAvUrls;
-    }
-    if (state.bTiingo) {
-        source = Source::Tiingo;
-        return &state.aTiingoUrls;
-    }
-    if (state.bMktData) {
-        source = Source::MarketData;
-        return &state.aMktDataUrls;
-    }
-    if (state.bMktStack) {
-        source = Source::MarketStack;
-        return &state.aMktStackUrls;
-    }
-    if (state.bEodHd) {
-        source = Source::EodHd;
-        return &state.aEodHdUrls;
-    }
-    if (state.bMktWatch) {
-        source = Source::MarketWatch;
-        return &state.aMktWatchUrls;
-    }
-    return nullptr;
-}
+// A source's URL list in the order sources are looked at, MarketWatch's never built.
+struct SourceUrls {
+    bool AppState::*selected;
+    Source source;
+    QStringList AppState::*urls;
+};
+constexpr SourceUrls SourceOrder[] = {
+    {&AppState::bAV, Source::AlphaVantage, &AppState::aAvUrls},
+    {&AppState::bTiingo, Source::Tiingo, &AppState::aTiingoUrls},
+    {&AppState::bMktData, Source::MarketData, &AppState::aMktDataUrls},
+    {&AppState::bMktStack, Source::MarketStack, &AppState::aMktStackUrls},
+    {&AppState::bEodHd, Source::EodHd, &AppState::aEodHdUrls},
+    {&AppState::bMktWatch, Source::MarketWatch, &AppState::aMktWatchUrls},
+};
 }  // namespace
 
 QString UrlTemplates::AvDaily(bool paid, bool full)
@@ -130,14 +115,18 @@ void BuildUrlList(AppState& state)
 
 bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls)
 {
-    Source source = Source::Tiingo;
-    const QStringList* list = SelectedUrls(state, source);
-    if (!list || list->isEmpty())
-        return false;
-    endpoint = Endpoint(source);
-    urls = *list;
-    upperBound = list->size() - 1;
-    return true;
+    for (const SourceUrls& entry : SourceOrder) {
+        if (!(state.*entry.selected))
+            continue;
+        const QStringList& list = state.*entry.urls;
+        if (list.isEmpty())
+            return false;  // never built
+        endpoint = Endpoint(entry.source);
+        urls = list;
+        upperBound = list.size() - 1;
+        return true;
+    }
+    return false;
 }
 
 QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly)

@@ -484,6 +484,7 @@ private slots:
         QTest::newRow("silent") << "silent" << false << true;
         QTest::newRow("truncated") << "truncated" << false << true;
         QTest::newRow("slow within the time-out") << "slow:300" << true << false;
+        QTest::newRow("203 from a cache") << "cached" << true << false;
     }
 
     // The faulty code is recorded as missing, the others are downloaded, nothing hangs, and no key

@@ -222,6 +222,12 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     if (fault == QStringLiteral("http500"))
         return Make(500, "Internal Server Error", "text/html",
                     "<html><body><h1>500 Internal Server Error</h1></body></html>");
+    if (fault == QStringLiteral("cached")) {
+        Reply reply = DataAnswer(call);
+        reply.status = 203;
+        reply.reason = "Non-Authoritative Information";
+        return reply;
+    }
     if (fault == QStringLiteral("garbage"))
         return Make(200, "OK", Csv, QByteArray("date,close\n\x00\x01\x02\xff\xfe\x00garbage", 24));
     if (fault == QStringLiteral("empty")) {

@@ -19,7 +19,7 @@ class QTcpServer;
 //   reset       the connection is reset             silent     no answer at all
 //   truncated   half the announced body, then close slow:MS    the normal answer after MS ms
 //   empty       an empty data set                   unknown    the source's unknown-ticker answer
-//   garbage     binary bytes with NUL characters
+//   garbage     binary bytes with NUL characters    cached     the normal answer as 203 (from a cache)
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
 // data request, one per line).
