@@ -363,6 +363,26 @@ private slots:
         QCOMPARE(m_state.iAlphaVantageCounter + m_state.iEodHdUsed, 0);
     }
 
+    // A full disk: the failure is reported, the answer is not taken and no key is shown.
+    void writeFailureIsReported()
+    {
+        ErrorHandler handler(m_state);
+        installErrorHandler(&handler);
+        Select(m_state, Source::EodHd);
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full on this system");
+        HttpSession session;
+        QString answer;
+        QVERIFY(!GetHist(m_state, session, m_base + QStringLiteral("/api/eod/AAPL.US?api_token=fake-key&fmt=csv"), &full,
+                         QStringLiteral("Apple,AAPL.US"), answer));
+        QVERIFY(answer.isEmpty());
+        const QString log = errorLog();
+        QVERIFY(log.contains(QStringLiteral("DownloadBas.GetHist")));
+        QVERIFY(log.contains(QStringLiteral("iPos =  70")));
+        QVERIFY(!log.contains(Key));
+    }
+
     void rateLimitHeaders()
     {
         const QString block = QStringLiteral("Content-Type: text/csv\r\nx-api-ratelimit-remaining: 42\r\nX-Quota-Remaining: 7");
