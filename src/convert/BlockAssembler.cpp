@@ -34,7 +34,9 @@ void BlockAssembler::closeBlock()
 {
     if (!m_haveBlock)
         return;
-    m_text += FinishBlock(m_blockLines, m_blockHeader, m_providerAscending, m_wantAscending);
+    if (m_blockLines.isEmpty() || m_blockHeader.isEmpty())
+        m_leavesEmptyLine = true;
+    AppendFinishedBlock(m_text, m_blockLines, m_blockHeader, m_providerAscending, m_wantAscending);
     m_blockLines.clear();
     m_haveBlock = false;
 }
@@ -42,6 +44,10 @@ void BlockAssembler::closeBlock()
 QString BlockAssembler::finish()
 {
     closeBlock();
-    RemoveEmptyLines(m_text, true, true);
+    // Lines are never empty, so only a block without data lines (or header) leaves an empty line.
+    if (m_leavesEmptyLine)
+        RemoveEmptyLines(m_text, true, true);
+    else if (m_text.endsWith(u"\r\n"))
+        m_text.chop(2);
     return std::move(m_text);
 }

@@ -22,6 +22,7 @@ private:
     bool m_providerAscending;
     bool m_wantAscending;
     bool m_haveBlock = false;
+    bool m_leavesEmptyLine = false;
     QString m_text;
     QString m_blockHeader;
     QStringList m_blockLines;

@@ -1,5 +1,7 @@
 #include "convert/Dates.h"
 
+#include "convert/TextScan.h"
+
 #include <QList>
 
 namespace {
@@ -192,7 +194,13 @@ QString Convert2YYYYMMDD(QStringView date, const QString& format)
 {
     if (date.contains(u"N/A"))
         return {};
-    const DateLayout layout = Layout(format, true);
+    // Files are keyed line by line in one format: read the format once.
+    thread_local QString lastFormat;
+    thread_local DateLayout layout;
+    if (format != lastFormat || layout.tokens.isEmpty()) {
+        layout = Layout(format, true);
+        lastFormat = format;
+    }
     QList<QStringView> values;
     if (!layout.separator.isNull()) {
         if (date.contains(layout.separator))
@@ -232,12 +240,10 @@ void ConvertBack2DateFormat(QStringList& lines, const QString& format, int posit
     const DateLayout layout = Layout(format, false);
     const bool keepSpaces = format.contains(u' ');
     for (QString& line : lines) {
-        if (!line.contains(delimiter))
+        qsizetype start = 0, length = 0;
+        if (!line.contains(delimiter) || position < 0 || !FieldBounds(line, position, delimiter, start, length))
             continue;
-        QStringList fields = line.split(delimiter);
-        if (position < 0 || position >= fields.size())
-            continue;
-        const QString key = fields[position].trimmed();
+        const QString key = QStringView(line).sliced(start, length).trimmed().toString();
         DateParts parts;
         parts.yyyy = key.left(4);
         parts.yy = parts.yyyy.right(2);
@@ -248,8 +254,7 @@ void ConvertBack2DateFormat(QStringList& lines, const QString& format, int posit
             date.replace(QStringLiteral("  "), QStringLiteral(" "));
         else
             date.remove(u' ');
-        fields[position] = date;
-        line = fields.join(delimiter);
+        line.replace(start, length, date);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "convert/BlockAssembler.h"
 #include "convert/QuoteText.h"
+#include "convert/TextScan.h"
 
 #include <QList>
 
@@ -235,20 +236,20 @@ QString intradayLine(const Record& r)
 QString PickLatestRecords(QStringView text)
 {
     QString out;
-    for (QStringView line : text.tokenize(u"\r\n")) {
+    ForEachLine(text, [&](QStringView line) {
         QString picked;
         const auto tag = readAnswer(line, [&](const Record& record) {
             if (picked.isEmpty() && !record[Close].contains(u"null", Qt::CaseInsensitive))
                 picked = intradayLine(record);
         });
         if (!tag || picked.isEmpty())
-            continue;
+            return;
         if (!out.isEmpty())
             out += u"\r\n";
         out += MakeMktStackHeader(*tag);
         out += u"\r\n";
         out += picked;
-    }
+    });
     return out;
 }
 }  // namespace
@@ -270,18 +271,18 @@ QString AdjustedOrPlain(QStringView adjusted, QStringView plain)
 void ConvertMktStackFromJson(QString& text, const AppState& state)
 {
     BlockAssembler out(state.bAllInOne, false, state.bAscendingDates);
-    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+    ForEachLine(text, [&](QStringView line) {
         QStringList lines;
         const auto tag = readAnswer(line, [&](const Record& record) {
             if (!record[Date].isNull())
                 lines.append(endOfDayLine(record));
         });
         if (!tag)
-            continue;
+            return;
         out.header(MakeMktStackHeader(*tag));
         for (QString& data : lines)
             out.data(std::move(data));
-    }
+    });
     text = out.finish();
 }
 

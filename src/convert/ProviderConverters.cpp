@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "convert/BlockAssembler.h"
 #include "convert/QuoteText.h"
+#include "convert/TextScan.h"
 
 #include <QDate>
 #include <QList>
@@ -148,9 +149,9 @@ void ConvertAV(QString& text, const AppState& state)
     };
     int volumeColumn = 5;
     bool first = true;
-    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+    ForEachLine(text, [&](QStringView line) {
         if (!first && !KeepLine(line, state))
-            continue;
+            return;
         if (first || line.contains(u"timestamp,open")) {
             flushLatest();
             out.header(line.toString());
@@ -163,7 +164,7 @@ void ConvertAV(QString& text, const AppState& state)
                 out.data(std::move(normal));
         }
         first = false;
-    }
+    });
     flushLatest();
     text = out.finish();
 }
@@ -186,20 +187,32 @@ namespace {
 constexpr int kIexTimestamp = 14;
 constexpr int kIexTngoLast = 15;
 
-QStringView TiingoValue(const QList<QStringView>& fields, int column, int fallback, bool vandaag)
+QStringView TiingoValue(const CsvFields& fields, int column, int fallback, bool vandaag)
 {
-    const QStringView value = fields[column];
-    if (vandaag && value.isEmpty() && fallback < fields.size())
-        return fields[fallback];
+    const QStringView value = fields.field[column];
+    if (vandaag && value.isEmpty() && fallback < fields.count)
+        return fields.field[fallback];
     return value;
 }
 
-QString TiingoDataLine(QStringView line, const TiingoColumns& col, bool vandaag)
+// A Tiingo header line holds the column name "date" (daily) or "askPrice" (IEX).
+bool IsTiingoHeader(QStringView line, const CsvFields& fields)
 {
-    const QList<QStringView> fields = splitFields(line);
+    if (fields.count > CsvFields::kKept)
+        return ContainsCi(line, u",date,") || ContainsCi(line, u",askprice,");
+    for (qsizetype k = 1; k + 1 < fields.count; ++k) {
+        const QStringView f = fields.field[k];
+        if ((f.size() == 4 && ContainsCi(f, u"date")) || (f.size() == 8 && ContainsCi(f, u"askprice")))
+            return true;
+    }
+    return false;
+}
+
+QString TiingoDataLine(QStringView line, const CsvFields& fields, const TiingoColumns& col, bool vandaag)
+{
     const int needed = std::max({col.date, col.open, col.high, col.low, col.close, col.volume});
     // A line cut short (a truncated answer) has no reliable values: an empty line the output skips.
-    if (fields.size() < 7 || fields.size() <= needed)
+    if (fields.count < 7 || fields.count <= needed)
         return QStringLiteral(",,,,,,");
     QStringView date = TiingoValue(fields, col.date, kIexTimestamp, vandaag);
     if (vandaag && date.contains(u'T'))
@@ -208,12 +221,12 @@ QString TiingoDataLine(QStringView line, const TiingoColumns& col, bool vandaag)
     QString out;
     out.reserve(line.size() / 2 + 16);
     out += date;
-    for (QStringView value : {fields[col.open], fields[col.high], fields[col.low], close, close}) {
+    for (QStringView value : {fields.field[col.open], fields.field[col.high], fields.field[col.low], close, close}) {
         out += u',';
         AppendTrimmedDecimals(out, value);
     }
     out += u',';
-    out += fields[col.volume];
+    out += fields.field[col.volume];
     return out;
 }
 }  // namespace
@@ -223,13 +236,14 @@ void ConvertTiingo(QString& text, const AppState& state)
     const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
     BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
     bool first = true;
-    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
-        if (first || line.contains(u",date,", Qt::CaseInsensitive) || line.contains(u",askPrice,", Qt::CaseInsensitive))
+    ForEachLine(text, [&](QStringView line) {
+        const CsvFields fields(line);
+        if (first || IsTiingoHeader(line, fields))
             out.header(MakeTiingoHeader(line));
         else
-            out.data(TiingoDataLine(line, columns, state.bVandaag));
+            out.data(TiingoDataLine(line, fields, columns, state.bVandaag));
         first = false;
-    }
+    });
     text = out.finish();
 }
 
@@ -237,10 +251,10 @@ void ConvertMktData(QString& text, const AppState& state)
 {
     BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
     bool first = true;
-    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+    ForEachLine(text, [&](QStringView line) {
         if (first) {
             out.header(line.toString().replace(QStringLiteral(",Close,Volume"), QStringLiteral(",Close,Close,Volume")));
-        } else if (line.contains(u",Date,Open,", Qt::CaseInsensitive)) {
+        } else if (ContainsCi(line, u",date,open,")) {
             out.header(line.toString());
         } else {
             // Market Data dates every candle with a timestamp ("2024-01-02 00:00:00 -05:00") in
@@ -248,7 +262,7 @@ void ConvertMktData(QString& text, const AppState& state)
             out.data(NormalizeLine(line, true));
         }
         first = false;
-    }
+    });
     text = out.finish();
 }
 
@@ -284,18 +298,14 @@ void ConvertEODHDLive(QString& text, const AppState& state)
 {
     BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
     bool first = true;
-    for (QStringView line : QStringView(text).tokenize(u"\r\n")) {
+    ForEachLine(text, [&](QStringView line) {
         if (first)
             out.header(line.toString().replace(kEodHdLiveColumns, kEodHdStandardColumns));
-        else if (line.contains(u",open,", Qt::CaseInsensitive))
+        else if (ContainsCi(line, u",open,"))
             out.header(line.toString().replace(kEodHdLiveHeader, kEodHdStandardColumns));
         else
             out.data(EodHdLiveLine(line));
         first = false;
-    }
+    });
     text = out.finish();
-}
-
-void ConvertMktWatch(QString&)
-{
 }

@@ -27,6 +27,3 @@ void ConvertMktData(QString& text, const AppState& state);
 void ConvertEODHDLive(QString& text, const AppState& state);
 QString EodHdLiveLine(QStringView line);
 QDateTime UnixToDate(qint64 seconds);
-
-// MarketWatch answers are used as they come.
-void ConvertMktWatch(QString& text);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
+#include "convert/TextScan.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 
@@ -92,19 +93,11 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
         QString key;
         QString entry;
         // A header line met among the data (one appended file's header) is left out of the sort.
-        if (!line.contains(u"close", Qt::CaseInsensitive)) {
-            QList<QStringView> fields = QStringView(line).split(delimiter);
-            if (position < fields.size()) {
-                key = Convert2YYYYMMDD(fields[position], dateFormat).trimmed();
-                if (!key.isEmpty()) {
-                    fields[position] = key;
-                    for (qsizetype k = 0; k < fields.size(); ++k) {
-                        if (k > 0)
-                            entry += delimiter;
-                        entry += fields[k];
-                    }
-                }
-            }
+        qsizetype start = 0, length = 0;
+        if (!ContainsCi(line, u"close") && FieldBounds(line, position, delimiter, start, length)) {
+            key = Convert2YYYYMMDD(QStringView(line).sliced(start, length), dateFormat).trimmed();
+            if (!key.isEmpty())
+                entry = QString(line).replace(start, length, key);
         }
         entries << entry;
         keys << key;

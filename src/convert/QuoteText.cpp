@@ -3,22 +3,18 @@
 #include "app/AppState.h"
 #include "convert/MarketstackJson.h"
 #include "convert/ProviderConverters.h"
+#include "convert/TextScan.h"
 
 #include <algorithm>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n';
-}
 }  // namespace
 
 bool ConvertToStandardFormat(QString& text, const AppState& state)
 {
-    if (!Unix2DOS(text))
-        return false;
+    // The converters read lines as Unix2DOS leaves them, whatever the line ends of the answers,
+    // so a download file of hundreds of megabytes is not copied once more only to mend those.
     if (state.bAV)
         ConvertAV(text, state);
     else if (state.bTiingo)
@@ -29,33 +25,23 @@ bool ConvertToStandardFormat(QString& text, const AppState& state)
         ConvertMktStackToday(text);
     else if (state.bMktStack)
         ConvertMktStackFromJson(text, state);
-    else if (state.bMktWatch)
-        ConvertMktWatch(text);
     else if (state.bEodHd && state.bVandaag)
         ConvertEODHDLive(text, state);
-    // EODHD historical answers already are standard quote text.
+    else
+        // MarketWatch and EODHD historical answers already are standard quote text.
+        return Unix2DOS(text);
     return true;
 }
 
 bool Unix2DOS(QString& text)
 {
     QString out;
-    out.reserve(text.size() + text.size() / 32);
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && isLineBreak(text[i]))
-            ++i;
-        qsizetype end = i;
-        while (end < n && !isLineBreak(text[end]))
-            ++end;
-        if (end > i) {
-            if (!out.isEmpty())
-                out += kCrLf;
-            out += QStringView(text).sliced(i, end - i);
-        }
-        i = end;
-    }
+    out.reserve(text.size() + text.size() / 16 + 2);
+    ForEachLine(text, [&](QStringView line) {
+        if (!out.isEmpty())
+            out += kCrLf;
+        out += line;
+    });
     text = std::move(out);
     return true;
 }
@@ -88,17 +74,34 @@ void RemoveEmptyLines(QString& text, bool trimEnd, bool trimStart)
         text.chop(2);
 }
 
+void AppendFinishedBlock(QString& out, const QStringList& lines, const QString& header, bool providerAscending,
+                         bool wantAscending)
+{
+    qsizetype size = header.size() + 4;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    out.reserve(out.size() + size);
+    out += header;
+    out += kCrLf;
+    const bool reverse = providerAscending != wantAscending;
+    bool any = false;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines[reverse ? lines.size() - 1 - k : k];
+        if (line.isEmpty())
+            continue;
+        if (any)
+            out += kCrLf;
+        out += line;
+        any = true;
+    }
+    out += kCrLf;
+}
+
 QString FinishBlock(const QStringList& lines, const QString& header, bool providerAscending, bool wantAscending)
 {
-    QStringList kept;
-    kept.reserve(lines.size());
-    for (const QString& line : lines) {
-        if (!line.isEmpty())
-            kept.append(line);
-    }
-    if (providerAscending != wantAscending)
-        std::reverse(kept.begin(), kept.end());
-    return header + kCrLf + kept.join(kCrLf) + kCrLf;
+    QString out;
+    AppendFinishedBlock(out, lines, header, providerAscending, wantAscending);
+    return out;
 }
 
 void AppendTrimmedDecimals(QString& out, QStringView number)

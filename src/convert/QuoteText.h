@@ -23,6 +23,9 @@ void RemoveEmptyLines(QString& text, bool trimEnd, bool trimStart);
 
 // One block of the all-in-one arrangement: the header, then the lines in the wanted order.
 QString FinishBlock(const QStringList& lines, const QString& header, bool providerAscending, bool wantAscending);
+// The same, appended to `out`.
+void AppendFinishedBlock(QString& out, const QStringList& lines, const QString& header, bool providerAscending,
+                         bool wantAscending);
 
 // A provider line "date,open,high,low,close,volume[,...]" as a standard data line. volumeColumn
 // is the provider's column holding the volume (5 unless the answer says otherwise); in latest mode

@@ -1,0 +1,94 @@
+// Speed of the conversion stage on a whole exchange: a Tiingo download of 500 codes with 5,000
+// days each turned into standard quote text, and 500 output files of 5,000 lines sorted and
+// cleared of repeated dates. Prints lines per second for each; the target is 1,000,000.
+
+#include "app/AppState.h"
+#include "convert/QuoteSort.h"
+#include "convert/QuoteText.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+constexpr int kCodes = 500;
+constexpr int kDays = 5000;
+
+QString TiingoDownload()
+{
+    QString text;
+    text.reserve(qsizetype(kCodes) * kDays * 140);
+    const QDate first(2004, 1, 2);
+    for (int code = 0; code < kCodes; ++code) {
+        text += QStringLiteral("Company %1,C%1,date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,"
+                               "adjVolume,divCash,splitFactor\n")
+                    .arg(code);
+        for (int day = 0; day < kDays; ++day) {
+            text += first.addDays(day).toString(u"yyyy-MM-dd");
+            text += QStringLiteral(",186.83,187.86,185.54,186.06,75080650,186.103742214996,187.129738331687,"
+                                   "184.818756787295,185.336735409314,75080650,0.0,1.0\n");
+        }
+    }
+    return text;
+}
+
+// One output file in "DD-MMM-YYYY" with ";" as delimiter, newest first, so that the ascending
+// sort has to reorder every line.
+QString OutputFile(int code)
+{
+    QString text;
+    const QDate last(2024, 1, 31);
+    for (int day = 0; day < kDays; ++day) {
+        const QDate date = last.addDays(-day);
+        text += QStringLiteral("C%1;%2-%3-%4;186.06;187.86;185.54;186.83;75080650\r\n")
+                    .arg(code)
+                    .arg(date.day(), 2, 10, QLatin1Char('0'))
+                    .arg(QStringList{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                     QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                     QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                     QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")}
+                             .at(date.month() - 1))
+                    .arg(date.year());
+    }
+    return text;
+}
+
+void Report(QTextStream& out, const char* what, qint64 lines, qint64 ms)
+{
+    out << what << ": " << lines << " lines in " << ms << " ms, "
+        << (ms > 0 ? lines * 1000 / ms : lines * 1000) << " lines/s\n";
+    out.flush();
+}
+}  // namespace
+
+int main()
+{
+    QTextStream out(stdout);
+    AppState state;
+    state.bTiingo = true;
+    state.bHist = true;
+    state.bAllInOne = true;
+    state.strOutputDateFormat = QStringLiteral("DD-MMM-YYYY");
+    state.strDelimiter = QStringLiteral(";");
+    state.bAscendingDates = true;
+
+    QString download = TiingoDownload();
+    QElapsedTimer timer;
+    timer.start();
+    ConvertToStandardFormat(download, state);
+    Report(out, "standard conversion (Tiingo, all in one)", qint64(kCodes) * kDays, timer.elapsed());
+
+    QList<QString> files;
+    for (int code = 0; code < kCodes; ++code)
+        files << OutputFile(code);
+    timer.restart();
+    for (QString& file : files)
+        SortQuotedata(file, QStringLiteral("Code,0,Date,1,Open,2,High,3,Low,4,Close,5,Volume,6,"), state);
+    Report(out, "sorting 500 files", qint64(kCodes) * kDays, timer.elapsed());
+
+    timer.restart();
+    for (QString& file : files)
+        RemoveDoubles(file, 1, state.strDelimiter);
+    Report(out, "removing repeated dates in 500 files", qint64(kCodes) * kDays, timer.elapsed());
+    return 0;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+
+// Small scanning helpers for the conversion's hot loops, which handle millions of lines: no
+// allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
+
+// Calls f(line) for every non-empty line of a text, whatever its line ends: a run of CR and LF
+// characters ends a line, so the lines are those Unix2DOS would leave. The positions of the next
+// CR and the next LF are remembered, so each character is searched once.
+template <class F>
+void ForEachLine(QStringView text, F&& f)
+{
+    const qsizetype n = text.size();
+    qsizetype nextCr = text.indexOf(u'\r');
+    qsizetype nextLf = text.indexOf(u'\n');
+    const auto next = [&](char16_t c, qsizetype& cache, qsizetype from) {
+        if (cache >= 0 && cache < from)
+            cache = text.indexOf(QChar(c), from);
+        return cache < 0 ? n : cache;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (text[i] == u'\r' || text[i] == u'\n'))
+            ++i;
+        if (i >= n)
+            return;
+        const qsizetype end = std::min(next(u'\r', nextCr, i), next(u'\n', nextLf, i));
+        f(text.sliced(i, end - i));
+        i = end;
+    }
+}
+
+// True when `hay` contains `lowerNeedle` (given in lower case) in any letter case.
+inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
+{
+    const qsizetype m = lowerNeedle.size();
+    if (m == 0)
+        return true;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t first = lowerNeedle[0].unicode();
+    const char16_t* h = reinterpret_cast<const char16_t*>(hay.data());
+    for (qsizetype i = 0; i + m <= hay.size(); ++i) {
+        if (fold(h[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold(h[i + k]) == lowerNeedle[k].unicode())
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+// The first fields of a comma-separated line, without allocating; `count` is the number of
+// fields the line has, also beyond those kept.
+struct CsvFields {
+    static constexpr qsizetype kKept = 24;
+    std::array<QStringView, kKept> field;
+    qsizetype count = 0;
+
+    explicit CsvFields(QStringView line)
+    {
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype comma = line.indexOf(u',', start);
+            const qsizetype end = comma < 0 ? line.size() : comma;
+            if (count < kKept)
+                field[count] = line.sliced(start, end - start);
+            ++count;
+            if (comma < 0)
+                return;
+            start = comma + 1;
+        }
+    }
+};
+
+// Start and length of field `position` of a line split at `delimiter`; false when the line has
+// fewer fields.
+inline bool FieldBounds(QStringView line, qsizetype position, QStringView delimiter, qsizetype& start,
+                        qsizetype& length)
+{
+    start = 0;
+    for (qsizetype k = 0; k < position; ++k) {
+        const qsizetype at = line.indexOf(delimiter, start);
+        if (at < 0)
+            return false;
+        start = at + delimiter.size();
+    }
+    const qsizetype end = line.indexOf(delimiter, start);
+    length = (end < 0 ? line.size() : end) - start;
+    return true;
+}
