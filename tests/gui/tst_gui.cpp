@@ -1,0 +1,195 @@
+#include "app/AppState.h"
+#include "app/Version.h"
+#include "gui/QtDialogs.h"
+#include "gui/frmMsgBox.h"
+#include "gui/frmPricegleaner.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Runs `act` on the modal dialog as soon as it is shown (the dialogs let events run before).
+void WhenModalShows(std::function<void(QWidget*)> act, int triesLeft = 200)
+{
+    QTimer::singleShot(10, qApp, [act, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal)
+            act(modal);
+        else if (triesLeft > 0)
+            WhenModalShows(act, triesLeft - 1);
+        else
+            qFatal("no modal dialog was shown");
+    });
+}
+
+struct MainWindow {
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    frmPricegleaner window{state, home.folders};
+};
+}  // namespace
+
+class tst_Gui : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void mainWindowInBothLanguages();
+    void sourcesFollowKeys();
+    void helpKeyAndExit();
+    void notificationBox();
+    void messageBoxButtons();
+    void messageBoxWrapsLongCaptions();
+};
+
+void tst_Gui::mainWindowInBothLanguages()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    QCOMPARE(m.window.windowTitle(), QStringLiteral("Pricegleaner 4.2.2 "));
+    QCOMPARE(m.window.optHist->text(), QStringLiteral("&Historical quotes"));
+    QCOMPARE(m.window.optCompleet->text(), QStringLiteral("&Complete list"));
+    QCOMPARE(m.window.cmdGO->toolTip(), QStringLiteral("Start downloading of quotes"));
+    QVERIFY(m.window.optHist->isChecked() && m.window.optCompleet->isChecked());
+    QVERIFY(m.window.optMktWatch->isHidden() && !m.window.optMktWatch->isEnabled());
+    QVERIFY(m.window.cmdStop->isHidden());
+
+    m.window.SetLanguage(QStringLiteral("Nederlands"));
+    QCOMPARE(m.window.optHist->text(), QStringLiteral("&Historische koersen"));
+    QCOMPARE(m.window.optFonds->text(), QStringLiteral("&Individueel fonds"));
+    QCOMPARE(m.window.cmdExit->toolTip(), QStringLiteral("Afsluiten"));
+    QCOMPARE(m.state.sYes, QStringLiteral("Ja"));
+}
+
+void tst_Gui::sourcesFollowKeys()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 "OpslagPad=/q/\r\nMarket Data API key=md-key\r\nDlSource=MarketData\r\nMarket Data Credits=87\r\n");
+    QVERIFY(m.window.Form_Load());
+    QVERIFY(m.window.optMktData->isChecked() && m.window.optMktData->isEnabled());
+    QVERIFY(!m.window.optTiingo->isEnabled());
+    QCOMPARE(m.window.lblMsgRemaining->text(), QStringLiteral("(Credits remaining: 87)"));
+    QVERIFY(m.state.bMktData && m.state.bAnyApiKey);
+    // The mode boxes exclude each other.
+    m.window.optVandaag->click();
+    QVERIFY(m.state.bVandaag && !m.state.bHist && !m.window.optHist->isChecked());
+    QVERIFY(!m.window.picHistDateSelection->isEnabled());
+}
+
+void tst_Gui::helpKeyAndExit()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("program/help/English/10.html"), "<p>main</p>");
+    m.home.write(QStringLiteral("program/help/English/100.html"), "<p>schedule</p>");
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    QTest::keyClick(&m.window, Qt::Key_F1);
+    m.window.chkSchedule->setChecked(true);
+    m.window.cmdHelp->click();
+    QCOMPARE(m.shell.opened.size(), 2);
+    QVERIFY(m.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/English/10.html")));
+    QVERIFY(m.shell.opened[1].toLocalFile().endsWith(QStringLiteral("/help/English/100.html")));
+
+    QTest::keyClick(&m.window, Qt::Key_Escape);
+    QVERIFY(!m.window.isVisible());
+    QVERIFY(m.state.bStop);
+}
+
+void tst_Gui::notificationBox()
+{
+    AppState state;
+    state.sDocumentsFolder = QStringLiteral("/tmp/");
+    QtDialogs dialogs(state);
+    installDialogs(&dialogs);
+    QString shown;
+    bool linkVisible = false;
+    WhenModalShows([&](QWidget* box) {
+        shown = box->findChild<QLabel*>(QStringLiteral("lblMsgBox"))->text();
+        linkVisible = box->findChild<QLabel*>(QStringLiteral("lblGotoFolder"))->isVisible();
+        box->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    const QString forty = QStringLiteral("abcdefghijklmnopqrstuv wxyzabcdefghijklm");
+    ShowNotification(forty, true, true, QStringLiteral("Open folder with log-file"));
+    installDialogs(nullptr);
+    QCOMPARE(shown, forty.left(23) + u'\n' + forty.mid(23));
+    QVERIFY(linkVisible);
+}
+
+void tst_Gui::messageBoxButtons()
+{
+    frmMsgBox box(nullptr, QStringLiteral("Nederlands"));
+    int defaultBtn = 4;
+    QString defaultCaption;
+    bool dontAskShown = false;
+    WhenModalShows([&](QWidget* w) {
+        auto* self = static_cast<frmMsgBox*>(w);
+        for (QPushButton* b : self->buttons()) {
+            if (b->isDefault())
+                defaultCaption = b->text();
+        }
+        auto* check = w->findChild<QCheckBox*>(QStringLiteral("chkDontAsk"));
+        dontAskShown = check->isVisible() && check->text() == QStringLiteral("Niet opnieuw vragen");
+        check->setChecked(true);
+        self->buttons().at(1)->click();
+    });
+    const MsgBoxResult result = box.MsgCstm(QStringLiteral("Opslaan?"), QStringLiteral("Vraag"), 4, defaultBtn, true,
+                                            {QStringLiteral("Ja"), QStringLiteral("Nee")});
+    QCOMPARE(defaultBtn, 2);
+    QCOMPARE(defaultCaption, QStringLiteral("Nee"));
+    QVERIFY(dontAskShown);
+    QCOMPARE(result.clicked, 2);
+    QVERIFY(result.dontAsk);
+
+    // Closed with the window's close box: nothing was clicked.
+    frmMsgBox again(nullptr, QStringLiteral("English"));
+    WhenModalShows([](QWidget* w) { w->close(); });
+    int def = 1;
+    const MsgBoxResult closed = again.MsgCstm(QStringLiteral("?"), QString(), 0, def, false, {QStringLiteral("OK")});
+    QCOMPARE(closed.clicked, 0);
+    QVERIFY(!closed.dontAsk);
+    QCOMPARE(again.windowTitle(), QStringLiteral("Pricegleaner"));
+}
+
+void tst_Gui::messageBoxWrapsLongCaptions()
+{
+    frmMsgBox box(nullptr, QStringLiteral("English"));
+    QStringList captions;
+    for (int i = 0; i < 5; ++i)
+        captions.append(QStringLiteral("A rather long caption for button number %1").arg(i + 1));
+    QList<QRect> geometries;
+    int width = 0;
+    WhenModalShows([&](QWidget* w) {
+        for (QPushButton* b : static_cast<frmMsgBox*>(w)->buttons())
+            geometries.append(b->geometry());
+        width = w->width();
+        w->close();
+    });
+    int def = 1;
+    box.MsgCstm(QStringLiteral("Pick one"), QString(), 0, def, false, captions);
+    QCOMPARE(geometries.size(), 5);
+    QSet<int> rows;
+    for (const QRect& g : geometries) {
+        rows.insert(g.top());
+        QVERIFY(g.right() < width);
+    }
+    QVERIFY(rows.size() > 1);
+    // The last row is centred.
+    const QRect& last = geometries.last();
+    if (last.top() != geometries[3].top())
+        QVERIFY(qAbs(last.left() - (width - last.right())) <= 2);
+}
+
+QTEST_MAIN(tst_Gui)
+#include "tst_gui.moc"
