@@ -1,0 +1,112 @@
+// Starts the real program headless in an empty home, as a new user's first start would.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Home {
+public:
+    Home() { QVERIFY(m_dir.isValid()); }
+    QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+    QByteArray read(const QString& relative) const
+    {
+        QFile f(path(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        QFile f(path(relative));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    Run start(const QStringList& arguments = {}) const
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY",
+                                     "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(variable));
+        env.insert(QStringLiteral("TEMP"), m_dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        program.setProcessEnvironment(env);
+        program.start(qEnvironmentVariable("PRICEGLEANER_BINARY"), arguments);
+        if (!program.waitForFinished(30000))
+            qFatal("the program did not finish");
+        return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+                QString::fromUtf8(program.readAllStandardError())};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+}  // namespace
+
+class tst_E2eStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QFile::exists(qEnvironmentVariable("PRICEGLEANER_BINARY"))); }
+    void firstAndSecondStart();
+    void errorLogIsMovedAside();
+    void versionAndHelp();
+};
+
+void tst_E2eStartup::firstAndSecondStart()
+{
+    Home home;
+    const Run first = home.start();
+    QCOMPARE(first.exitCode, 2);  // no command line: nothing to do unattended
+    QVERIFY(first.out.contains(QStringLiteral("available lists (with parameter):")));
+    QVERIFY2(first.err.contains(QStringLiteral(
+                 "Pricegleaner: The default settings are activated. Please check if the are correct.\n")),
+             qPrintable(first.err));
+
+    const QByteArray settings = home.read(QStringLiteral(".config/Pricegleaner/settings.ini"));
+    QCOMPARE(settings.count("\r\n"), 58);  // 57 lines and the closing empty line
+    QVERIFY(settings.startsWith("OpslagPad=" + home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8()));
+    QCOMPARE(QFile::permissions(home.path(QStringLiteral(".config/Pricegleaner/settings.ini"))) & 0x0077, 0);
+    QVERIFY(QDir(home.path(QStringLiteral(".local/share/Pricegleaner"))).exists());
+    QVERIFY(QDir(home.path(QStringLiteral("Documents/Pricegleaner Downloads"))).exists());
+
+    const Run second = home.start();
+    QCOMPARE(second.exitCode, 2);
+    QVERIFY2(!second.err.contains(QStringLiteral("Pricegleaner:")), qPrintable(second.err));
+    QCOMPARE(home.read(QStringLiteral(".config/Pricegleaner/settings.ini")), settings);
+}
+
+void tst_E2eStartup::errorLogIsMovedAside()
+{
+    Home home;
+    home.write(QStringLiteral("Documents/PricegleanerError.log"), "an error of the last run\r\n");
+    home.start();
+    QVERIFY(!QFile::exists(home.path(QStringLiteral("Documents/PricegleanerError.log"))));
+    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("an error of the last run\r\n"));
+}
+
+void tst_E2eStartup::versionAndHelp()
+{
+    Home home;
+    const Run version = home.start({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("Pricegleaner 4.2.2\n"));
+    const Run help = home.start({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.startsWith(QStringLiteral("Pricegleaner command line\n")));
+    QVERIFY(!help.out.contains(u'\r'));
+    // Asking for help or the version starts nothing and writes nothing.
+    QVERIFY(!QFile::exists(home.path(QStringLiteral(".config/Pricegleaner/settings.ini"))));
+}
+
+QTEST_GUILESS_MAIN(tst_E2eStartup)
+#include "tst_startup.moc"
