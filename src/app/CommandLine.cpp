@@ -1,0 +1,173 @@
+#include "app/CommandLine.h"
+
+#include "app/AppState.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "output/DiskRW.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+const QString ListSuffix = QStringLiteral(" List.csv");
+
+// The n-th comma-separated field (from 0) without surrounding blanks.
+QString Field(const QString& part, int n)
+{
+    return part.section(u',', n, n).trimmed();
+}
+
+void SetSource(AppState& s, const QString& word)
+{
+    struct Choice {
+        const char* word;
+        bool AppState::*flag;
+    };
+    static const Choice choices[] = {{"mktdata", &AppState::bMktData},   {"tiingo", &AppState::bTiingo},
+                                     {"av", &AppState::bAV},             {"mktstack", &AppState::bMktStack},
+                                     {"mktwatch", &AppState::bMktWatch}, {"eodhd", &AppState::bEodHd}};
+    for (const Choice& choice : choices) {
+        if (word != QLatin1String(choice.word))
+            continue;
+        for (const Choice& other : choices)
+            s.*other.flag = false;
+        s.*choice.flag = true;
+        return;
+    }
+}
+
+void SetDateParts(const QString& part, QString& year, QString& month, QString& day)
+{
+    if (part.count(u'-') < 2)
+        return;
+    const QString value = Field(part, 1);
+    year = value.section(u'-', 0, 0);
+    month = value.section(u'-', 1, 1);
+    day = value.section(u'-', 2, 2);
+}
+
+void ShowHelp(AppState& state)
+{
+    ShowNotification(HelpTextForDialog(CommandLineHelp(state.strTaal)), false, false, {}, true);
+    state.bCmdLine = false;
+    state.bHelpShown = true;
+}
+}  // namespace
+
+void GetSetcommandLineParms(AppState& state, const QString& commandLine)
+{
+    if (commandLine.size() <= 1) {
+        state.bCmdLine = false;
+        return;
+    }
+    state.aCmdParts = commandLine.split(u'/');
+    state.bCmdLine = ValidCommandLine(state.aCmdParts);
+}
+
+bool ValidCommandLine(const QStringList& parts)
+{
+    bool target = false, source = false, day = false, start = false, end = false, special = false;
+    for (const QString& original : parts) {
+        const QString part = original.toLower();
+        const auto has = [&](const char* text) { return part.contains(QLatin1String(text)); };
+        if (has("lst,") || has("fnd,"))
+            target = true;
+        else if (has("src,tiingo") || has("src,mktdata") || has("src,av") || has("src,mktstack"))
+            source = true;
+        else if (has("td") || has("yst"))
+            day = true;
+        else if (has("date1,"))
+            start = true;
+        else if (has("date2,"))
+            end = true;
+        else if (const QString bare = part.trimmed();
+                 bare == QLatin1String("mkl") || bare == QLatin1String("help") || bare == QLatin1String("?"))
+            special = true;
+    }
+    return special || (source && target && (day || (start && end)));
+}
+
+void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.CalcCmdParms"));
+    for (qsizetype i = 1; i < state.aCmdParts.size(); ++i) {
+        err.step(static_cast<int>(i));
+        const QString& part = state.aCmdParts[i];
+        const QString keyword = part.section(u',', 0, 0).trimmed().toLower();
+        if (keyword == QLatin1String("td")) {
+            state.bVandaag = true;
+            state.bHist = false;
+            state.bYesterday = false;
+        } else if (keyword == QLatin1String("yst")) {
+            state.bHist = true;
+            state.bVandaag = false;
+            state.bYesterday = true;
+        } else if (keyword == QLatin1String("date1")) {
+            SetDateParts(part, state.sYearStart, state.sMonthStart, state.sDayStart);
+        } else if (keyword == QLatin1String("date2")) {
+            SetDateParts(part, state.sYearEnd, state.sMonthEnd, state.sDayEnd);
+        } else if (keyword == QLatin1String("lst")) {
+            state.bList = true;
+            state.bSkipReadingDlList = true;
+            if (part.contains(u',')) {
+                state.sDList = Field(part, 1);
+                state.bCmdLine = hooks.selectList ? hooks.selectList(state.sDList) : false;
+                bool read = false;
+                state.strAlleCodes = ReadDownloadListFile(state, state.sDList + ListSuffix, read);
+            }
+        } else if (keyword == QLatin1String("fnd")) {
+            state.bList = false;
+            if (part.count(u',') >= 2) {
+                state.sFund = (Field(part, 1) + u',' + Field(part, 2)).toUpper();
+                if (hooks.selectFund)
+                    hooks.selectFund(state.sFund);
+            }
+        } else if (keyword == QLatin1String("src")) {
+            if (part.contains(u','))
+                SetSource(state, Field(part, 1).toLower());
+        } else if (keyword == QLatin1String("mkl")) {
+            if (WriteParametersFile(state)) {
+                ShowNotification(state.sParmsWritten, true);
+            }
+            state.bCmdLine = false;
+        } else if (keyword == QLatin1String("help") || keyword == QLatin1String("?")) {
+            ShowHelp(state);
+        }
+    }
+    if (hooks.showState)
+        hooks.showState();
+}
+
+QString HelpTextForDialog(const QString& help)
+{
+    // Drops the last line: the one that introduces the list names in the parameter file.
+    const qsizetype lastBreak = help.lastIndexOf(QStringLiteral("\r\n"), help.size() - 4);
+    QString text = lastBreak >= 0 ? help.left(lastBreak) : help;
+    static const QRegularExpression blanks(QStringLiteral(" {3,}"));
+    text.replace(blanks, QStringLiteral("  "));
+    return text;
+}
+
+QStringList DownloadListNames(const AppState& state)
+{
+    QStringList names;
+    const QStringList files = QDir(state.sDownloadListPath).entryList({QStringLiteral("*List.csv")}, QDir::Files);
+    for (QString file : files) {
+        if (file.endsWith(ListSuffix))
+            file.chop(ListSuffix.size());
+        names.append(file);
+    }
+    return names;
+}
+
+bool WriteParametersFile(const AppState& state)
+{
+    QStringList lines;
+    for (const QString& name : DownloadListNames(state))
+        lines.append(QStringLiteral("/lst,") + name);
+    if (lines.isEmpty())
+        lines.append(QStringLiteral("/lst,"));
+    return WriteFileToDisk(state.sDocumentsFolder + QStringLiteral("Parameters.txt"), WriteMode::Output,
+                           CommandLineHelp(state.strTaal) + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")));
+}

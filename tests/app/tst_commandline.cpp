@@ -1,0 +1,119 @@
+#include "app/AppState.h"
+#include "app/CommandLine.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QTest>
+
+class tst_CommandLine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void validation_data();
+    void validation();
+    void evaluation();
+    void unknownListEndsCommandLineMode();
+    void helpAndParameterFile();
+};
+
+void tst_CommandLine::validation_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("yesterday, list, Market Data") << QStringLiteral("/yst /lst,CAC 40 /src,mktdata") << true;
+    QTest::newRow("a date range") << QStringLiteral("/date1,2019-01-21 /date2,2019-01-29 /src,tiingo /lst,NASDAQ-100")
+                                  << true;
+    QTest::newRow("a start but no end") << QStringLiteral("/date1,2019-01-21 /src,tiingo /lst,NASDAQ-100") << false;
+    QTest::newRow("EODHD is not accepted") << QStringLiteral("/src,eodhd /lst,CAC 40 /yst") << false;
+    QTest::newRow("one fund, latest, upper case") << QStringLiteral("/TD /SRC,AV /FND,ing.as,Ing") << true;
+    QTest::newRow("help alone") << QStringLiteral("/?") << true;
+    QTest::newRow("mkl alone") << QStringLiteral(" / mkl ") << true;
+    QTest::newRow("no slash at all") << QStringLiteral("hello") << false;
+    QTest::newRow("one character") << QStringLiteral("/") << false;
+}
+
+void tst_CommandLine::validation()
+{
+    QFETCH(QString, line);
+    AppState state;
+    GetSetcommandLineParms(state, line);
+    QTEST(state.bCmdLine, "valid");
+}
+
+void tst_CommandLine::evaluation()
+{
+    TestHome home;
+    AppState state;
+    state.sDownloadListPath = home.path(QStringLiteral("lists/"));
+    home.write(QStringLiteral("lists/CAC 40 List.csv"), "AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n");
+    GetSetcommandLineParms(state, QStringLiteral("/date1, 2019-01-21 /date2,2019-01-31 /src, EODHD /lst,CAC 40"));
+    QString selected;
+    CommandLineHooks hooks;
+    hooks.selectList = [&](const QString& name) {
+        selected = name;
+        return true;
+    };
+    CalcCmdParms(state, hooks);
+    QCOMPARE(selected, QStringLiteral("CAC 40"));
+    QVERIFY(state.bList && state.bSkipReadingDlList);
+    QCOMPARE(state.strAlleCodes, QStringLiteral("AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n"));
+    QVERIFY(state.bEodHd && !state.bTiingo);  // understood here, although the check does not accept it
+    QCOMPARE(state.sYearStart + u'|' + state.sMonthStart + u'|' + state.sDayStart, QStringLiteral("2019|01|21"));
+    QCOMPARE(state.sDayEnd, QStringLiteral("31"));
+
+    AppState fund;
+    GetSetcommandLineParms(fund, QStringLiteral("/yst /src,tiingo /fnd, ing.as , Ing Group"));
+    QString entry;
+    hooks.selectFund = [&](const QString& e) { entry = e; };
+    CalcCmdParms(fund, hooks);
+    QCOMPARE(entry, QStringLiteral("ING.AS,ING GROUP"));
+    QVERIFY(!fund.bList && fund.bYesterday && fund.bHist && !fund.bVandaag && fund.bTiingo);
+}
+
+void tst_CommandLine::unknownListEndsCommandLineMode()
+{
+    AppState state;
+    GetSetcommandLineParms(state, QStringLiteral("/yst /src,mktdata /lst,Nowhere"));
+    QVERIFY(state.bCmdLine);
+    CommandLineHooks hooks;
+    hooks.selectList = [](const QString&) { return false; };
+    CalcCmdParms(state, hooks);
+    QVERIFY(!state.bCmdLine);
+}
+
+void tst_CommandLine::helpAndParameterFile()
+{
+    TestHome home;
+    ScriptedDialogs dialogs;
+    AppState state;
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    state.strTaal = QStringLiteral("English");
+    state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
+    state.sDownloadListPath = home.path(QStringLiteral("lists/"));
+    home.write(QStringLiteral("Documents/.keep"), {});
+    home.write(QStringLiteral("lists/.keep"), {});
+
+    // No lists: the file ends with a lone "/lst,".
+    GetSetcommandLineParms(state, QStringLiteral("/mkl"));
+    CalcCmdParms(state, {});
+    QVERIFY(!state.bCmdLine);
+    QCOMPARE(dialogs.notifications, QStringList{state.sParmsWritten});
+    const QByteArray help = CommandLineHelp(QStringLiteral("English")).toUtf8();
+    QCOMPARE(home.read(QStringLiteral("Documents/Parameters.txt")), help + "\r\n/lst,\r\n");
+
+    home.write(QStringLiteral("lists/CAC 40 List.csv"), "AI.PA,Air Liquide\r\n");
+    QVERIFY(WriteParametersFile(state));
+    QCOMPARE(home.read(QStringLiteral("Documents/Parameters.txt")), help + "\r\n/lst,CAC 40\r\n");
+
+    dialogs.notifications.clear();
+    GetSetcommandLineParms(state, QStringLiteral("/help"));
+    CalcCmdParms(state, {});
+    QVERIFY(state.bHelpShown && !state.bCmdLine);
+    const QString shown = dialogs.notifications.value(0);
+    QVERIFY(shown.startsWith(QStringLiteral("Pricegleaner command line")));
+    QVERIFY(!shown.contains(QStringLiteral("available lists")));
+    QVERIFY(!shown.contains(QStringLiteral("   ")));
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"
