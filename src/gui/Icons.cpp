@@ -11,6 +11,14 @@ QPixmap Canvas(int size)
     return pixmap;
 }
 
+// Blue outline on a pale fill, the style of the link pictures.
+void OutlineStyle(QPainter& p, int size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 102, 255), size / 14.0));
+    p.setBrush(QColor(230, 240, 255));
+}
+
 QPixmap Badge(int size, const QColor& colour, bool tick)
 {
     QPixmap pixmap = Canvas(size);
@@ -52,10 +60,7 @@ QPixmap Web(int size)
 {
     QPixmap pixmap = Canvas(size);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0, 102, 255);
-    p.setPen(QPen(blue, size / 14.0));
-    p.setBrush(QColor(230, 240, 255));
+    OutlineStyle(p, size);
     const QRectF r(1.5, 1.5, size - 3, size - 3);
     p.drawEllipse(r);
     p.setBrush(Qt::NoBrush);
@@ -69,10 +74,7 @@ QPixmap Mail(int size)
 {
     QPixmap pixmap = Canvas(size);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0, 102, 255);
-    p.setPen(QPen(blue, size / 14.0));
-    p.setBrush(QColor(230, 240, 255));
+    OutlineStyle(p, size);
     const QRectF r(1.5, size * 0.2, size - 3, size * 0.6);
     p.drawRect(r);
     p.drawLine(r.topLeft(), QPointF(r.center().x(), r.center().y() + size * 0.05));
