@@ -1,0 +1,232 @@
+#include "output/FileArrangements.h"
+
+#include "app/AppState.h"
+#include "convert/Dates.h"
+#include "convert/QuoteSort.h"
+#include "convert/QuoteText.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "output/DiskRW.h"
+#include "output/FileNames.h"
+#include "output/OutputFormat.h"
+#include "output/OutputRun.h"
+#include "output/QuoteConversion.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kProtectedDot = QStringLiteral("'.'");
+
+// Writes one output file whole and records it.
+bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
+{
+    if (!WriteFileToDisk(path, WriteMode::Output, text))
+        return false;
+    if (!run.writtenFiles.contains(path))
+        run.writtenFiles << path;
+    return true;
+}
+
+bool StartsWithHeader(const QString& text, const QString& header)
+{
+    return !header.isEmpty() && text.startsWith(header) &&
+           (text.size() == header.size() || QStringView(text).sliced(header.size()).startsWith(kCrLf));
+}
+
+void AddHeader(QString& text, const AppState& state)
+{
+    if (state.bAddHeader && !text.contains(state.strHeaderText))
+        text = state.strHeaderText + kCrLf + text;
+}
+
+void ReportListDifference(qsizetype difference)
+{
+    int defaultBtn = 1;
+    MsgCstm(QStringLiteral("Er is een vreemde fout opgetreden.\r\nVerschil: ") + QString::number(difference),
+            QStringLiteral("Error"), 3, defaultBtn, false, {QStringLiteral("OK")});
+}
+
+// One stock's file: sorted, in the decimal sign of the settings, merged into the existing file
+// when appending, with the header. A block without quotes leaves the file alone.
+bool WriteStockFile(OutputRun& run, QString path, QString block)
+{
+    const AppState& state = run.state;
+    RemoveEmptyLines(block, true, true);
+    SortOutputText(block, state);
+    ChangeDotsAndCommas(block, state.bDecimalDot);
+    // Settled before merging, so that the merge reads the very file it replaces.
+    if (IsReservedDeviceName(path))
+        ApplyReservedNameRule(state, path, QString());
+    if (state.bAppendFiles)
+        block = AppendedString(run, path, block);
+    const bool hasQuotes = block.size() > 6;
+    AddHeader(block, state);
+    RemoveEmptyLines(block, true, false);
+    return hasQuotes && WriteOutputFile(run, path, block);
+}
+}  // namespace
+
+void SortOutputText(QString& text, const AppState& state)
+{
+    const int position = FieldColumn(state.strOutputFormat, u"Date");
+    if (position < 0)
+        return;
+    const int headerLines = StartsWithHeader(text, state.strHeaderText) ? 1 : 0;
+    SortDates(text, state.strOutputDateFormat, headerLines, position, state.bAscendingDates, state.strDelimiter,
+              state);
+    if (text.startsWith(kCrLf))
+        text.remove(0, 2);
+}
+
+void ChangeDotsAndCommas(QString& text, bool decimalDot)
+{
+    if (!decimalDot) {
+        const QString placeholder = QStringLiteral("PuntExtensie");
+        text.replace(kProtectedDot, placeholder);
+        text.replace(u'.', u',');
+        text.replace(placeholder, QStringLiteral("."));
+    }
+    if (text.contains(u"','"))
+        text.replace(QStringLiteral("','"), QStringLiteral("."));
+    else if (text.contains(kProtectedDot))
+        text.replace(kProtectedDot, QStringLiteral("."));
+}
+
+QString CleanUpContent(QString text, bool decimalDot)
+{
+    RemoveEmptyLines(text, true, true);
+    ChangeDotsAndCommas(text, decimalDot);
+    return text;
+}
+
+bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, const QString& names, const QString& codes)
+{
+    const AppState& state = run.state;
+    const QStringList nameList = names.split(u',');
+    const QStringList codeList = codes.split(u',');
+    QString folder;
+    GetFolderOpslag(state, folder);
+    if (nameList.size() != codeList.size())
+        ReportListDifference(nameList.size() - codeList.size());
+    const int stocks = int(nameList.size());
+    run.view.SetProgressRange(0, stocks);
+    bool written = false;
+    for (int i = 0; i < stocks && i < blocks.size(); ++i) {
+        const QString path = FileNameForStock(state, codeList.value(i), nameList.value(i), folder);
+        if (WriteStockFile(run, path, blocks[i]))
+            written = true;
+        run.view.SetProgressValue(i + 1);
+        run.view.LetEventsRun();
+    }
+    return written;
+}
+
+QString AppendedString(OutputRun& run, const QString& path, const QString& block)
+{
+    const AppState& state = run.state;
+    ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
+    run.view.SetActivity(state.sActivityApp);
+    err.step(10);
+    QString existing;
+    const bool read = ReadFileFromDisk(path, existing);
+    // A file that is there but cannot be read is left as it is rather than replaced by the new
+    // days alone (the read has reported why).
+    if (!read && QFileInfo::exists(path))
+        return {};
+    if (!read || existing.size() <= 6) {
+        err.step(80);
+        QString sorted = block;
+        SortOutputText(sorted, state);
+        return sorted;
+    }
+    QString merged = existing + kCrLf + block;
+    RemoveEmptyLines(merged, true, true);
+    err.step(20);
+    const int position = FieldColumn(state.strOutputFormat, u"Date");
+    if (position < 0) {
+        err.fail(AppError::InvalidCall(QStringLiteral("no date column to merge by")), path);
+        return {};
+    }
+    if (!RemoveDoubles(merged, position, state.strDelimiter))
+        return {};
+    err.step(40);
+    SortOutputText(merged, state);
+    return merged;
+}
+
+bool WriteAllInOneFile(OutputRun& run, QString text)
+{
+    const AppState& state = run.state;
+    QString folder;
+    GetFolderOpslag(state, folder);
+    if (!state.bDLlistFN)
+        return false;
+    const QString path = DLlistFileName(state, folder);
+    text = CleanUpContent(std::move(text), state.bDecimalDot);
+    AddHeader(text, state);
+    if (text.size() <= 10)
+        return false;
+    RemoveEmptyLines(text, true, false);
+    return WriteOutputFile(run, path, text);
+}
+
+bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName,
+                         const QString& runKind)
+{
+    const AppState& state = run.state;
+    QString folder;
+    GetFolderOpslag(state, folder);
+    QString path;
+    if (!state.bList)
+        path = CreateFileNameOneFund(state, blocks, tempFileName, folder);
+    run.view.SetProgressRange(0, int(blocks.size()));
+    bool saved = false;
+    if (state.bList)
+        saved = SaveFilesFromDownloadList(run, blocks, folder);
+    else if (runKind == u"Hist")
+        saved = SaveFileOneFund(run, blocks, path);
+    // After Stop the run says so itself; the write-permission advice would mislead.
+    if (!saved && !state.bStop)
+        ShowNotification(state.strSavingDataNOK, true);
+    return saved;
+}
+
+bool SaveFilesFromDownloadList(OutputRun& run, const QStringList& blocks, const QString& folder)
+{
+    const AppState& state = run.state;
+    bool allWritten = true;
+    for (qsizetype k = 0; k < blocks.size(); ++k) {
+        if (blocks[k].size() > 5) {
+            QString block = blocks[k];
+            const QString date = PrepareQuotesOfOneDate(block, state.strDelimiter);
+            QString isoDate;
+            if (!ConvertDatum(state.strOutputDateFormat, QStringLiteral("YYYY-MM-DD"), date, isoDate, state.strTaal))
+                isoDate = date;
+            const QString path = CreateFileNameDlListPerDate(state, isoDate, folder);
+            const QString text = CleanUpContent(std::move(block), state.bDecimalDot);
+            if (text.size() > 10 && !WriteOutputFile(run, path, text))
+                allWritten = false;
+        }
+        run.view.SetProgressValue(int(k + 1));
+        run.view.LetEventsRun();
+        if (state.bStop)
+            return false;
+    }
+    return allWritten;
+}
+
+bool SaveFileOneFund(OutputRun& run, const QStringList& blocks, QString& path)
+{
+    const AppState& state = run.state;
+    QString text = blocks.join(kCrLf);
+    RemoveEmptyLines(text, true, true);
+    AddExtensionOrIndex(state, path);
+    SortOutputText(text, state);
+    text = CleanUpContent(std::move(text), state.bDecimalDot);
+    if (IsReservedDeviceName(path))
+        ApplyReservedNameRule(state, path, QString());
+    const bool written = WriteOutputFile(run, path, text);
+    run.view.SetProgressValue(int(blocks.size()));
+    return written;
+}

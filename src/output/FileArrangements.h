@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+struct OutputRun;
+
+// Writing the converted blocks in the arrangement the settings choose: one file per stock, all
+// stocks in one file, or one file per date (per date of a download list, or one file for a single
+// stock). Every file is written whole and atomically; an existing file is only ever replaced by a
+// complete new one. Each writer adds the files it wrote to run.writtenFiles.
+
+// One file per stock; block i belongs to stock i of the comma-separated names and codes. True when
+// at least one file was written.
+bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, const QString& names, const QString& codes);
+
+// The existing file at `path` with `block` merged in (a new quote replaces an older one of the
+// same date), sorted; the sorted block alone when there is no usable file. Empty when the
+// existing file cannot be read or merged, so that it is left as it is.
+QString AppendedString(OutputRun& run, const QString& path, const QString& block);
+
+// The whole converted text in one file named for the download list. False when that name option
+// (bDLlistFN) is off or the file was not written.
+bool WriteAllInOneFile(OutputRun& run, QString text);
+
+// One file per date (download list) or one file with every date (single stock); shows text 75
+// when saving failed.
+bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName,
+                         const QString& runKind);
+bool SaveFilesFromDownloadList(OutputRun& run, const QStringList& blocks, const QString& folder);
+bool SaveFileOneFund(OutputRun& run, const QStringList& blocks, QString& path);
+
+// Decimal comma: every "." becomes ",", except the code dots written "'.'"; these become "." again.
+void ChangeDotsAndCommas(QString& text, bool decimalDot);
+// The same on a copy, after stripping empty lines and line ends at both ends.
+QString CleanUpContent(QString text, bool decimalDot);
+
+// Sorts an output text by its date column in the chosen order. A header line is kept on top
+// when the text begins with it.
+void SortOutputText(QString& text, const AppState& state);

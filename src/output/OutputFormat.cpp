@@ -1,0 +1,200 @@
+#include "output/OutputFormat.h"
+
+#include "app/AppState.h"
+#include "convert/QuoteText.h"
+#include "convert/TextScan.h"
+
+#include <QDate>
+
+#include <array>
+
+namespace {
+struct KnownField {
+    const char16_t* name;
+    qint16 source;
+};
+
+constexpr std::array<KnownField, 10> kKnownFields = {{
+    {u"Date", SourceDate},
+    {u"Open", SourceOpen},
+    {u"High", SourceHigh},
+    {u"Low", SourceLow},
+    {u"Close", SourceClose},
+    {u"OI", SourceOI},
+    {u"Volume", SourceVolume},
+    {u"Name", SourceName},
+    {u"Code", SourceCode},
+    {u"Text", SourceText},
+}};
+
+// Day numbers count from 30 December 1899.
+const qint64 kSerialBase = QDate(1899, 12, 30).toJulianDay();
+
+int LeadingNumber(QStringView text)
+{
+    int value = 0;
+    for (qsizetype i = 0; i < text.size() && i < 9 && text[i].isDigit(); ++i)
+        value = value * 10 + text[i].digitValue();
+    return value;
+}
+}  // namespace
+
+QString ColumnMapOf(const QString& outputFormat)
+{
+    const QStringList pieces = outputFormat.split(u',');
+    QString map;
+    for (qsizetype k = 0; k + 1 < pieces.size(); k += 2) {
+        const QString& name = pieces[k];
+        const QString& second = pieces[k + 1];
+        if (name == u"TextField") {
+            map += QStringLiteral("TextField=") + second + u',';
+            continue;
+        }
+        for (const KnownField& field : kKnownFields) {
+            if (name == QStringView(field.name)) {
+                map += QString::number(field.source) + u'=' + second + u',';
+                break;
+            }
+        }
+    }
+    if (map.endsWith(u','))
+        map.chop(1);
+    return map;
+}
+
+bool CreateOutputLine(AppState& state)
+{
+    state.strShuffeledLineHist = ColumnMapOf(state.strOutputFormat);
+    return !state.strShuffeledLineHist.isEmpty();
+}
+
+bool PrepareColumnMap(const QString& shuffledLine, ColumnMap& map)
+{
+    map = ColumnMap();
+    for (QStringView item : QStringView(shuffledLine).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(u'=');
+        const QStringView first = eq < 0 ? item : item.first(eq);
+        const QStringView second = eq < 0 ? QStringView() : item.sliced(eq + 1);
+        if (first == u"TextField") {
+            map.constantText = second == u"HH:MM" ? QStringLiteral("00:00") : second.toString();
+            map.hasTextField = true;
+            continue;
+        }
+        bool sourceOk = false, targetOk = false;
+        const int source = first.trimmed().toInt(&sourceOk);
+        const int target = second.trimmed().toInt(&targetOk);
+        if (!sourceOk || !targetOk || target < 0 || target >= kOutputColumns)
+            return false;
+        map.source << qint16(source);
+        map.target << qint16(target);
+    }
+    return true;
+}
+
+int FieldColumn(const QString& outputFormat, QStringView field)
+{
+    const qsizetype at = outputFormat.indexOf(field, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const int column = CsvField(QStringView(outputFormat).sliced(at), 1).trimmed().toInt(&ok);
+    return ok && column >= 0 ? column : -1;
+}
+
+void ReadStockHeader(QStringView line, QString& name, QString& code)
+{
+    name = CsvField(line, 0).toString();
+    code = CsvField(line, 1).toString();
+}
+
+std::optional<qint32> QuoteDateSerial(QStringView date)
+{
+    const qsizetype dash1 = date.indexOf(u'-');
+    const qsizetype dash2 = dash1 < 0 ? -1 : date.indexOf(u'-', dash1 + 1);
+    if (dash2 < 0)
+        return std::nullopt;
+    const qsizetype dash3 = date.indexOf(u'-', dash2 + 1);
+    const int year = LeadingNumber(date.first(dash1));
+    const int month = LeadingNumber(date.sliced(dash1 + 1, dash2 - dash1 - 1));
+    const int day = LeadingNumber(dash3 < 0 ? date.sliced(dash2 + 1) : date.sliced(dash2 + 1, dash3 - dash2 - 1));
+    QDate built(year, month, day);
+    if (!built.isValid()) {
+        const QDate base(year, 1, 1);
+        if (!base.isValid())
+            return std::nullopt;
+        built = base.addMonths(month - 1).addDays(day - 1);
+    }
+    return qint32(built.toJulianDay() - kSerialBase);
+}
+
+bool IsQuoteLineSkipped(std::optional<qint32> serial, bool takenForStock, const AppState& state)
+{
+    if (!serial)
+        return true;
+    if (*serial < state.lStartDate)
+        return !state.bVandaag;
+    if (*serial > state.lEndDate)
+        return !state.bYesterday;
+    if (*serial == state.lStartDate)
+        return false;
+    return takenForStock && state.bList;
+}
+
+void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, const ColumnMap& map, QStringView name,
+                     QStringView code)
+{
+    static const QString kZero = QStringLiteral("0");
+    std::array<QStringView, kOutputColumns> columns{};
+    const auto field = [&](qsizetype index) {
+        return index < quote.count && index < CsvFields::kKept ? quote.field[index] : QStringView();
+    };
+    for (qsizetype k = 0; k < map.source.size(); ++k) {
+        QStringView value;
+        switch (map.source[k]) {
+        case SourceDate:
+            value = date;
+            break;
+        case SourceOpen:
+        case SourceHigh:
+        case SourceLow:
+        case SourceClose:
+        case SourceVolume:
+            value = field(map.source[k]);
+            break;
+        case SourceOI:
+            value = kZero;
+            break;
+        case SourceName:
+            value = name;
+            break;
+        case SourceCode:
+            value = code;
+            break;
+        case SourceText:
+            value = map.constantText;
+            break;
+        default:
+            break;
+        }
+        columns[map.target[k]] = value;
+    }
+    int last = kOutputColumns - 1;
+    while (last >= 0 && columns[last].isEmpty())
+        --last;
+    // An empty first column loses its delimiter, so the line starts with the second column.
+    for (int c = 0; c <= last; ++c) {
+        if (c > 1 || (c == 1 && !columns[0].isEmpty()))
+            out += u',';
+        out += columns[c];
+    }
+}
+
+QString OutputCode(const QString& code, const AppState& state)
+{
+    QString out = code;
+    if (state.strLandCode == u"1" && out.contains(u'.'))
+        out.truncate(out.indexOf(u'.'));
+    if (!state.bDecimalDot)
+        out.replace(u'.', QStringLiteral("'.'"));
+    return out;
+}
