@@ -47,6 +47,24 @@ void SetDateParts(const QString& part, QString& year, QString& month, QString& d
     day = value.section(u'-', 2, 2);
 }
 
+QString Keyword(const QString& part)
+{
+    return part.section(u',', 0, 0).trimmed().toLower();
+}
+
+// A date range on the command line asks for historical quotes, whatever mode the window was
+// left in, unless "/td" or "/yst" says otherwise.
+void AskForRange(AppState& state)
+{
+    for (const QString& part : std::as_const(state.aCmdParts)) {
+        const QString keyword = Keyword(part);
+        if (keyword == QLatin1String("td") || keyword == QLatin1String("yst"))
+            return;
+    }
+    state.bVandaag = false;
+    state.bHist = true;
+}
+
 void ShowHelp(AppState& state)
 {
     ShowNotification(HelpTextForDialog(CommandLineHelp(state.strTaal)), false, false, {}, true);
@@ -94,7 +112,7 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
     for (qsizetype i = 1; i < state.aCmdParts.size(); ++i) {
         err.step(static_cast<int>(i));
         const QString& part = state.aCmdParts[i];
-        const QString keyword = part.section(u',', 0, 0).trimmed().toLower();
+        const QString keyword = Keyword(part);
         if (keyword == QLatin1String("td")) {
             state.bVandaag = true;
             state.bHist = false;
@@ -105,8 +123,10 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
             state.bYesterday = true;
         } else if (keyword == QLatin1String("date1")) {
             SetDateParts(part, state.sYearStart, state.sMonthStart, state.sDayStart);
+            AskForRange(state);
         } else if (keyword == QLatin1String("date2")) {
             SetDateParts(part, state.sYearEnd, state.sMonthEnd, state.sDayEnd);
+            AskForRange(state);
         } else if (keyword == QLatin1String("lst")) {
             state.bList = true;
             state.bSkipReadingDlList = true;

@@ -165,6 +165,40 @@ void DateSelectors::HandleYear(Which year)
     CheckDatum(year);
 }
 
+void DateSelectors::ShowDay(const QDate& day)
+{
+    const QString parts[] = {QString::number(day.day()), QString::number(day.month()), QString::number(day.year())};
+    const QString requested[] = {parts[0], parts[1], parts[2], parts[0], parts[1], parts[2]};
+    ShowParts(requested);
+}
+
+void DateSelectors::ShowRequested()
+{
+    const QString requested[] = {m_state.sDayStart, m_state.sMonthStart, m_state.sYearStart,
+                                 m_state.sDayEnd,   m_state.sMonthEnd,   m_state.sYearEnd};
+    ShowParts(requested);
+}
+
+void DateSelectors::ShowParts(const QString (&parts)[6])
+{
+    Busy busy(m_state.bDateSelectorsBusy);
+    // Months and years first, so that the day lists fit their month.
+    for (Which w : {MonthStart, YearStart, MonthEnd, YearEnd, DayStart, DayEnd}) {
+        if (w == DayStart || w == DayEnd) {
+            const Which month = MonthOf(w);
+            FillDagCbo(w, m_selectors[month].index + 1, m_selectors[YearOf(w)].value());
+        }
+        Selector& s = m_selectors[w];
+        const int wanted = parts[w].toInt();
+        int index = 0;
+        while (index < s.last() && s.items.value(index).toInt() != wanted)
+            ++index;
+        s.index = s.items.isEmpty() ? -1 : index;
+    }
+    ShowWeekdays();
+    Notify();
+}
+
 QDate DateSelectors::StartDate() const
 {
     return DateSerial(m_selectors[YearStart].value(), m_selectors[MonthStart].index + 1,

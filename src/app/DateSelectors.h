@@ -49,6 +49,11 @@ public:
     // is missing.
     bool calcNormalParms();
 
+    // Shows a run's dates in the selectors: both dates on `day`, or the requested date parts of an
+    // unattended run (each selector on the entry with that number, else its last entry).
+    void ShowDay(const QDate& day);
+    void ShowRequested();
+
     QDate StartDate() const;
     QDate EndDate() const;
 
@@ -60,6 +65,7 @@ private:
     void HandleMonth(Which month);
     void HandleYear(Which year);
     void ShowWeekdays();
+    void ShowParts(const QString (&parts)[6]);
     void Notify();
 
     AppState& m_state;
