@@ -46,6 +46,7 @@ void tst_CommandLine::evaluation()
     AppState state;
     state.sDownloadListPath = home.path(QStringLiteral("lists/"));
     home.write(QStringLiteral("lists/CAC 40 List.csv"), "AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n");
+    state.bVandaag = true;  // the window was left on latest quotes
     GetSetcommandLineParms(state, QStringLiteral("/date1, 2019-01-21 /date2,2019-01-31 /src, EODHD /lst,CAC 40"));
     QString selected;
     CommandLineHooks hooks;
@@ -60,6 +61,7 @@ void tst_CommandLine::evaluation()
     QVERIFY(state.bEodHd && !state.bTiingo);  // understood here, although the check does not accept it
     QCOMPARE(state.sYearStart + u'|' + state.sMonthStart + u'|' + state.sDayStart, QStringLiteral("2019|01|21"));
     QCOMPARE(state.sDayEnd, QStringLiteral("31"));
+    QVERIFY(state.bHist && !state.bVandaag);  // a date range asks for historical quotes
 
     AppState fund;
     GetSetcommandLineParms(fund, QStringLiteral("/yst /src,tiingo /fnd, ing.as , Ing Group"));
