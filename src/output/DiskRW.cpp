@@ -39,7 +39,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, std::optional<QFil
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return err.fail(FileError(file), path);
-    if (file.write(bytes) != bytes.size())
+    // Flushed before commit: a failing flush inside commit() would go unnoticed and the shortened
+    // file would take the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return err.fail(FileError(file), path);
     if (permissions && !file.setPermissions(*permissions))
         return err.fail(AppError::PermissionDenied(file.errorString()), path);
