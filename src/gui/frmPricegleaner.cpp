@@ -5,6 +5,8 @@
 #include "app/Version.h"
 #include "gui/Icons.h"
 #include "gui/WindowColours.h"
+#include "gui/frmEditList.h"
+#include "lists/ListSelectorModel.h"
 #include "messages/ErrorHandler.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
@@ -48,7 +50,7 @@ QLabel* Picture(const QPixmap& pixmap, const char* name)
 
 frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders)
     : m_state(state), m_startup(state, std::move(folders), Hooks()),
-      m_errorHandler(std::make_unique<ErrorHandler>(state))
+      m_errorHandler(std::make_unique<ErrorHandler>(state)), m_lists(new ListSelectorModel(state, this))
 {
     setObjectName(QStringLiteral("frmPricegleaner"));
     setWindowTitle(Version::WindowCaption());
@@ -85,6 +87,8 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders)
         return v;
     };
     installErrorHandler(m_errorHandler.get());
+
+    BindListSelectors();
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -210,11 +214,12 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
     chkSchedule = Named(new QCheckBox, "chkSchedule");
-    // The settings window, the list editor and the download run arrive with their own windows.
-    for (QPushButton* notYet : {cmdSettings, cmdEditList, cmdGO, cmdStop})
+    // The settings window and the download run arrive with their own windows.
+    for (QPushButton* notYet : {cmdSettings, cmdGO, cmdStop})
         notYet->setEnabled(false);
     chkSchedule->setEnabled(false);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
+    connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         m_state.bStop = true;
         close();
@@ -277,6 +282,7 @@ bool frmPricegleaner::Form_Load()
     StartupActions();
     QCoreApplication::processEvents();
     m_state.bFormLoad = false;
+    RestoreFundSelection();
     return true;
 }
 
@@ -286,6 +292,10 @@ void frmPricegleaner::StartupActions()
     prgDownload->setValue(0);
     m_startup.PrepareForRuns();
     ShowConnectionState();
+    // The lists, the last used one selected and read, and its tickers.
+    m_lists->RefillNames();
+    m_lists->ReadSelectedList();
+    m_lists->FillFunds();
     ShowStateInControls();
 }
 
@@ -402,6 +412,61 @@ void frmPricegleaner::ListChoiceClicked(QCheckBox* clicked)
     optFonds->setChecked(!m_state.bList);
     cboDownloadList->setEnabled(m_state.bList);
     cboFonds->setEnabled(!m_state.bList);
+}
+
+void frmPricegleaner::BindListSelectors()
+{
+    connect(m_lists, &ListSelectorModel::namesChanged, this, &frmPricegleaner::ShowListNames);
+    connect(m_lists, &ListSelectorModel::currentChanged, cboDownloadList, [this](int index) {
+        const QSignalBlocker quiet(cboDownloadList);
+        cboDownloadList->setCurrentIndex(index);
+    });
+    connect(m_lists, &ListSelectorModel::fundsChanged, this, &frmPricegleaner::ShowFunds);
+    connect(m_lists, &ListSelectorModel::selectionClicked, prgDownload, [this] { prgDownload->setValue(0); });
+    connect(cboDownloadList, &QComboBox::activated, m_lists, &ListSelectorModel::setCurrentIndex);
+    connect(cboFonds, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_lists->setFundIndex(index);
+        cboFonds->setToolTip(cboFonds->itemText(index));
+    });
+}
+
+void frmPricegleaner::ShowListNames()
+{
+    const QSignalBlocker quiet(cboDownloadList);
+    cboDownloadList->clear();
+    cboDownloadList->addItems(m_lists->names());
+    cboDownloadList->setCurrentIndex(m_lists->currentIndex());
+}
+
+void frmPricegleaner::ShowFunds()
+{
+    {
+        const QSignalBlocker quiet(cboFonds);
+        cboFonds->clear();
+        cboFonds->addItems(m_state.cboFondsItems);
+    }
+    cboFonds->setCurrentIndex(m_state.cboFondsListIndex);
+    cboFonds->setToolTip(cboFonds->currentText());
+}
+
+void frmPricegleaner::RestoreFundSelection()
+{
+    if (!m_state.bRememberDownloadSettings || optCompleet->isChecked() || cboFonds->count() == 0)
+        return;
+    const int saved = m_state.iFundIndex;
+    cboFonds->setCurrentIndex(saved >= 0 && saved < cboFonds->count() ? saved : 0);
+}
+
+frmEditList* frmPricegleaner::OpenEditList()
+{
+    if (!m_editor) {
+        m_editor = new frmEditList(m_state, *m_lists, this);
+        m_editor->Form_Load();
+    }
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
+    return m_editor;
 }
 
 void frmPricegleaner::OpenHelp()

@@ -3,12 +3,15 @@
 #include "app/Startup.h"
 #include "platform/PlatformFolders.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 struct AppState;
 class ErrorHandler;
+class ListSelectorModel;
+class frmEditList;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,6 +37,11 @@ public:
 
     // Opens help for the window: context 100 with "Schedule" ticked, else 10.
     void OpenHelp();
+
+    // The list selector and ticker selector as the window shows them.
+    ListSelectorModel& lists() { return *m_lists; }
+    // Shows the download-list editor beside this window (the open one, when there is one).
+    frmEditList* OpenEditList();
 
     // Controls the rest of the program (and its tests) address by name.
     QCheckBox *optHist, *optVandaag, *optCompleet, *optFonds, *chkSchedule;
@@ -63,6 +71,10 @@ private:
     void SourceChanged();
     void ModeClicked(QCheckBox* clicked);
     void ListChoiceClicked(QCheckBox* clicked);
+    void BindListSelectors();
+    void ShowListNames();
+    void ShowFunds();
+    void RestoreFundSelection();
     void OpenWebsite();
     void OpenMail();
     std::pair<int, int> CentredPositionTwips() const;
@@ -71,4 +83,6 @@ private:
     AppState& m_state;
     Startup m_startup;
     std::unique_ptr<ErrorHandler> m_errorHandler;
+    ListSelectorModel* m_lists;
+    QPointer<frmEditList> m_editor;
 };

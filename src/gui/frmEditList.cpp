@@ -1,0 +1,354 @@
+#include "gui/frmEditList.h"
+
+#include "app/AppState.h"
+#include "gui/WindowColours.h"
+#include "lists/ListFiles.h"
+#include "messages/ErrorHandler.h"
+#include "platform/Shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+}  // namespace
+
+frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_list(state, mainLists)
+{
+    setObjectName(QStringLiteral("frmEditList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildListPart());
+    layout->addWidget(BuildEntryPart());
+    layout->addWidget(BuildSearchFrame());
+    framClose = Named(new QGroupBox, "framClose");
+    cmdHelp = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString()), "cmdHelp");
+    cmdCancel = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString()), "cmdCancel");
+    auto* close = new QHBoxLayout(framClose);
+    close->addWidget(cmdHelp);
+    close->addStretch(1);
+    close->addWidget(cmdCancel);
+    layout->addWidget(framClose);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Enter and Escape close the editor; no other button takes Enter.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    cmdCancel->setDefault(true);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(m_state, 30); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, cmdHelp, &QPushButton::click);
+}
+
+QWidget* frmEditList::BuildListPart()
+{
+    auto* part = new QWidget;
+    lblDownloadList = Named(new QLabel, "lblDownloadList");
+    cboDownloadList = Named(new QComboBox, "cboDownloadList");
+    cboDownloadList->setMinimumWidth(300);
+    cmdDeleteList = Named(new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QString()), "cmdDeleteList");
+    cmdStartNewFile =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QString()), "cmdStartNewFile");
+    chkChangeName = Named(new QCheckBox, "chkChangeName");
+    txtNewName = Named(new QLineEdit, "txtNewName");
+    txtListCsv = Named(new QLabel(ListFile::Suffix), "txtListCsv");
+    lblNewNameRes = Named(new QLabel, "lblNewNameRes");
+    cmdChangeName = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString()), "cmdChangeName");
+    cmdOpenDLfolder = Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString()), "cmdOpenDLfolder");
+    lblListContents = Named(new QLabel, "lblListContents");
+    cboLijstInhoud = Named(new QComboBox, "cboLijstInhoud");
+    cboLijstInhoud->setEditable(true);
+    cboLijstInhoud->setInsertPolicy(QComboBox::NoInsert);
+    txtNewName->installEventFilter(this);
+
+    auto* grid = new QGridLayout(part);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(lblDownloadList, 0, 0, 1, 3);
+    grid->addWidget(cboDownloadList, 1, 0, 1, 3);
+    grid->addWidget(cmdDeleteList, 1, 3);
+    grid->addWidget(cmdStartNewFile, 1, 4);
+    grid->addWidget(chkChangeName, 2, 0);
+    grid->addWidget(cmdOpenDLfolder, 2, 2, 1, 3, Qt::AlignRight);
+    auto* rename = new QHBoxLayout;
+    rename->addWidget(txtNewName, 1);
+    rename->addWidget(txtListCsv);
+    rename->addWidget(cmdChangeName);
+    grid->addLayout(rename, 3, 0, 1, 5);
+    grid->addWidget(lblNewNameRes, 4, 0, 1, 5);
+    grid->addWidget(lblListContents, 5, 0, 1, 5);
+    grid->addWidget(cboLijstInhoud, 6, 0, 1, 5);
+    ShowRenameControls(false);
+
+    connect(cboDownloadList, &QComboBox::activated, this, &frmEditList::cboDownloadList_Click);
+    connect(cboLijstInhoud, &QComboBox::activated, this, &frmEditList::cboLijstInhoud_Click);
+    connect(cmdDeleteList, &QPushButton::clicked, this, &frmEditList::cmdDeleteList_Click);
+    connect(cmdStartNewFile, &QPushButton::clicked, this, &frmEditList::cmdStartNewFile_Click);
+    connect(chkChangeName, &QCheckBox::toggled, this, &frmEditList::ShowRenameControls);
+    connect(txtNewName, &QLineEdit::textChanged, this, [this](const QString& name) {
+        lblNewNameRes->setText(name.isEmpty() ? QString() : name + ListFile::Suffix);
+    });
+    connect(cmdChangeName, &QPushButton::clicked, this, &frmEditList::cmdChangeName_Click);
+    connect(cmdOpenDLfolder, &QPushButton::clicked, this,
+            [this] { OpenFolderInExplorer(m_state.sDownloadListPath); });
+    return part;
+}
+
+QWidget* frmEditList::BuildEntryPart()
+{
+    auto* part = new QWidget;
+    framSelectie = Named(new QGroupBox, "framSelectie");
+    lblCode = Named(new QLabel, "lblCode");
+    lblName = Named(new QLabel, "lblName");
+    txtCode = Named(new QLineEdit, "txtCode");
+    txtNaam = Named(new QLineEdit, "txtNaam");
+    txtCode->installEventFilter(this);
+    txtNaam->installEventFilter(this);
+    auto* fields = new QGridLayout(framSelectie);
+    fields->addWidget(lblCode, 0, 0);
+    fields->addWidget(txtCode, 0, 1);
+    fields->addWidget(lblName, 1, 0);
+    fields->addWidget(txtNaam, 1, 1);
+
+    framButtons = Named(new QGroupBox, "framButtons");
+    cmdAddFile = Named(new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QString()), "cmdAddFile");
+    cmdAdd = Named(new QPushButton, "cmdAdd");
+    cmdChange = Named(new QPushButton, "cmdChange");
+    cmdDelete = Named(new QPushButton, "cmdDelete");
+    auto* buttons = new QHBoxLayout(framButtons);
+    for (QPushButton* button : {cmdAddFile, cmdAdd, cmdChange, cmdDelete})
+        buttons->addWidget(button);
+
+    connect(cmdAddFile, &QPushButton::clicked, this, &frmEditList::cmdAddFile_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        m_list.Add(txtCode->text(), txtNaam->text());
+        ShowEntries();
+    });
+    connect(cmdChange, &QPushButton::clicked, this, [this] {
+        m_list.Change(txtCode->text(), txtNaam->text());
+        ShowEntries();
+    });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] {
+        m_list.Delete(txtCode->text(), txtNaam->text());
+        ShowEntries();
+    });
+
+    auto* layout = new QVBoxLayout(part);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(framSelectie);
+    layout->addWidget(framButtons);
+    return part;
+}
+
+QWidget* frmEditList::BuildSearchFrame()
+{
+    framSearchTicker = Named(new QGroupBox, "framSearchTicker");
+    optSearchTiingo = Named(new QRadioButton(QStringLiteral("Tiingo")), "optSearchSource0");
+    optSearchAlphaVantage = Named(new QRadioButton(QStringLiteral("Alpha Vantage")), "optSearchSource1");
+    optSearchEodHd = Named(new QRadioButton(QStringLiteral("EODHD")), "optSearchSource2");
+    txtSearchField = Named(new QLineEdit, "txtSearchField");
+    cmdSearch = Named(new QPushButton, "cmdSearch");
+    chkBonds = Named(new QCheckBox, "chkBonds");
+    chkBonds->hide();
+    auto* grid = new QGridLayout(framSearchTicker);
+    grid->addWidget(optSearchTiingo, 0, 0);
+    grid->addWidget(optSearchAlphaVantage, 0, 1);
+    grid->addWidget(optSearchEodHd, 0, 2);
+    grid->addWidget(chkBonds, 0, 3);
+    grid->addWidget(txtSearchField, 1, 0, 1, 3);
+    grid->addWidget(cmdSearch, 1, 3);
+    // Searching comes with the search itself; until then the frame shows what it will hold.
+    framSearchTicker->setEnabled(false);
+    return framSearchTicker;
+}
+
+void frmEditList::SetTexts()
+{
+    const auto t = [this](int i) { return m_state.text(i); };
+    setWindowTitle(t(216));
+    lblDownloadList->setText(t(220));
+    cboDownloadList->setToolTip(t(219));
+    cmdDeleteList->setToolTip(t(224));
+    cmdStartNewFile->setToolTip(t(218));
+    chkChangeName->setText(t(222));
+    txtNewName->setToolTip(t(223));
+    cmdChangeName->setToolTip(t(225));
+    cmdOpenDLfolder->setText(t(251));
+    cmdOpenDLfolder->setToolTip(t(60));
+    lblListContents->setText(t(207));
+    cboLijstInhoud->setToolTip(t(221));
+    lblCode->setText(t(209));
+    txtCode->setToolTip(t(206));
+    lblName->setText(t(208));
+    cmdAddFile->setToolTip(t(217));
+    cmdAdd->setText(t(214));
+    cmdAdd->setToolTip(t(214));
+    cmdChange->setText(t(211));
+    cmdChange->setToolTip(t(211));
+    cmdDelete->setText(t(210));
+    cmdDelete->setToolTip(t(210));
+    cmdHelp->setToolTip(t(212));
+    cmdCancel->setToolTip(t(213));
+    framSearchTicker->setTitle(t(94));
+    framSearchTicker->setToolTip(t(100));
+    txtSearchField->setToolTip(t(92));
+    cmdSearch->setText(t(97));
+    chkBonds->setText(t(290));
+    chkBonds->setToolTip(t(291));
+}
+
+void frmEditList::Form_Load()
+{
+    SetTexts();
+    ColourWindow(this);
+    adjustSize();
+    if (const QWidget* main = parentWidget()) {
+        const QRect area = main->frameGeometry();
+        move(area.left() + (area.width() - frameGeometry().width()) / 2,
+             area.top() + (area.height() - frameGeometry().height()) / 2);
+    }
+    m_list.Load();
+    ShowLists();
+    ShowEntries();
+}
+
+void frmEditList::ShowLists()
+{
+    const QSignalBlocker quiet(cboDownloadList);
+    cboDownloadList->clear();
+    cboDownloadList->addItems(m_list.names());
+    cboDownloadList->setCurrentIndex(m_list.currentList());
+}
+
+void frmEditList::ShowEntries()
+{
+    {
+        const QSignalBlocker quiet(cboLijstInhoud);
+        cboLijstInhoud->clear();
+        cboLijstInhoud->addItems(m_list.entries());
+        cboLijstInhoud->setCurrentIndex(m_list.currentEntry());
+    }
+    // Selecting an entry fills the code and name boxes, as a click on it does.
+    if (m_list.currentEntry() >= 0)
+        ShowEntryFields(m_list.SelectEntry(m_list.currentEntry()));
+}
+
+void frmEditList::ShowEntryFields(const ListEditor::EntryFields& fields)
+{
+    if (fields.setCode)
+        txtCode->setText(fields.code);
+    if (fields.setName)
+        txtNaam->setText(fields.name);
+}
+
+void frmEditList::ShowRenameControls(bool shown)
+{
+    for (QWidget* control : {static_cast<QWidget*>(txtNewName), static_cast<QWidget*>(txtListCsv),
+                             static_cast<QWidget*>(lblNewNameRes), static_cast<QWidget*>(cmdChangeName)})
+        control->setVisible(shown);
+}
+
+void frmEditList::cboDownloadList_Click(int index)
+{
+    m_list.SelectList(index);
+    ShowEntries();
+}
+
+void frmEditList::cboLijstInhoud_Click(int index)
+{
+    ShowEntryFields(m_list.SelectEntry(index));
+}
+
+void frmEditList::cmdChangeName_Click()
+{
+    if (m_list.Rename(txtNewName->text())) {
+        txtNewName->clear();
+        chkChangeName->setChecked(false);
+    }
+    ShowLists();
+    ShowEntries();
+}
+
+void frmEditList::cmdDeleteList_Click()
+{
+    m_list.DeleteList();
+    ShowLists();
+    ShowEntries();
+}
+
+void frmEditList::cmdStartNewFile_Click()
+{
+    const QString path = ChooseFile(true);
+    if (path.isEmpty())
+        return;
+    m_list.CreateList(path);
+    ShowLists();
+    ShowEntries();
+}
+
+void frmEditList::cmdAddFile_Click()
+{
+    const QString path = ChooseFile(false);
+    if (path.isEmpty())
+        return;
+    m_list.AddFile(path);
+    ShowEntries();
+}
+
+QString frmEditList::ChooseFile(bool save)
+{
+    QFileDialog dialog(this, QString(), m_state.sDownloadListPath,
+                       save ? QStringLiteral("Codes (*List.csv)") : QStringLiteral("Codes (*.csv *.txt)"));
+    dialog.setObjectName(QStringLiteral("dlgAddFile"));
+    if (save) {
+        // An existing name is refused by the editor itself, so there is nothing to confirm.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool frmEditList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    if (typed.size() != 1)
+        return QDialog::eventFilter(watched, event);
+    // A comma or semicolon typed into the code or name would split the entry: it becomes a point.
+    if ((watched == txtCode || watched == txtNaam) && (typed == u"," || typed == u";")) {
+        static_cast<QLineEdit*>(watched)->insert(QStringLiteral("."));
+        return true;
+    }
+    // The new name becomes a file name: only the characters a file name may hold pass.
+    if (watched == txtNewName && typed.at(0).isPrint() && CheckFnameInput(typed.at(0).unicode()) == 0)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "lists/ListEditor.h"
+
+#include <QDialog>
+
+struct AppState;
+class ListSelectorModel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The download-list editor: a view of ListEditor beside the main window (not modal). Every action
+// is the editor model's; this window shows its lists and entries and asks for files.
+class frmEditList : public QDialog {
+    Q_OBJECT
+public:
+    frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow);
+
+    void Form_Load();
+    const ListEditor& editor() const { return m_list; }
+
+    QLabel *lblDownloadList, *txtListCsv, *lblNewNameRes, *lblListContents, *lblCode, *lblName;
+    QComboBox *cboDownloadList, *cboLijstInhoud;
+    QPushButton *cmdDeleteList, *cmdStartNewFile, *cmdChangeName, *cmdOpenDLfolder;
+    QCheckBox* chkChangeName;
+    QLineEdit *txtNewName, *txtCode, *txtNaam;
+    QGroupBox *framSelectie, *framButtons, *framSearchTicker, *framClose;
+    QPushButton *cmdAddFile, *cmdAdd, *cmdChange, *cmdDelete, *cmdHelp, *cmdCancel;
+    // The ticker search is laid out here; it does not search yet.
+    QRadioButton *optSearchTiingo, *optSearchAlphaVantage, *optSearchEodHd;
+    QLineEdit* txtSearchField;
+    QPushButton* cmdSearch;
+    QCheckBox* chkBonds;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildListPart();
+    QWidget* BuildEntryPart();
+    QWidget* BuildSearchFrame();
+    void SetTexts();
+    void ShowLists();
+    void ShowEntries();
+    void ShowEntryFields(const ListEditor::EntryFields& fields);
+    void ShowRenameControls(bool shown);
+    QString ChooseFile(bool save);
+
+    void cboDownloadList_Click(int index);
+    void cboLijstInhoud_Click(int index);
+    void cmdChangeName_Click();
+    void cmdDeleteList_Click();
+    void cmdStartNewFile_Click();
+    void cmdAddFile_Click();
+
+    AppState& m_state;
+    ListEditor m_list;
+};

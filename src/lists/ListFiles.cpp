@@ -1,0 +1,107 @@
+#include "lists/ListFiles.h"
+
+#include "app/AppState.h"
+#include "output/DiskRW.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+const QString FileNameCharacters =
+    QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_+(). @");
+}  // namespace
+
+bool EnumerateLists(const QString& folder, const QString& ending, QStringList& names)
+{
+    names.clear();
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.endsWith(ending, Qt::CaseSensitive))
+            names.append(entry);
+    }
+    return !names.isEmpty();
+}
+
+void SortLikeSelector(QStringList& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}
+
+QString DefaultListText()
+{
+    QFile resource(QStringLiteral(":/lists/DefaultList.csv"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(resource.readAll());
+}
+
+QString WithCrLf(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out += CrLf;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += CrLf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ReadListFile(const AppState& state, const QString& fileName, bool& success)
+{
+    success = false;
+    if (fileName.isEmpty())
+        return {};
+    return WithCrLf(ReadDownloadListFile(state, fileName, success));
+}
+
+void RemoveTrailingLineBreaks(QString& text)
+{
+    while (text.endsWith(CrLf))
+        text.chop(2);
+}
+
+void CollapseLineBreaks(QString& text)
+{
+    static const QString doubled = CrLf + CrLf;
+    while (text.contains(doubled))
+        text.replace(doubled, CrLf);
+    RemoveTrailingLineBreaks(text);
+}
+
+bool IsValidListName(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name.startsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (CheckFnameInput(c.unicode()) == 0)
+            return false;
+    }
+    return true;
+}
+
+int CheckFnameInput(int keyCode)
+{
+    if (keyCode == 8)
+        return keyCode;
+    if (keyCode <= 0 || keyCode > 0xFFFF || !FileNameCharacters.contains(QChar(keyCode)))
+        return 0;
+    return keyCode;
+}

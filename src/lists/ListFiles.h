@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+
+// Download-list files: "<name> List.csv" in the download-list folder, one "code,name" entry a line.
+namespace ListFile {
+inline const QString Ending = QStringLiteral("List.csv");
+inline const QString Suffix = QStringLiteral(" List.csv");
+inline const QString DefaultName = QStringLiteral("US Dow Jones Ind. Av. 30 List.csv");
+}  // namespace ListFile
+
+// The entries of `folder` (files and folders alike) whose names end in `ending`, letter case exact.
+// False when there is none. The names come back whole, so a name holding a comma stays one name.
+bool EnumerateLists(const QString& folder, const QString& ending, QStringList& names);
+
+// The order of the selectors: alphabetical without regard to letter case.
+void SortLikeSelector(QStringList& items);
+
+// The default list as built into the program: 30 entries, CR LF between them, none after the last.
+QString DefaultListText();
+
+// LF-only and CR-only line ends become CR LF, so a list saved by a Linux editor reads as its twin.
+QString WithCrLf(const QString& text);
+
+// Reads a list file of the download-list folder with its line ends made CR LF. An unreadable or
+// missing file gives an empty text and false.
+QString ReadListFile(const AppState& state, const QString& fileName, bool& success);
+
+// Removes every CR LF at the end of the text.
+void RemoveTrailingLineBreaks(QString& text);
+
+// Collapses runs of line breaks into one and removes those at the end.
+void CollapseLineBreaks(QString& text);
+
+// True when `name` may become the file name "<name> List.csv" in the list folder: letters, digits,
+// blanks and - _ + ( ) . @ only (nothing that leads out of the folder), not starting with a point.
+bool IsValidListName(const QString& name);
+
+// Key filter of the file-name boxes: the key code when its character may be part of a file name
+// (or it is backspace), else 0.
+int CheckFnameInput(int keyCode);
