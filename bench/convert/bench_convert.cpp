@@ -10,8 +10,12 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
-constexpr int kCodes = 500;
+// The number of codes can be lowered on the command line for profiling runs.
+int kCodes = 500;
 constexpr int kDays = 5000;
 
 QString TiingoDownload()
@@ -61,8 +65,10 @@ void Report(QTextStream& out, const char* what, qint64 lines, qint64 ms)
 }
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        kCodes = std::max(1, std::atoi(argv[1]));
     QTextStream out(stdout);
     AppState state;
     state.bTiingo = true;

@@ -284,3 +284,206 @@ bool CountDelimters(QStringView text, QStringView search, int& count)
         ++count;
     return true;
 }
+
+namespace {
+bool AsciiDigits(const char16_t* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] < u'0' || p[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Month 1-12 of a three-letter name in either list, any letter case; 0 for none.
+int MonthOfName(const char16_t* p)
+{
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (const QString* list : {&kEnglishMonths, &kDutchMonths}) {
+        const char16_t* names = reinterpret_cast<const char16_t*>(list->constData());
+        for (int m = 0; m < 12; ++m) {
+            const char16_t* name = names + m * 4;
+            if (lower(p[0]) == lower(name[0]) && lower(p[1]) == lower(name[1]) && lower(p[2]) == lower(name[2]))
+                return m + 1;
+        }
+    }
+    return 0;
+}
+
+bool AsciiLetters(const char16_t* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i] | 0x20;
+        if (c < u'a' || c > u'z')
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+DateKeyReader::DateKeyReader(const QString& format)
+{
+    const DateLayout layout = Layout(format, true);
+    if (layout.tokens.size() != 3)
+        return;
+    m_separator = layout.separator.unicode();
+    int days = 0, months = 0, years = 0;
+    for (int k = 0; k < 3; ++k) {
+        const QString& token = layout.tokens[k];
+        m_widths[k] = token.size();
+        if (token == u"dd") {
+            m_roles[k] = Day;
+            ++days;
+        } else if (token == u"mm" || token == u"mmm") {
+            m_roles[k] = token.size() == 3 ? MonthName : Month;
+            ++months;
+        } else if (token == u"yy" || token == u"yyyy") {
+            m_roles[k] = Year;
+            ++years;
+        } else {
+            return;
+        }
+    }
+    // A compact format with month names has no fixed widths.
+    const bool compactName = m_separator == 0 && (m_roles[0] == MonthName || m_roles[1] == MonthName || m_roles[2] == MonthName);
+    m_usable = days == 1 && months == 1 && years == 1 && !compactName;
+}
+
+bool DateKeyReader::read(QStringView date, char16_t* key) const
+{
+    if (!m_usable)
+        return false;
+    const char16_t* p = reinterpret_cast<const char16_t*>(date.data());
+    const qsizetype n = date.size();
+    const char16_t* part[3];
+    qsizetype length[3];
+    if (m_separator) {
+        qsizetype start = 0;
+        for (int k = 0; k < 3; ++k) {
+            qsizetype end = start;
+            while (end < n && p[end] != m_separator)
+                ++end;
+            if (k < 2 && end >= n)
+                return false;
+            part[k] = p + start;
+            length[k] = end - start;
+            start = end + 1;
+        }
+    } else {
+        qsizetype start = 0;
+        for (int k = 0; k < 3; ++k) {
+            part[k] = p + start;
+            length[k] = m_widths[k];
+            start += m_widths[k];
+        }
+        if (start > n)
+            return false;
+    }
+    char16_t month[2], day[2];
+    int year = -1;
+    for (int k = 0; k < 3; ++k) {
+        const char16_t* v = part[k];
+        const qsizetype len = length[k];
+        switch (m_roles[k]) {
+        case Day:
+        case Month: {
+            if (len < 1 || len > 2 || !AsciiDigits(v, len))
+                return false;
+            char16_t* to = m_roles[k] == Day ? day : month;
+            to[0] = len == 1 ? u'0' : v[0];
+            to[1] = v[len - 1];
+            break;
+        }
+        case MonthName: {
+            const int m = len == 3 && AsciiLetters(v, 3) ? MonthOfName(v) : 0;
+            if (m == 0)
+                return false;
+            month[0] = char16_t(u'0' + m / 10);
+            month[1] = char16_t(u'0' + m % 10);
+            break;
+        }
+        case Year:
+            if (len < 1 || len > 4 || !AsciiDigits(v, len))
+                return false;
+            year = 0;
+            for (qsizetype i = 0; i < len; ++i)
+                year = year * 10 + (v[i] - u'0');
+            break;
+        }
+    }
+    if (year <= 80)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
+    if (year < 1000)
+        return false;
+    key[0] = char16_t(u'0' + year / 1000);
+    key[1] = char16_t(u'0' + year / 100 % 10);
+    key[2] = char16_t(u'0' + year / 10 % 10);
+    key[3] = char16_t(u'0' + year % 10);
+    key[4] = month[0];
+    key[5] = month[1];
+    key[6] = day[0];
+    key[7] = day[1];
+    return true;
+}
+
+DateKeyWriter::DateKeyWriter(const QString& format, const QString& taal) : m_dutch(taal == u"Nederlands")
+{
+    const DateLayout layout = Layout(format, false);
+    m_separator = layout.separator.unicode();
+    for (const QString& token : layout.tokens) {
+        Part part = ShortYear;
+        qsizetype width = 2;
+        if (token == u"dd") {
+            part = Day;
+        } else if (token == u"mm") {
+            part = Month;
+        } else if (token == u"mmm") {
+            part = MonthName;
+            width = 3;
+        } else if (token == u"yyyy") {
+            part = FullYear;
+            width = 4;
+        }
+        m_parts += QChar(char16_t(part));
+        m_maxLength += width + (m_separator ? 1 : 0);
+    }
+}
+
+qsizetype DateKeyWriter::write(const char16_t* key, char16_t* out) const
+{
+    const QString& names = m_dutch ? kDutchMonths : kEnglishMonths;
+    char16_t* to = out;
+    const auto copy = [&](const char16_t* from, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            *to++ = from[i];
+    };
+    for (qsizetype k = 0; k < m_parts.size(); ++k) {
+        if (k > 0 && m_separator)
+            *to++ = m_separator;
+        switch (Part(m_parts[k].unicode())) {
+        case Day:
+            copy(key + 6, 2);
+            break;
+        case Month:
+            copy(key + 4, 2);
+            break;
+        case MonthName: {
+            const int m = (key[4] - u'0') * 10 + (key[5] - u'0');
+            if (m >= 1 && m <= 12)
+                copy(reinterpret_cast<const char16_t*>(names.constData()) + (m - 1) * 4, 3);
+            else
+                copy(key + 4, 2);
+            break;
+        }
+        case FullYear:
+            copy(key, 4);
+            break;
+        case ShortYear:
+            copy(key + 2, 2);
+            break;
+        }
+    }
+    return to - out;
+}

@@ -36,3 +36,41 @@ QString MonthAbbreviation(int month, const QString& taal);
 
 // Number of occurrences of `search` in `text`, overlapping ones included ("aa" in "aaaa": 3).
 bool CountDelimters(QStringView text, QStringView search, int& count);
+
+// Sorting an output file keys every line's date and writes it back afterwards. These two do it for
+// dates of the plain shape ("05-Jan-2024", "20240105", "1/5/24") without reading the format again
+// or allocating per line. For anything else they decline, and the caller uses Convert2YYYYMMDD and
+// ConvertBack2DateFormat, whose results these match character for character.
+class DateKeyReader {
+public:
+    explicit DateKeyReader(const QString& format);
+
+    // Writes the sort key of `date` to key[0..7] and returns true when the date is of the plain
+    // shape and its key has eight digits; false otherwise.
+    bool read(QStringView date, char16_t* key) const;
+
+private:
+    enum Role : quint8 { Day, Month, MonthName, Year };
+    bool m_usable = false;
+    char16_t m_separator = 0;  // 0 for a compact format
+    Role m_roles[3] = {Day, Month, Year};
+    qsizetype m_widths[3] = {0, 0, 0};  // compact formats only
+};
+
+class DateKeyWriter {
+public:
+    DateKeyWriter(const QString& format, const QString& taal);
+
+    // The longest date written.
+    qsizetype maxLength() const { return m_maxLength; }
+
+    // Writes the date of an eight-digit key to `out` and returns its length.
+    qsizetype write(const char16_t* key, char16_t* out) const;
+
+private:
+    enum Part : char16_t { Day, Month, MonthName, FullYear, ShortYear };
+    QString m_parts;  // one Part per token of the format
+    char16_t m_separator = 0;
+    qsizetype m_maxLength = 0;
+    bool m_dutch = false;
+};

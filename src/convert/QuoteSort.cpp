@@ -9,9 +9,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <numeric>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -23,17 +24,6 @@ qint64 KeyNumber(QStringView key)
     for (qsizetype i = 0; i < key.size() && i < 18 && key[i].isDigit(); ++i)
         value = value * 10 + key[i].digitValue();
     return value;
-}
-
-bool NeedsSorting(const QStringList& keys, bool ascending)
-{
-    for (qsizetype i = 1; i < keys.size(); ++i) {
-        const qint64 previous = KeyNumber(keys[i - 1]);
-        const qint64 current = KeyNumber(keys[i]);
-        if (ascending ? current < previous : current > previous)
-            return true;
-    }
-    return false;
 }
 
 // The date position in the output format string: the number after its "Date" entry.
@@ -71,59 +61,157 @@ bool SortQuotedata(QString& text, const QString& outputFormat, const AppState& s
     return !text.isEmpty();
 }
 
+namespace {
+// The lines of a text split at CR LF, empty ones included, as views.
+QList<QStringView> SplitCrLf(QStringView text)
+{
+    QList<QStringView> lines;
+    lines.reserve(text.size() / 32 + 1);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    qsizetype cr = text.indexOf(u'\r');
+    while (cr >= 0) {
+        if (cr + 1 < n && p[cr + 1] == u'\n') {
+            lines.append(text.sliced(start, cr - start));
+            start = cr + 2;
+            cr = start < n ? text.indexOf(u'\r', start) : -1;
+        } else {
+            cr = text.indexOf(u'\r', cr + 1);
+        }
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
+bool ContainsDelimiter(QStringView line, QStringView delimiter)
+{
+    return delimiter.size() == 1 ? line.contains(delimiter[0]) : line.contains(delimiter);
+}
+
+// One data line on its way through the sort: where its date field lies and its sort key.
+struct SortEntry {
+    qint64 number;      // the key's leading digits, for the order check and the plain-key sort
+    qsizetype line;     // index into the lines
+    qsizetype start;    // the date field in the line
+    qsizetype length;
+    qsizetype keyAt;    // the key in the key pool; length 0 for a line that leaves the text
+    qsizetype keyLength;
+    bool plain;         // an eight-digit key
+};
+}  // namespace
+
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
                const QString& delimiter, const AppState& state)
 {
     RemoveEmptyLines(text, true, true);
     if (text.isEmpty() || delimiter.isEmpty())
         return;
-    const QStringList lines = text.split(kCrLf);
+    const QList<QStringView> lines = SplitCrLf(text);
     if (lines.size() <= headerLines)
         return;
-    QStringList entries;
-    QStringList keys;
-    entries.reserve(lines.size());
-    keys.reserve(lines.size());
+
+    // Each line is keyed once; dates of the plain shape without allocating, others by the general
+    // routine. Keys live in one pool.
+    const DateKeyReader reader(dateFormat);
+    QString keyPool;
+    keyPool.reserve((lines.size() - headerLines) * 8);
+    std::vector<SortEntry> entries;
+    entries.reserve(lines.size() - headerLines);
+    bool allPlain = true;
     for (qsizetype i = headerLines; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (!line.contains(delimiter)) {
+        const QStringView line = lines[i];
+        if (!ContainsDelimiter(line, delimiter)) {
             ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
             return;
         }
-        QString key;
-        QString entry;
+        SortEntry entry{0, i, 0, 0, keyPool.size(), 0, false};
         // A header line met among the data (one appended file's header) is left out of the sort.
-        qsizetype start = 0, length = 0;
-        if (!ContainsCi(line, u"close") && FieldBounds(line, position, delimiter, start, length)) {
-            key = Convert2YYYYMMDD(QStringView(line).sliced(start, length), dateFormat).trimmed();
-            if (!key.isEmpty())
-                entry = QString(line).replace(start, length, key);
+        if (!ContainsCi(line, u"close") && FieldBounds(line, position, delimiter, entry.start, entry.length)) {
+            const QStringView date = line.sliced(entry.start, entry.length);
+            char16_t key[8];
+            if (reader.read(date, key)) {
+                keyPool.append(reinterpret_cast<const QChar*>(key), 8);
+                entry.keyLength = 8;
+                entry.plain = true;
+                for (char16_t c : key)
+                    entry.number = entry.number * 10 + (c - u'0');
+            } else {
+                const QString general = Convert2YYYYMMDD(date, dateFormat).trimmed();
+                keyPool += general;
+                entry.keyLength = general.size();
+                entry.number = KeyNumber(general);
+            }
         }
-        entries << entry;
-        keys << key;
+        if (entry.keyLength > 0 && !entry.plain)
+            allPlain = false;
+        entries.push_back(entry);
     }
-    if (!NeedsSorting(keys, ascending))
+    bool needed = false;
+    for (size_t i = 1; i < entries.size() && !needed; ++i) {
+        const qint64 previous = entries[i - 1].number;
+        const qint64 current = entries[i].number;
+        needed = ascending ? current < previous : current > previous;
+    }
+    if (!needed)
         return;
 
-    QList<qsizetype> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-    });
-    QStringList sorted;
-    sorted.reserve(order.size());
-    for (qsizetype index : order) {
-        // Header lines met among the data and undated lines ("N/A") leave the text.
-        if (!entries[index].isEmpty())
-            sorted << entries[index];
+    // Header lines met among the data and undated lines ("N/A") leave the text; leaving them out
+    // of the stable sort does not change the order of the others.
+    std::erase_if(entries, [](const SortEntry& e) { return e.keyLength == 0; });
+    const QStringView pool(keyPool);
+    const auto keyOf = [&](const SortEntry& e) { return pool.sliced(e.keyAt, e.keyLength); };
+    if (allPlain) {
+        // Eight-digit keys order as their numbers do.
+        std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+            return ascending ? a.number < b.number : b.number < a.number;
+        });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+            return ascending ? keyOf(a) < keyOf(b) : keyOf(b) < keyOf(a);
+        });
     }
-    ConvertBack2DateFormat(sorted, dateFormat, position, delimiter, state.strTaal);
 
-    QString out = headerLines == 1 ? lines.first() + kCrLf : QString();
-    out += sorted.join(kCrLf);
+    // Each kept line with its key in place of the date, the key written back in the output format.
+    const DateKeyWriter writer(dateFormat, state.strTaal);
+    QString out;
+    out.reserve(text.size() + entries.size() * (writer.maxLength() + 2) + 2);
+    if (headerLines == 1) {
+        out += lines.first();
+        out += kCrLf;
+    }
+    QVarLengthArray<char16_t, 64> date(writer.maxLength());
+    bool first = true;
+    for (const SortEntry& e : entries) {
+        if (!first)
+            out += kCrLf;
+        first = false;
+        const QStringView line = lines[e.line];
+        const QStringView key = keyOf(e);
+        const QStringView rest = line.sliced(e.start + e.length);
+        // The written-back date field is found anew in the keyed line: a key that holds the
+        // delimiter (or forms one with what follows) cuts it short, which the general routine handles.
+        bool clean = e.plain;
+        if (clean && delimiter.size() == 1)
+            clean = !key.contains(delimiter[0]);
+        else if (clean)
+            clean = !(key.toString() + rest.first(std::min(rest.size(), delimiter.size() - 1)).toString()).contains(delimiter);
+        if (clean) {
+            out += line.first(e.start);
+            out.append(reinterpret_cast<const QChar*>(date.data()),
+                       writer.write(reinterpret_cast<const char16_t*>(key.data()), date.data()));
+            out += rest;
+        } else {
+            QStringList one{line.first(e.start).toString() + key.toString() + rest.toString()};
+            ConvertBack2DateFormat(one, dateFormat, position, delimiter, state.strTaal);
+            out += one.first();
+        }
+    }
     out.replace(delimiter + u' ', delimiter);
-    while (out.startsWith(kCrLf))
-        out.remove(0, 2);
+    qsizetype lead = 0;
+    while (out.size() >= lead + 2 && out[lead] == u'\r' && out[lead + 1] == u'\n')
+        lead += 2;
+    out.remove(0, lead);
     text = std::move(out);
 }
 
@@ -131,27 +219,53 @@ bool RemoveDoubles(QString& text, int position, const QString& delimiter)
 {
     if (text.isEmpty() || !text.contains(kCrLf) || delimiter.isEmpty())
         return false;
-    const QList<QStringView> lines = QStringView(text).split(kCrLf);
-    // The date field of each line that has one; the last line of each date is the one kept.
-    QList<QStringView> dates(lines.size());
-    QHash<QStringView, qsizetype> lastOfDate;
-    lastOfDate.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        int count = 0;
-        CountDelimters(lines[i], delimiter, count);
-        if (count < position || count == 0)
+    const QList<QStringView> lines = SplitCrLf(text);
+    const qsizetype n = lines.size();
+    // The date field of each line that has one: its slot in an open-addressing table of dates,
+    // which holds the last line of each date, the one kept.
+    qsizetype capacity = 16;
+    while (capacity < 2 * n)
+        capacity *= 2;
+    std::vector<qsizetype> lastOfSlot(size_t(capacity), -1);
+    std::vector<QStringView> dateOfSlot(static_cast<size_t>(capacity));
+    std::vector<qsizetype> slotOfLine(size_t(n), -1);
+    const auto hashOf = [](QStringView v) {
+        size_t h = 1469598103934665603ULL;
+        for (QChar c : v)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView line = lines[i];
+        QStringView date;
+        if (delimiter.size() == 1) {
+            qsizetype start = 0, length = 0;
+            if (position >= 0 && line.contains(delimiter[0]) && FieldBounds(line, position, delimiter, start, length))
+                date = line.sliced(start, length);
+        } else {
+            // A longer delimiter is counted with overlaps but split without: keep both readings.
+            int count = 0;
+            CountDelimters(line, delimiter, count);
+            if (count >= position && count > 0 && position >= 0) {
+                const QList<QStringView> fields = line.split(delimiter);
+                if (position < fields.size())
+                    date = fields[position];
+            }
+        }
+        if (date.isEmpty())
             continue;
-        const QList<QStringView> fields = lines[i].split(delimiter);
-        if (position >= fields.size() || fields[position].isEmpty())
-            continue;
-        dates[i] = fields[position];
-        lastOfDate.insert(dates[i], i);
+        size_t slot = hashOf(date) & size_t(capacity - 1);
+        while (lastOfSlot[slot] >= 0 && dateOfSlot[slot] != date)
+            slot = (slot + 1) & size_t(capacity - 1);
+        lastOfSlot[slot] = i;
+        dateOfSlot[slot] = date;
+        slotOfLine[i] = qsizetype(slot);
     }
     QString out;
     out.reserve(text.size());
     bool firstKept = true;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!dates[i].isNull() && lastOfDate.value(dates[i]) != i)
+    for (qsizetype i = 0; i < n; ++i) {
+        if (slotOfLine[i] >= 0 && lastOfSlot[slotOfLine[i]] != i)
             continue;
         if (!firstKept)
             out += kCrLf;

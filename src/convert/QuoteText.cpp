@@ -46,27 +46,44 @@ bool Unix2DOS(QString& text)
     return true;
 }
 
+namespace {
+// Position of the first CR LF CR LF from `from`, or -1.
+qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype cr = text.indexOf(u'\r', from); cr >= 0 && cr + 3 < n; cr = text.indexOf(u'\r', cr + 1)) {
+        if (p[cr + 1] == u'\n' && p[cr + 2] == u'\r' && p[cr + 3] == u'\n')
+            return cr;
+    }
+    return -1;
+}
+}  // namespace
+
 void RemoveEmptyLines(QString& text, bool trimEnd, bool trimStart)
 {
     // A run of CR LF pairs collapses to one pair; this is what repeatedly replacing
-    // CR LF CR LF by CR LF converges to.
-    if (text.contains(u"\r\n\r\n")) {
-        QString out;
-        out.reserve(text.size());
-        bool lastWasPair = false;
+    // CR LF CR LF by CR LF converges to. The text is rewritten in place, front to back.
+    qsizetype run = IndexOfDoubleCrLf(text, 0);
+    if (run >= 0) {
+        char16_t* p = reinterpret_cast<char16_t*>(text.data());
         const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
-                if (!lastWasPair)
-                    out += kCrLf;
-                lastWasPair = true;
-                ++i;
-            } else {
-                out += text[i];
-                lastWasPair = false;
-            }
+        qsizetype to = run;
+        qsizetype from = run;
+        while (from < n) {
+            // p[from] starts a run of CR LF pairs: keep one.
+            p[to++] = u'\r';
+            p[to++] = u'\n';
+            from += 2;
+            while (from + 1 < n && p[from] == u'\r' && p[from + 1] == u'\n')
+                from += 2;
+            const qsizetype next = IndexOfDoubleCrLf(QStringView(p, n), from);
+            const qsizetype end = next < 0 ? n : next;
+            std::copy(p + from, p + end, p + to);
+            to += end - from;
+            from = end;
         }
-        text = std::move(out);
+        text.truncate(to);
     }
     if (trimStart && text.startsWith(kCrLf))
         text.remove(0, 2);

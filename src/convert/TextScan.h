@@ -43,8 +43,10 @@ inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
     const char16_t first = lowerNeedle[0].unicode();
     const char16_t* h = reinterpret_cast<const char16_t*>(hay.data());
+    // For a letter, setting bit 5 folds exactly its capital onto it: a cheap first test.
+    const bool letter = first >= u'a' && first <= u'z';
     for (qsizetype i = 0; i + m <= hay.size(); ++i) {
-        if (fold(h[i]) != first)
+        if (letter ? char16_t(h[i] | 0x20) != first : fold(h[i]) != first)
             continue;
         qsizetype k = 1;
         while (k < m && fold(h[i + k]) == lowerNeedle[k].unicode())
@@ -84,6 +86,24 @@ inline bool FieldBounds(QStringView line, qsizetype position, QStringView delimi
                         qsizetype& length)
 {
     start = 0;
+    if (delimiter.size() == 1) {
+        // One character: a plain scan, far cheaper than a substring search on short lines.
+        const char16_t d = delimiter[0].unicode();
+        const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
+        const qsizetype n = line.size();
+        for (qsizetype k = 0; k < position; ++k) {
+            while (start < n && p[start] != d)
+                ++start;
+            if (start >= n)
+                return false;
+            ++start;
+        }
+        qsizetype end = start;
+        while (end < n && p[end] != d)
+            ++end;
+        length = end - start;
+        return true;
+    }
     for (qsizetype k = 0; k < position; ++k) {
         const qsizetype at = line.indexOf(delimiter, start);
         if (at < 0)

@@ -604,6 +604,10 @@ void TestConvert::sortQuotedata_data()
     QTest::newRow("header among data and N/A leave")
         << u"YYYY-MM-DD"_s << true << false << u"X,2024-01-05,2\r\nCode,Date,Close\r\nX,N/A,0\r\nX,2024-01-04,1"_s
         << u"X,2024-01-04,1\r\nX,2024-01-05,2"_s;
+    // Keys order as text, not as numbers: a three-digit year keys as "9990105", after "2024...".
+    QTest::newRow("keys compare as text")
+        << u"YYYY-MM-DD"_s << true << false << u"X,2024-01-05,a\r\nX,999-01-05,b\r\nX,2024-01-04,c"_s
+        << u"X,2024-01-04,c\r\nX,2024-01-05,a\r\nX,9990-10-05,b"_s;
     QTest::newRow("date text elsewhere untouched")
         << u"YYYYMMDD"_s << true << false << u"X,20240105,20240104\r\nX,20240104,20240105"_s
         << u"X,20240104,20240105\r\nX,20240105,20240104"_s;
