@@ -141,7 +141,7 @@ bool KeepLine(QStringView line, const AppState& state)
 
 void ConvertAV(QString& text, const AppState& state)
 {
-    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates);
+    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates, text.size() + text.size() / 4);
     NewestDayBar latest;
     const auto flushLatest = [&] {
         if (state.bVandaag)
@@ -157,11 +157,10 @@ void ConvertAV(QString& text, const AppState& state)
             out.header(line.toString());
             volumeColumn = VolumeColumn(line);
         } else {
-            QString normal = NormalizeLine(line, state.bVandaag, volumeColumn);
             if (state.bVandaag)
-                latest.add(std::move(normal));
+                latest.add(NormalizeLine(line, true, volumeColumn));
             else
-                out.data(std::move(normal));
+                out.endData(WriteNormalizedLine(out.beginData(NormalizedLineMax(line)), line, false, volumeColumn));
         }
         first = false;
     });
@@ -208,40 +207,37 @@ bool IsTiingoHeader(QStringView line, const CsvFields& fields)
     return false;
 }
 
-QString TiingoDataLine(QStringView line, const CsvFields& fields, const TiingoColumns& col, bool vandaag)
+char16_t* WriteTiingoDataLine(char16_t* out, const CsvFields& fields, const TiingoColumns& col, bool vandaag)
 {
     const int needed = std::max({col.date, col.open, col.high, col.low, col.close, col.volume});
     // A line cut short (a truncated answer) has no reliable values: an empty line the output skips.
     if (fields.count < 7 || fields.count <= needed)
-        return QStringLiteral(",,,,,,");
+        return WriteText(out, u",,,,,,");
     QStringView date = TiingoValue(fields, col.date, kIexTimestamp, vandaag);
     if (vandaag && date.contains(u'T'))
         date = date.first(date.indexOf(u'T'));
     const QStringView close = TiingoValue(fields, col.close, kIexTngoLast, vandaag);
-    QString out;
-    out.reserve(line.size() / 2 + 16);
-    out += date;
+    out = WriteText(out, date);
     for (QStringView value : {fields.field[col.open], fields.field[col.high], fields.field[col.low], close, close}) {
-        out += u',';
-        AppendTrimmedDecimals(out, value);
+        *out++ = u',';
+        out = WriteTrimmedDecimals(out, value);
     }
-    out += u',';
-    out += fields.field[col.volume];
-    return out;
+    *out++ = u',';
+    return WriteText(out, fields.field[col.volume]);
 }
 }  // namespace
 
 void ConvertTiingo(QString& text, const AppState& state)
 {
     const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
-    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, text.size());
     bool first = true;
     ForEachLine(text, [&](QStringView line) {
         const CsvFields fields(line);
         if (first || IsTiingoHeader(line, fields))
             out.header(MakeTiingoHeader(line));
         else
-            out.data(TiingoDataLine(line, fields, columns, state.bVandaag));
+            out.endData(WriteTiingoDataLine(out.beginData(NormalizedLineMax(line)), fields, columns, state.bVandaag));
         first = false;
     });
     text = out.finish();
@@ -249,7 +245,7 @@ void ConvertTiingo(QString& text, const AppState& state)
 
 void ConvertMktData(QString& text, const AppState& state)
 {
-    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates);
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, text.size() + text.size() / 4);
     bool first = true;
     ForEachLine(text, [&](QStringView line) {
         if (first) {
@@ -259,7 +255,7 @@ void ConvertMktData(QString& text, const AppState& state)
         } else {
             // Market Data dates every candle with a timestamp ("2024-01-02 00:00:00 -05:00") in
             // historical answers too: the date is the part before the first blank.
-            out.data(NormalizeLine(line, true));
+            out.endData(WriteNormalizedLine(out.beginData(NormalizedLineMax(line)), line, true));
         }
         first = false;
     });

@@ -123,25 +123,10 @@ QString FinishBlock(const QStringList& lines, const QString& header, bool provid
 
 void AppendTrimmedDecimals(QString& out, QStringView number)
 {
-    const qsizetype dot = number.indexOf(u'.');
-    if (dot < 0) {
-        out += number;
-        return;
-    }
-    // Only the part between the first and a possible second point is trimmed.
-    const qsizetype nextDot = number.indexOf(u'.', dot + 1);
-    const qsizetype fracEnd = nextDot < 0 ? number.size() : nextDot;
-    QStringView fraction = number.sliced(dot + 1, fracEnd - dot - 1);
-    while (fraction.endsWith(u'0'))
-        fraction.chop(1);
-    out += number.first(dot + 1);
-    if (fraction.isEmpty())
-        out += u"00";
-    else
-        out += fraction;
-    if (fraction.size() == 1)
-        out += u'0';
-    out += number.sliced(fracEnd);
+    const qsizetype size = out.size();
+    out.resize(size + number.size() + 2);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(WriteTrimmedDecimals(begin + size, number) - begin);
 }
 
 void TrimDecimals(QString& number)
@@ -167,18 +152,27 @@ QStringView CsvField(QStringView line, qsizetype index)
     return end < 0 ? line.sliced(start) : line.sliced(start, end - start);
 }
 
-QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn)
+char16_t* WriteNormalizedLine(char16_t* out, QStringView line, bool vandaag, int volumeColumn)
 {
     QStringView fields[5];
     QStringView volume;
     qsizetype index = 0;
-    for (QStringView field : line.tokenize(u',')) {
+    const qsizetype last = std::max(4, volumeColumn);
+    const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
+    const qsizetype n = line.size();
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = start;
+        while (end < n && p[end] != u',')
+            ++end;
+        const QStringView field(p + start, end - start);
         if (index < 5)
             fields[index] = field;
         if (index == volumeColumn)
             volume = field;
-        if (++index > std::max(4, volumeColumn))
+        if (++index > last || end >= n)
             break;
+        start = end + 1;
     }
     QStringView date = fields[0];
     if (vandaag) {
@@ -186,17 +180,22 @@ QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn)
         if (space >= 0)
             date = date.first(space);
     }
-    QString out;
-    out.reserve(line.size() + 16);
-    out += date;
+    out = WriteText(out, date);
     for (int k = 1; k <= 4; ++k) {
-        out += u',';
-        AppendTrimmedDecimals(out, fields[k]);
+        *out++ = u',';
+        out = WriteTrimmedDecimals(out, fields[k]);
     }
-    out += u',';
-    AppendTrimmedDecimals(out, fields[4]);
-    out += u',';
-    out += volume;
+    *out++ = u',';
+    out = WriteTrimmedDecimals(out, fields[4]);
+    *out++ = u',';
+    return WriteText(out, volume);
+}
+
+QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn)
+{
+    QString out(NormalizedLineMax(line), Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(WriteNormalizedLine(begin, line, vandaag, volumeColumn) - begin);
     return out;
 }
 

@@ -31,6 +31,12 @@ void AppendFinishedBlock(QString& out, const QStringList& lines, const QString& 
 // is the provider's column holding the volume (5 unless the answer says otherwise); in latest mode
 // a date-time keeps only its date.
 QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn = 5);
+// The same written in place (see BlockAssembler::beginData), at most NormalizedLineMax characters.
+char16_t* WriteNormalizedLine(char16_t* out, QStringView line, bool vandaag, int volumeColumn = 5);
+inline qsizetype NormalizedLineMax(QStringView line)
+{
+    return 2 * line.size() + 16;
+}
 
 // "12.500000" -> "12.50", "12.3" -> "12.30", "12.000" -> "12.00"; texts without a point unchanged.
 void TrimDecimals(QString& number);

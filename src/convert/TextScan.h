@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Small scanning helpers for the conversion's hot loops, which handle millions of lines: no
 // allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
@@ -66,19 +71,80 @@ struct CsvFields {
 
     explicit CsvFields(QStringView line)
     {
+        const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
+        const qsizetype n = line.size();
         qsizetype start = 0;
-        while (true) {
-            const qsizetype comma = line.indexOf(u',', start);
-            const qsizetype end = comma < 0 ? line.size() : comma;
+        const auto comma = [&](qsizetype at) {
             if (count < kKept)
-                field[count] = line.sliced(start, end - start);
+                field[count] = QStringView(p + start, at - start);
             ++count;
-            if (comma < 0)
-                return;
-            start = comma + 1;
+            start = at + 1;
+        };
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Eight characters at a time: provider lines run to a hundred and more characters.
+        const __m128i commas = _mm_set1_epi16(u',');
+        for (; i + 8 <= n; i += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, commas)));
+            while (mask != 0) {
+                comma(i + std::countr_zero(mask) / 2);
+                mask &= mask - 1;
+                mask &= mask - 1;
+            }
         }
+#endif
+        for (; i < n; ++i) {
+            if (p[i] == u',')
+                comma(i);
+        }
+        if (count < kKept)
+            field[count] = QStringView(p + start, n - start);
+        ++count;
     }
 };
+
+// Writers for lines built in place (see BlockAssembler::beginData): each writes at `out` and
+// returns the end of what it wrote.
+inline char16_t* WriteText(char16_t* out, QStringView text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    return std::copy(p, p + text.size(), out);
+}
+
+// The number with its decimals trimmed as AppendTrimmedDecimals does: at most two characters
+// longer than the number.
+inline char16_t* WriteTrimmedDecimals(char16_t* out, QStringView number)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(number.data());
+    const qsizetype n = number.size();
+    qsizetype i = 0;
+    while (i < n && p[i] != u'.')
+        *out++ = p[i++];
+    if (i == n)
+        return out;
+    *out++ = p[i++];
+    // Only the part between the first and a possible second point is trimmed: copied as it is
+    // read, then cut back to its last digit other than 0.
+    char16_t* const fraction = out;
+    char16_t* kept = out;
+    while (i < n && p[i] != u'.') {
+        const char16_t c = p[i++];
+        *out++ = c;
+        if (c != u'0')
+            kept = out;
+    }
+    out = kept;
+    if (kept == fraction) {
+        *out++ = u'0';
+        *out++ = u'0';
+    } else if (kept - fraction == 1) {
+        *out++ = u'0';
+    }
+    while (i < n)
+        *out++ = p[i++];
+    return out;
+}
 
 // Start and length of field `position` of a line split at `delimiter`; false when the line has
 // fewer fields.
