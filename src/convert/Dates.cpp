@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <array>
+
 namespace {
 const QString kEnglishMonths = QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec");
 const QString kDutchMonths = QStringLiteral("Jan,Feb,Mrt,Apr,Mei,Jun,Jul,Aug,Sep,Okt,Nov,Dec");
@@ -298,14 +300,23 @@ bool AsciiDigits(const char16_t* p, qsizetype n)
 // Month 1-12 of a three-letter name in either list, any letter case; 0 for none.
 int MonthOfName(const char16_t* p)
 {
-    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (const QString* list : {&kEnglishMonths, &kDutchMonths}) {
-        const char16_t* names = reinterpret_cast<const char16_t*>(list->constData());
+    const auto packed = [](const char16_t* c) {
+        return quint64(c[0] | 0x20) | quint64(c[1] | 0x20) << 16 | quint64(c[2] | 0x20) << 32;
+    };
+    // English names first, then the Dutch ones, as ConvertMonthString2Int looks them up.
+    static const std::array<quint64, 24> names = [&] {
+        std::array<quint64, 24> list{};
         for (int m = 0; m < 12; ++m) {
-            const char16_t* name = names + m * 4;
-            if (lower(p[0]) == lower(name[0]) && lower(p[1]) == lower(name[1]) && lower(p[2]) == lower(name[2]))
-                return m + 1;
+            list[m] = packed(reinterpret_cast<const char16_t*>(kEnglishMonths.constData()) + m * 4);
+            list[12 + m] = packed(reinterpret_cast<const char16_t*>(kDutchMonths.constData()) + m * 4);
         }
+        return list;
+    }();
+    // Only called for ASCII letters, which setting bit 5 folds to lower case.
+    const quint64 name = packed(p);
+    for (int k = 0; k < 24; ++k) {
+        if (names[k] == name)
+            return k % 12 + 1;
     }
     return 0;
 }

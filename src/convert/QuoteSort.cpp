@@ -207,7 +207,15 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
             out += one.first();
         }
     }
-    out.replace(delimiter + u' ', delimiter);
+    // A blank after a delimiter goes. Most outputs have none: look for one before the
+    // replacement scans the whole text.
+    const QString blankAfter = delimiter + u' ';
+    for (qsizetype space = out.indexOf(u' ', delimiter.size()); space >= 0; space = out.indexOf(u' ', space + 1)) {
+        if (QStringView(out).sliced(space - delimiter.size(), delimiter.size()) == delimiter) {
+            out.replace(blankAfter, delimiter);
+            break;
+        }
+    }
     qsizetype lead = 0;
     while (out.size() >= lead + 2 && out[lead] == u'\r' && out[lead + 1] == u'\n')
         lead += 2;

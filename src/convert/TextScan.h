@@ -48,15 +48,38 @@ inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
     const char16_t first = lowerNeedle[0].unicode();
     const char16_t* h = reinterpret_cast<const char16_t*>(hay.data());
-    // For a letter, setting bit 5 folds exactly its capital onto it: a cheap first test.
-    const bool letter = first >= u'a' && first <= u'z';
-    for (qsizetype i = 0; i + m <= hay.size(); ++i) {
-        if (letter ? char16_t(h[i] | 0x20) != first : fold(h[i]) != first)
-            continue;
+    const auto matchesAt = [&](qsizetype i) {
         qsizetype k = 1;
         while (k < m && fold(h[i + k]) == lowerNeedle[k].unicode())
             ++k;
-        if (k == m)
+        return k == m;
+    };
+    const qsizetype last = hay.size() - m;  // the last place a match can begin
+    qsizetype i = 0;
+    // For a letter, setting bit 5 folds exactly its capital onto it: a cheap first test, eight
+    // characters at a time where the processor allows.
+    const bool letter = first >= u'a' && first <= u'z';
+#if defined(__SSE2__)
+    if (letter) {
+        const __m128i bit5 = _mm_set1_epi16(0x20);
+        const __m128i wanted = _mm_set1_epi16(short(first));
+        for (; i + 8 <= hay.size(); i += 8) {
+            const __m128i chunk = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), bit5);
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)));
+            while (mask != 0) {
+                const qsizetype at = i + std::countr_zero(mask) / 2;
+                if (at <= last && matchesAt(at))
+                    return true;
+                mask &= mask - 1;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (letter ? char16_t(h[i] | 0x20) != first : fold(h[i]) != first)
+            continue;
+        if (matchesAt(i))
             return true;
     }
     return false;
