@@ -1,0 +1,237 @@
+#include "app/AppState.h"
+#include "gui/frmEditList.h"
+#include "gui/frmPricegleaner.h"
+#include "lists/ListFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString ListFolder = QStringLiteral("data/Pricegleaner/");
+
+// Answers the next file dialog with `path` typed into its file-name box.
+void AnswerFileDialog(const QString& path, int triesLeft = 200)
+{
+    QTimer::singleShot(10, qApp, [path, triesLeft] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+        } else if (triesLeft > 0) {
+            AnswerFileDialog(path, triesLeft - 1);
+        } else {
+            qFatal("no file dialog was shown");
+        }
+    });
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+// Chooses entry `text` in a selector with the keyboard, as the user does.
+void Choose(QComboBox* box, const QString& text)
+{
+    const int target = box->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    while (box->currentIndex() != target)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+struct Session {
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    std::unique_ptr<frmPricegleaner> window;
+
+    void start()
+    {
+        home.write(QStringLiteral("program/help/English/30.html"), "<p>lists</p>");
+        window = std::make_unique<frmPricegleaner>(state, home.folders);
+        QVERIFY(window->Form_Load());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QByteArray list(const QString& name) const { return home.read(ListFolder + name); }
+};
+}  // namespace
+
+class tst_EditList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartShowsTheDefaultList();
+    void editingEntries();
+    void managingLists();
+};
+
+void tst_EditList::firstStartShowsTheDefaultList()
+{
+    Session s;
+    s.start();
+    QCOMPARE(Items(s.window->cboDownloadList), QStringList{ListFile::DefaultName});
+    QCOMPARE(s.window->cboDownloadList->currentText(), ListFile::DefaultName);
+    QCOMPARE(s.window->cboFonds->count(), 30);
+    QCOMPARE(s.window->cboFonds->currentText(), QStringLiteral("AAPL,Apple Inc"));
+    // After the settings' first-start notice: the default list's.
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(69));
+    QCOMPARE(s.dialogs.notifications.count(s.state.text(69)), 1);
+    QCOMPARE(s.shell.opened.size(), 1);
+    QVERIFY(s.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/English/30.html")));
+    QCOMPARE(s.list(ListFile::DefaultName).count("\r\n"), 30);
+}
+
+void tst_EditList::editingEntries()
+{
+    Session s;
+    s.home.write(ListFolder + QStringLiteral("Main List.csv"), "PG,Procter\r\nKO,Coca-Cola\r\n");
+    s.home.write(ListFolder + QStringLiteral("Other List.csv"), "X,Ex\r\n");
+    s.start();
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(Items(s.window->cboFonds), (QStringList{QStringLiteral("KO,Coca-Cola"), QStringLiteral("PG,Procter")}));
+
+    QVERIFY(s.window->cmdEditList->isEnabled());
+    s.window->cmdEditList->click();
+    auto* editor = s.window->findChild<frmEditList*>();
+    QVERIFY(editor && editor->isVisible() && !editor->isModal());
+    QCOMPARE(editor->windowTitle(), s.state.text(216));
+    QVERIFY(!editor->framSearchTicker->isEnabled());
+    QVERIFY(!editor->txtNewName->isVisible());
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(editor->cboLijstInhoud->count(), 2);
+    QCOMPARE(editor->txtCode->text() + u'|' + editor->txtNaam->text(), QStringLiteral("KO|Coca-Cola"));
+
+    // Typed commas and semicolons become points; the entry is written and the main window follows.
+    editor->txtCode->clear();
+    editor->txtNaam->clear();
+    QTest::keyClicks(editor->txtCode, QStringLiteral("BRK,B"));
+    QTest::keyClicks(editor->txtNaam, QStringLiteral("Berkshire;Hathaway"));
+    QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")), QByteArray("PG,Procter\r\nKO,Coca-Cola\r\nBRK.B,Berkshire.Hathaway\r\n"));
+    QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("BRK.B,Berkshire.Hathaway"));
+    QCOMPARE(s.window->cboFonds->count(), 3);
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(235));
+
+    // A pasted comma stops the add.
+    editor->txtCode->setText(QStringLiteral("A,B"));
+    QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(241));
+    QCOMPARE(s.window->cboFonds->count(), 3);
+
+    // Change and delete work on the chosen entry.
+    Choose(editor->cboLijstInhoud, QStringLiteral("PG,Procter"));
+    QCOMPARE(editor->txtCode->text(), QStringLiteral("PG"));
+    editor->txtNaam->setText(QStringLiteral("Procter & Gamble"));
+    QTest::mouseClick(editor->cmdChange, Qt::LeftButton);
+    Choose(editor->cboLijstInhoud, QStringLiteral("KO,Coca-Cola"));
+    QTest::mouseClick(editor->cmdDelete, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")), QByteArray("PG,Procter & Gamble\r\nBRK.B,Berkshire.Hathaway\r\n"));
+    QCOMPARE(Items(s.window->cboFonds),
+             (QStringList{QStringLiteral("BRK.B,Berkshire.Hathaway"), QStringLiteral("PG,Procter & Gamble")}));
+
+    // Editing another list leaves the main window's list and tickers alone.
+    Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
+    QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("X,Ex"));
+    editor->txtCode->setText(QStringLiteral("Y"));
+    QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\n"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(s.window->cboFonds->count(), 2);
+
+    // A file of codes: refused with the line named, then a good one appended.
+    s.home.write(QStringLiteral("bad.csv"), "A,1\r\nB,2\r\nC 3\r\n");
+    s.home.write(QStringLiteral("good.txt"), "C,3\nD,4\n");
+    AnswerFileDialog(s.home.path(QStringLiteral("bad.csv")));
+    QTest::mouseClick(editor->cmdAddFile, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), QStringLiteral("A comma is missing on line 3. The file has not been added."));
+    AnswerFileDialog(s.home.path(QStringLiteral("good.txt")));
+    QTest::mouseClick(editor->cmdAddFile, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\nC,3\r\nD,4\r\n"));
+    QCOMPARE(editor->cboLijstInhoud->count(), 4);
+
+    // F1 opens the editor's help; Escape closes it, and the next opening starts afresh.
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const qsizetype opened = s.shell.opened.size();
+    QTest::keyClick(editor, Qt::Key_F1);
+    QCOMPARE(s.shell.opened.size(), opened + 1);
+    QVERIFY(s.shell.opened.last().toLocalFile().endsWith(QStringLiteral("/help/English/30.html")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(s.window->findChild<frmEditList*>() == nullptr);
+    auto* again = s.window->OpenEditList();
+    QCOMPARE(again->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+}
+
+void tst_EditList::managingLists()
+{
+    Session s;
+    s.home.write(ListFolder + QStringLiteral("Main List.csv"), "M,1\r\n");
+    s.home.write(ListFolder + QStringLiteral("Other List.csv"), "O,1\r\n");
+    s.start();
+    frmEditList* editor = s.window->OpenEditList();
+
+    // A new list chosen as "Tech.csv" is created as "Tech List.csv" and offered by both windows.
+    AnswerFileDialog(s.home.path(ListFolder + QStringLiteral("Tech.csv")));
+    QTest::mouseClick(editor->cmdStartNewFile, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Tech List.csv")), QByteArray("\r\n"));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
+    QCOMPARE(editor->cboLijstInhoud->count(), 0);
+    QCOMPARE(Items(s.window->cboDownloadList), (QStringList{QStringLiteral("Main List.csv"), QStringLiteral("Other List.csv"),
+                                                            QStringLiteral("Tech List.csv")}));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+
+    // Renaming the main window's list: a typed "/" never arrives; both selectors follow the name.
+    Choose(editor->cboDownloadList, QStringLiteral("Main List.csv"));
+    QTest::mouseClick(editor->chkChangeName, Qt::LeftButton);
+    QVERIFY(editor->txtNewName->isVisible() && editor->cmdChangeName->isVisible());
+    QTest::keyClicks(editor->txtNewName, QStringLiteral("../Co/re"));
+    QCOMPARE(editor->txtNewName->text(), QStringLiteral("..Core"));
+    editor->txtNewName->setText(QStringLiteral("Core"));
+    QCOMPARE(editor->lblNewNameRes->text(), QStringLiteral("Core List.csv"));
+    QTest::mouseClick(editor->cmdChangeName, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Core List.csv")), QByteArray("M,1\r\n"));
+    QVERIFY(!editor->chkChangeName->isChecked() && !editor->txtNewName->isVisible());
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
+
+    // A name taken: said so, nothing renamed, the box keeps the name to correct.
+    QTest::mouseClick(editor->chkChangeName, Qt::LeftButton);
+    editor->txtNewName->setText(QStringLiteral("Other"));
+    QTest::mouseClick(editor->cmdChangeName, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), QStringLiteral("A download list with this name already exists."));
+    QCOMPARE(s.list(QStringLiteral("Core List.csv")), QByteArray("M,1\r\n"));
+    QCOMPARE(editor->txtNewName->text(), QStringLiteral("Other"));
+
+    // Deleting another list: gone from both, the main window keeps its own.
+    Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
+    QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
+    QVERIFY(!QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
+    QCOMPARE(Items(editor->cboDownloadList), (QStringList{QStringLiteral("Core List.csv"), QStringLiteral("Tech List.csv")}));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
+    QCOMPARE(Items(s.window->cboDownloadList), Items(editor->cboDownloadList));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
+    QCOMPARE(Items(s.window->cboFonds), QStringList{QStringLiteral("M,1")});
+
+    // Folder button: the list folder, handed to the file manager.
+    QTest::mouseClick(editor->cmdOpenDLfolder, Qt::LeftButton);
+    QVERIFY(!s.shell.opened.isEmpty());
+    QCOMPARE(QDir(s.shell.opened.last().toLocalFile()), QDir(s.home.path(ListFolder)));
+}
+
+QTEST_MAIN(tst_EditList)
+#include "tst_editlist.moc"
