@@ -6,8 +6,10 @@
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -65,9 +67,40 @@ void Report(QTextStream& out, const char* what, qint64 lines, qint64 ms)
 }
 }  // namespace
 
+// Peak memory is measured on a real file, in a process of its own:
+//   bench_convert --write-download FILE && /usr/bin/time -v bench_convert --convert-file FILE
+// reads the file as the program does (bytes, then text) and converts it.
+int ConvertFile(const QString& path, const AppState& state)
+{
+    QTextStream out(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    QString text;
+    qint64 bytes = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray raw = file.readAll();
+        bytes = raw.size();
+        text = QString::fromUtf8(raw);
+    }
+    const qint64 readMs = timer.restart();
+    ConvertToStandardFormat(text, state);
+    const qint64 convertMs = timer.elapsed();
+    out << "download file " << bytes << " bytes, standard text " << text.size() << " characters; read in " << readMs
+        << " ms, converted in " << convertMs << " ms; SHA-1 of the text "
+        << QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2),
+                                    QCryptographicHash::Sha1)
+               .toHex()
+        << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc > 1)
+    const QString option = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc > 1 && !option.startsWith(u'-'))
         kCodes = std::max(1, std::atoi(argv[1]));
     QTextStream out(stdout);
     AppState state;
@@ -77,6 +110,13 @@ int main(int argc, char** argv)
     state.strOutputDateFormat = QStringLiteral("DD-MMM-YYYY");
     state.strDelimiter = QStringLiteral(";");
     state.bAscendingDates = true;
+
+    if (option == u"--write-download" && argc > 2) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::WriteOnly) && file.write(TiingoDownload().toUtf8()) > 0 ? 0 : 1;
+    }
+    if (option == u"--convert-file" && argc > 2)
+        return ConvertFile(QString::fromLocal8Bit(argv[2]), state);
 
     QString download = TiingoDownload();
     QElapsedTimer timer;

@@ -12,17 +12,55 @@ BlockAssembler::BlockAssembler(bool allInOne, bool providerAscending, bool wantA
         m_text.reserve(expectedSize);
 }
 
+BlockAssembler::BlockAssembler(bool allInOne, bool providerAscending, bool wantAscending, QString&& source)
+    : m_allInOne(allInOne), m_reverse(allInOne && providerAscending != wantAscending), m_inPlace(true),
+      m_source(std::move(source))
+{
+    m_base = reinterpret_cast<char16_t*>(m_source.data());
+    m_capacity = m_source.size();
+}
+
+void BlockAssembler::consumed(QStringView line)
+{
+    m_limit = reinterpret_cast<const char16_t*>(line.data()) + line.size() - m_base;
+}
+
+void BlockAssembler::room(qsizetype length)
+{
+    const qsizetype needed = m_used + length;
+    if (m_inPlace) {
+        if (needed <= m_limit)
+            return;
+        // The text would overwrite what is still to be read: from here on it has a string of
+        // its own, and the source stays as it is until the end.
+        m_inPlace = false;
+        m_text = QString(reinterpret_cast<const QChar*>(m_base), m_used);
+        m_capacity = 0;
+    }
+    if (needed <= m_capacity)
+        return;
+    // Lengthened by doubling, so a text of hundreds of megabytes is not copied line by line, and
+    // written through a plain pointer.
+    m_text.resize(m_used);
+    if (needed > m_text.capacity())
+        m_text.reserve(std::max({needed, 2 * m_text.capacity(), m_source.size()}));
+    m_text.resize(m_text.capacity());
+    m_base = reinterpret_cast<char16_t*>(m_text.data());
+    m_capacity = m_text.size();
+}
+
+void BlockAssembler::put(const char16_t* text, qsizetype length)
+{
+    room(length);
+    std::copy(text, text + length, m_base + m_used);
+    m_used += length;
+}
+
 void BlockAssembler::append(QStringView text)
 {
     char16_t* to = beginData(text.size());
     const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
     endData(std::copy(from, from + text.size(), to));
-}
-
-void BlockAssembler::settle()
-{
-    m_text.resize(m_used);
-    m_base = nullptr;
 }
 
 void BlockAssembler::header(const QString& line)
@@ -32,10 +70,8 @@ void BlockAssembler::header(const QString& line)
         return;
     }
     closeBlock();
-    settle();
-    m_text += line;
-    m_text += u"\r\n";
-    m_used = m_text.size();
+    put(reinterpret_cast<const char16_t*>(line.constData()), line.size());
+    put(u"\r\n", 2);
     m_blockHeaderEmpty = line.isEmpty();
     m_haveBlock = true;
     m_blockStart = m_used;
@@ -54,30 +90,33 @@ void BlockAssembler::data(QString line)
 char16_t* BlockAssembler::beginData(qsizetype maxLength)
 {
     m_lineStart = m_used;
-    // Room for the line and its CR LF. The string is lengthened ahead by doubling (a text of
-    // hundreds of megabytes is not copied line by line) and written through a plain pointer.
-    const qsizetype needed = m_used + maxLength + 2;
-    if (!m_base || needed > m_text.size()) {
-        if (needed > m_text.capacity())
-            m_text.reserve(std::max(needed, 2 * m_text.capacity()));
-        m_text.resize(m_text.capacity());
-        m_base = reinterpret_cast<char16_t*>(m_text.data());
+    if (m_inPlace) {
+        // Written aside first: the line being read may lie where its result goes.
+        if (qsizetype(m_scratch.size()) < maxLength)
+            m_scratch.resize(size_t(maxLength));
+        return m_scratch.data();
     }
-    return m_base + m_lineStart;
+    room(maxLength + 2);
+    return m_base + m_used;
 }
 
 void BlockAssembler::endData(const char16_t* end)
 {
-    const qsizetype lineEnd = end - m_base;
-    if (lineEnd == m_lineStart)
+    const bool aside = m_inPlace;
+    const char16_t* start = aside ? m_scratch.data() : m_base + m_lineStart;
+    const qsizetype length = end - start;
+    if (length == 0)
         return;
     if (m_allInOne && !m_haveBlock) {
-        m_waiting.append(QString(reinterpret_cast<const QChar*>(m_base + m_lineStart), lineEnd - m_lineStart));
+        m_waiting.append(QString(reinterpret_cast<const QChar*>(start), length));
         return;
     }
-    m_base[lineEnd] = u'\r';
-    m_base[lineEnd + 1] = u'\n';
-    m_used = lineEnd + 2;
+    if (aside) {
+        put(start, length);
+    } else {
+        m_used += length;
+    }
+    put(u"\r\n", 2);
     if (m_allInOne) {
         if (m_reverse)
             m_lineStarts.push_back(m_lineStart);
@@ -89,22 +128,19 @@ void BlockAssembler::closeBlock()
 {
     if (!m_haveBlock)
         return;
-    settle();
     if (m_blockLines == 0 || m_blockHeaderEmpty)
         m_leavesEmptyLine = true;
     if (m_blockLines == 0)
-        m_text += u"\r\n";
-    m_used = m_text.size();
+        put(u"\r\n", 2);
     if (m_reverse && m_blockLines > 1) {
         // Each line keeps its CR LF, so the block keeps its length: lines are copied back from a
         // copy of the block, last one first.
-        const QString block = m_text.sliced(m_blockStart);
-        char16_t* to = reinterpret_cast<char16_t*>(m_text.data()) + m_blockStart;
-        const char16_t* from = reinterpret_cast<const char16_t*>(block.constData());
-        qsizetype end = block.size();
+        const std::vector<char16_t> block(m_base + m_blockStart, m_base + m_used);
+        char16_t* to = m_base + m_blockStart;
+        qsizetype end = qsizetype(block.size());
         for (auto it = m_lineStarts.rbegin(); it != m_lineStarts.rend(); ++it) {
             const qsizetype start = *it - m_blockStart;
-            to = std::copy(from + start, from + end, to);
+            to = std::copy(block.data() + start, block.data() + end, to);
             end = start;
         }
     }
@@ -114,11 +150,20 @@ void BlockAssembler::closeBlock()
 QString BlockAssembler::finish()
 {
     closeBlock();
-    settle();
+    QString text;
+    if (m_inPlace) {
+        m_source.truncate(m_used);
+        text = std::move(m_source);
+    } else {
+        m_source = QString();
+        m_text.truncate(m_used);
+        text = std::move(m_text);
+    }
+    m_base = nullptr;
     // Lines are never empty, so only a block without data lines (or header) leaves an empty line.
     if (m_leavesEmptyLine)
-        RemoveEmptyLines(m_text, true, true);
-    else if (m_text.endsWith(u"\r\n"))
-        m_text.chop(2);
-    return std::move(m_text);
+        RemoveEmptyLines(text, true, true);
+    else if (text.endsWith(u"\r\n"))
+        text.chop(2);
+    return text;
 }

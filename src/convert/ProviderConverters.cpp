@@ -141,7 +141,7 @@ bool KeepLine(QStringView line, const AppState& state)
 
 void ConvertAV(QString& text, const AppState& state)
 {
-    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates, text.size() + text.size() / 4);
+    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates, std::move(text));
     NewestDayBar latest;
     const auto flushLatest = [&] {
         if (state.bVandaag)
@@ -149,13 +149,16 @@ void ConvertAV(QString& text, const AppState& state)
     };
     int volumeColumn = 5;
     bool first = true;
-    ForEachLine(text, [&](QStringView line) {
+    ForEachLine(out.source(), [&](QStringView line) {
+        out.consumed(line);
         if (!first && !KeepLine(line, state))
             return;
         if (first || line.contains(u"timestamp,open")) {
-            flushLatest();
-            out.header(line.toString());
+            // The line is read whole before anything is written over it.
+            const QString header = line.toString();
             volumeColumn = VolumeColumn(line);
+            flushLatest();
+            out.header(header);
         } else {
             if (state.bVandaag)
                 latest.add(NormalizeLine(line, true, volumeColumn));
@@ -230,9 +233,10 @@ char16_t* WriteTiingoDataLine(char16_t* out, const CsvFields& fields, const Tiin
 void ConvertTiingo(QString& text, const AppState& state)
 {
     const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
-    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, text.size());
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, std::move(text));
     bool first = true;
-    ForEachLine(text, [&](QStringView line) {
+    ForEachLine(out.source(), [&](QStringView line) {
+        out.consumed(line);
         const CsvFields fields(line);
         if (first || IsTiingoHeader(line, fields))
             out.header(MakeTiingoHeader(line));
@@ -245,9 +249,10 @@ void ConvertTiingo(QString& text, const AppState& state)
 
 void ConvertMktData(QString& text, const AppState& state)
 {
-    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, text.size() + text.size() / 4);
+    BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, std::move(text));
     bool first = true;
-    ForEachLine(text, [&](QStringView line) {
+    ForEachLine(out.source(), [&](QStringView line) {
+        out.consumed(line);
         if (first) {
             out.header(line.toString().replace(QStringLiteral(",Close,Volume"), QStringLiteral(",Close,Close,Volume")));
         } else if (ContainsCi(line, u",date,open,")) {
