@@ -324,6 +324,14 @@ void TestConvert::exactSmallAnswers_data()
     QTest::newRow("av line")
         << u"av"_s << false << u"A,B,timestamp,open,high,low,close,volume\n2024-01-05,10.5000,11.0000,10.0000,10.7500,12345\n"_s
         << u"A,B,timestamp,open,high,low,close,volume\r\n2024-01-05,10.50,11.00,10.00,10.75,10.75,12345"_s;
+    // Standard lines longer than the answer's (the close repeated, decimals padded): the text
+    // written must not run over the answer lines still to be read.
+    QTest::newRow("av lines growing")
+        << u"av"_s << false
+        << u"A,B,timestamp,open,high,low,close,volume\n2024-01-05,1,2,1,2,3\n2024-01-04,1,2,1,2,3\n"
+           "C,D,timestamp,open,high,low,close,volume\n2024-01-03,1.5,2,1,2.5,4\n"_s
+        << u"A,B,timestamp,open,high,low,close,volume\r\n2024-01-05,1,2,1,2,2,3\r\n2024-01-04,1,2,1,2,2,3\r\n"
+           "C,D,timestamp,open,high,low,close,volume\r\n2024-01-03,1.50,2,1,2.50,2.50,4"_s;
     // Lines the answer cannot date are dropped, quietly.
     QTest::newRow("av undated lines")
         << u"av"_s << false
