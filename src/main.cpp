@@ -7,6 +7,7 @@
 #include "texts/Texts.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,12 @@ int AnswerOption(int argc, char** argv)
     }
     return -1;
 }
+
+// The command line as the program reads it: its arguments after its name, joined by blanks.
+QString CommandLine(const QStringList& arguments)
+{
+    return arguments.mid(1).join(u' ');
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,15 +73,30 @@ int main(int argc, char** argv)
         installShell(&desktop);
     }
 
-    frmPricegleaner window(state, PlatformFolders::System());
+    frmPricegleaner window(state, PlatformFolders::System(), CommandLine(QApplication::arguments()));
     windowDialogs.setOwner(&window);
     window.Form_Load();
 
-    if (headless) {
+    if (headless && !state.bCmdLine) {
         // Unattended runs need a valid command line; without one there is nothing to do.
         PrintTo(stdout, CommandLineHelp(state.strTaal));
         return 2;
     }
-    window.show();
+    if (!headless)
+        window.show();
+    if (state.bCmdLine) {
+        QTimer::singleShot(0, &window, [&] {
+            window.StartUnattendedRun();
+            if (!headless)
+                return;
+            // Unattended without a display: 0 when output was written, 1 when not.
+            if (state.bHelpShown) {
+                PrintTo(stdout, CommandLineHelp(state.strTaal));
+                QCoreApplication::exit(0);
+            } else {
+                QCoreApplication::exit(window.wroteOutput() ? 0 : 1);
+            }
+        });
+    }
     return app.exec();
 }

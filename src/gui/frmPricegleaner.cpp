@@ -1,13 +1,19 @@
 #include "gui/frmPricegleaner.h"
 
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "app/QuotaLine.h"
+#include "app/TradingDays.h"
 #include "app/Version.h"
+#include "gui/DateSelectorBinding.h"
 #include "gui/Icons.h"
+#include "gui/MainWindowRun.h"
 #include "gui/WindowColours.h"
 #include "gui/frmEditList.h"
 #include "lists/ListSelectorModel.h"
+#include "messages/Dialogs.h"
 #include "messages/ErrorHandler.h"
+#include "output/OutputFormat.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "texts/Texts.h"
@@ -16,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +33,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,9 +56,10 @@ QLabel* Picture(const QPixmap& pixmap, const char* name)
 }
 }  // namespace
 
-frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders)
+frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QString commandLine)
     : m_state(state), m_startup(state, std::move(folders), Hooks()),
-      m_errorHandler(std::make_unique<ErrorHandler>(state)), m_lists(new ListSelectorModel(state, this))
+      m_errorHandler(std::make_unique<ErrorHandler>(state)), m_commandLine(std::move(commandLine)),
+      m_lists(new ListSelectorModel(state, this)), m_dates(state)
 {
     setObjectName(QStringLiteral("frmPricegleaner"));
     setWindowTitle(Version::WindowCaption());
@@ -89,6 +98,11 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders)
     installErrorHandler(m_errorHandler.get());
 
     BindListSelectors();
+    m_dateBinding = new DateSelectorBinding(
+        m_dates, {cboDagStart, cboMaandStart, cboJaarStart, cboDagEind, cboMaandEind, cboJaarEind}, this);
+    m_run = std::make_unique<MainWindowRun>(*this, m_state);
+    connect(cmdGO, &QPushButton::clicked, this, [this] { m_run->cmdGO_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { m_run->cmdStop_Click(); });
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -214,9 +228,8 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
     chkSchedule = Named(new QCheckBox, "chkSchedule");
-    // The settings window and the download run arrive with their own windows.
-    for (QPushButton* notYet : {cmdSettings, cmdGO, cmdStop})
-        notYet->setEnabled(false);
+    // The settings window and the schedule arrive with their own windows.
+    cmdSettings->setEnabled(false);
     chkSchedule->setEnabled(false);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
@@ -279,11 +292,58 @@ bool frmPricegleaner::Form_Load()
     if (!m_startup.LoadSettings())
         return false;
     m_state.bFormLoad = true;
+    GetSetcommandLineParms(m_state, m_commandLine);
     StartupActions();
     QCoreApplication::processEvents();
     m_state.bFormLoad = false;
+    RestoreLastSelection();
     RestoreFundSelection();
     return true;
+}
+
+void frmPricegleaner::PresetDates()
+{
+    using W = DateSelectors::Which;
+    for (W year : {W::YearStart, W::YearEnd})
+        m_dates[year].index = m_dates[year].last();
+    for (W day : {W::DayStart, W::DayEnd})
+        m_dates[day].index = std::min(m_state.sRefDay.toInt() - 1, m_dates[day].last());
+    for (W month : {W::MonthStart, W::MonthEnd})
+        m_dates[month].index = m_state.sRefMonth.toInt() - 1;
+    m_dateBinding->Show();
+}
+
+void frmPricegleaner::RestoreLastSelection()
+{
+    using W = DateSelectors::Which;
+    if (!m_state.bRememberDownloadSettings) {
+        PresetDates();
+        return;
+    }
+    // Saved positions, negative ones on the last entry, beyond the last entry clamped to it.
+    const std::pair<W, int> saved[] = {{W::YearEnd, m_state.iYearEnd},     {W::YearStart, m_state.iYearStart},
+                                       {W::MonthStart, m_state.iMonthStart}, {W::MonthEnd, m_state.iMonthEnd},
+                                       {W::DayStart, m_state.iDayStart},     {W::DayEnd, m_state.iDayEnd}};
+    for (const auto& [which, position] : saved) {
+        const int last = m_dates[which].last();
+        m_dates.Choose(which, position < 0 || position > last ? last : position);
+    }
+    m_dateBinding->Show();
+}
+
+void frmPricegleaner::StartUnattendedRun()
+{
+    if (!m_state.bCmdLine)
+        return;
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    m_run->cmdGO_Click();
+}
+
+bool frmPricegleaner::wroteOutput() const
+{
+    return m_run->wroteOutput();
 }
 
 void frmPricegleaner::StartupActions()
@@ -296,7 +356,12 @@ void frmPricegleaner::StartupActions()
     m_lists->RefillNames();
     m_lists->ReadSelectedList();
     m_lists->FillFunds();
+    BepaalLaatsteHandelsDag(m_state);
+    m_dates.FillHistoCboBox();
+    PresetDates();
     ShowStateInControls();
+    if (!CreateOutputLine(m_state))
+        ShowNotification(m_state.strIncorrectSetting, true);
 }
 
 void frmPricegleaner::ShowConnectionState()
@@ -397,12 +462,13 @@ void frmPricegleaner::SourceChanged()
 
 void frmPricegleaner::ModeClicked(QCheckBox* clicked)
 {
-    // Latest and historical quotes exclude each other; one of them is always ticked.
-    m_state.bVandaag = clicked == optVandaag;
+    // Latest and historical quotes exclude each other: the clicked box decides.
+    m_state.bVandaag = clicked == optVandaag ? optVandaag->isChecked() : !optHist->isChecked();
     m_state.bHist = !m_state.bVandaag;
     optVandaag->setChecked(m_state.bVandaag);
     optHist->setChecked(m_state.bHist);
     picHistDateSelection->setEnabled(m_state.bHist);
+    BepaalLaatsteHandelsDag(m_state);
 }
 
 void frmPricegleaner::ListChoiceClicked(QCheckBox* clicked)

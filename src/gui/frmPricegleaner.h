@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DateSelectors.h"
 #include "app/Startup.h"
 #include "platform/PlatformFolders.h"
 
@@ -9,8 +10,10 @@
 #include <memory>
 
 struct AppState;
+class DateSelectorBinding;
 class ErrorHandler;
 class ListSelectorModel;
+class MainWindowRun;
 class frmEditList;
 class QCheckBox;
 class QComboBox;
@@ -25,7 +28,8 @@ class QRadioButton;
 class frmPricegleaner : public QWidget {
     Q_OBJECT
 public:
-    frmPricegleaner(AppState& state, PlatformFolders folders);
+    // commandLine: the program's arguments joined by single blanks.
+    frmPricegleaner(AppState& state, PlatformFolders folders, QString commandLine = {});
     ~frmPricegleaner() override;
 
     // The load step: folders, settings, language, filling the window. False when it stopped at a
@@ -38,6 +42,15 @@ public:
     // Opens help for the window: context 100 with "Schedule" ticked, else 10.
     void OpenHelp();
 
+    // A valid command line: after a second for the window to settle, the run starts by itself.
+    void StartUnattendedRun();
+    // The last run wrote at least one output file.
+    bool wroteOutput() const;
+
+    // The modes, list choice and source options follow the state.
+    void ShowStateInControls();
+
+    DateSelectors& dates() { return m_dates; }
     // The list selector and ticker selector as the window shows them.
     ListSelectorModel& lists() { return *m_lists; }
     // Shows the download-list editor beside this window (the open one, when there is one).
@@ -67,8 +80,9 @@ private:
     SettingsWindowHooks Hooks();
     void StartupActions();
     void ShowConnectionState();
-    void ShowStateInControls();
     void SourceChanged();
+    void PresetDates();
+    void RestoreLastSelection();
     void ModeClicked(QCheckBox* clicked);
     void ListChoiceClicked(QCheckBox* clicked);
     void BindListSelectors();
@@ -83,6 +97,10 @@ private:
     AppState& m_state;
     Startup m_startup;
     std::unique_ptr<ErrorHandler> m_errorHandler;
+    QString m_commandLine;
     ListSelectorModel* m_lists;
     QPointer<frmEditList> m_editor;
+    DateSelectors m_dates;
+    DateSelectorBinding* m_dateBinding = nullptr;
+    std::unique_ptr<MainWindowRun> m_run;
 };

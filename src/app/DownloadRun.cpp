@@ -1,0 +1,246 @@
+#include "app/DownloadRun.h"
+
+#include "app/AppState.h"
+#include "app/CommandLine.h"
+#include "app/DateSelectors.h"
+#include "app/TradingDays.h"
+#include "convert/QuoteText.h"
+#include "download/DownloadLoop.h"
+#include "download/HttpFetch.h"
+#include "download/RequestUrls.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "output/QuoteConversion.h"
+#include "output/DiskRW.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+
+QString CommandLineText(const AppState& state)
+{
+    return state.aCmdParts.join(u'/');
+}
+
+bool HasCommandLine(const AppState& state)
+{
+    return state.aCmdParts.size() > 1;
+}
+
+int Rounded(const QString& number)
+{
+    return static_cast<int>(std::nearbyint(number.trimmed().toDouble()));
+}
+}  // namespace
+
+DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks)
+    : m_state(state), m_window(window), m_dates(dates), m_hooks(hooks)
+{
+}
+
+void DownloadRun::cmdGO_Click()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
+    m_written.clear();
+    EnableDisableCmdGo(m_state);
+    if (!m_state.bAnyApiKey) {
+        int defaultBtn = 0;
+        MsgCstm(m_state.text(288) + CrLf + m_state.text(289), m_state.text(287), 2, defaultBtn, false,
+                {QStringLiteral("OK")});
+        m_window.OpenSettingsWindow(true);
+        return;
+    }
+    err.step(20);
+    m_state.sMissingQuotes.clear();
+    m_state.bSchudeledStop = false;
+
+    bool converted = false;
+    bool failed = false;
+    err.step(40);
+    CheckDiskette(m_state);
+    err.step(50);
+    m_window.SetProgressValue(0);
+    m_window.SetBusy(true);
+    m_window.SetActivity(m_state.text(79));
+    m_state.bStop = false;
+    failed = !err.guard([&] {
+        err.step(60);
+        const bool dated = MakeDatums();
+        m_window.LetEventsRun();
+        err.step(70);
+        if (dated && !m_state.bStop)
+            converted = DownloadAndConvert();
+    });
+    if (failed)
+        m_window.SetActivity(QStringLiteral("Error"));
+
+    // Always back to idle, and never leave the download file behind.
+    m_window.SetBusy(false);
+    m_window.SetProgressToMaximum();
+    if (m_state.bSaveRawData)
+        SaveRawDataToOpslagPad(m_state);
+    DeleteTempFile(m_state);
+
+    if (!failed)
+        ShowResult(converted);
+    Finish();
+}
+
+bool DownloadRun::MakeDatums()
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.MakeDatums"));
+    if (m_state.bCmdLine) {
+        CalcCmdParms(m_state, m_hooks);
+        if (!m_state.bCmdLine && !m_dates.calcNormalParms())
+            return false;
+    } else if (!m_dates.calcNormalParms()) {
+        return false;
+    }
+    err.step(20);
+    SetUrlTemplates(m_state);
+    if (m_state.bVandaag) {
+        m_state.lStartDate = m_state.lEndDate = DayNumber(m_state.dCurrentTradingDay);
+    } else if (m_state.bYesterday) {
+        const QString day = LastTradingDayBeforeToday(m_state);
+        FillDatePlaceholders(m_state, day, day);
+        SetAvCompactTemplate(m_state);
+        m_dates.ShowDay(QDate::fromString(day, Qt::ISODate));
+    } else if (m_state.bHist) {
+        err.step(50);
+        const QDate start = DateSerial(Rounded(m_state.sYearStart), Rounded(m_state.sMonthStart), Rounded(m_state.sDayStart));
+        const QDate end = DateSerial(Rounded(m_state.sYearEnd), Rounded(m_state.sMonthEnd), Rounded(m_state.sDayEnd));
+        m_state.lStartDate = DayNumber(start);
+        m_state.lEndDate = DayNumber(end);
+        ChooseAvHistTemplate(m_state, m_state.lStartDate);
+        FillDatePlaceholders(m_state, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart,
+                             m_state.sYearEnd + u'-' + m_state.sMonthEnd + u'-' + m_state.sDayEnd);
+        if (m_state.bCmdLine)
+            m_dates.ShowRequested();
+    } else {
+        return false;
+    }
+    m_window.ShowState();
+    return true;
+}
+
+bool DownloadRun::DownloadAndConvert()
+{
+    // Parameters that are not a valid command line download nothing.
+    if (HasCommandLine(m_state) && !m_state.bCmdLine && !m_state.bHelpShown) {
+        m_state.bSchudeledStop = true;
+        return false;
+    }
+    BuildUrlList(m_state);
+    const QString line = CommandLineText(m_state);
+    if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
+        return false;
+    HttpSession session;
+    GetHistKoersen(m_state, m_window, session);
+    if (m_state.bStop)
+        return false;
+    m_window.SetActivity(m_state.sActivityCo);
+    m_window.LetEventsRun();
+    const OutputResult result = Convert2TaFiles(m_state, m_window, m_state.sTempFileName, QStringLiteral("Hist"));
+    m_written = result.writtenFiles;
+    return result.success;
+}
+
+void DownloadRun::ShowResult(bool converted)
+{
+    m_window.SetActivity(m_state.text(85));
+    if (!m_state.bStop && converted) {
+        NotifyMissingQuotes(m_state);
+        if (wroteOutput()) {
+            if (m_state.bShowNotif && !m_state.bCmdLine)
+                ShowNotification(m_state.text(29));
+        } else {
+            m_window.SetProgressValue(0);
+            ShowNotification(m_state.text(34));
+        }
+        return;
+    }
+    m_state.bStop = false;
+    m_window.SetProgressValue(0);
+    ShowFailure();
+}
+
+void DownloadRun::ShowFailure()
+{
+    if (m_state.bSchudeledStop) {
+        if (!m_state.bCmdLine)
+            ShowNotification(m_state.text(78));
+        return;
+    }
+    if (!m_state.bNoDataDontAsk && m_state.bShowNoQuotes) {
+        int defaultBtn = 0;
+        const MsgBoxResult answer = MsgCstm(m_state.text(63) + CrLf + m_state.text(77), QStringLiteral("No Data"), 2,
+                                            defaultBtn, true, {QStringLiteral("OK")});
+        m_state.bNoDataDontAsk = answer.dontAsk;
+    }
+    NotifyMissingQuotes(m_state);
+}
+
+void DownloadRun::Finish()
+{
+    if (HasCommandLine(m_state) && !m_state.bHelpShown) {
+        m_state.bCmdLine = true;
+        m_window.CloseMainWindow();
+    }
+    if (m_state.bExitPricegleaner)
+        m_window.CloseMainWindow();
+    m_state.bStop = false;
+}
+
+void EnableDisableCmdGo(AppState& s)
+{
+    s.bAnyApiKey = !(s.sAvAPIkey + s.sMktDataAPIkey + s.sTiingoAPIkey + s.sMktStackAPIkey + s.sEodHdAPIkey).isEmpty();
+}
+
+bool CheckDiskette(AppState& state)
+{
+    if (QDir(state.strOpslagPad).exists())
+        return true;
+    ShowNotification(state.text(30), true);
+    state.bSettingsCorrected = true;
+    return false;
+}
+
+void NotifyMissingQuotes(const AppState& state)
+{
+    if (state.sMissingQuotes.isEmpty())
+        return;
+    const QString log = state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log");
+    WriteFileToDisk(state.sDocumentsFolder + log, WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
+}
+
+void SaveRawDataToOpslagPad(const AppState& state)
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.SaveRawDataToOpslagPad"));
+    if (state.sTempFileName.isEmpty() || !QFile::exists(state.strTempPad + state.sTempFileName))
+        return;
+    QString raw;
+    if (!ReadFileFromDisk(state.strTempPad + state.sTempFileName, raw))
+        return;
+    err.step(20);
+    Unix2DOS(raw);
+    QString name = state.sTempFileName;
+    name.replace(QStringLiteral("csv"), state.strFileExtension);
+    QString folder = state.strOpslagPad;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    WriteFileToDisk(folder + name, WriteMode::Output, raw);
+}
+
+void DeleteTempFile(const AppState& state)
+{
+    ErrorScope err(QStringLiteral("frmPricegleaner.DeleteTempFile"));
+    const QString path = state.strTempPad + state.sTempFileName;
+    if (state.sTempFileName.isEmpty() || !QFile::exists(path))
+        return;
+    if (!QFile::remove(path))
+        err.fail(AppError::PathAccess(path));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "download/RunView.h"
+
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+class DateSelectors;
+struct CommandLineHooks;
+
+// What a run asks of the main window beyond the activity line, progress bar and quota line.
+class RunWindow : public RunView {
+public:
+    // Busy: Go and "Schedule" hidden, Stop and the activity line shown; idle: the reverse.
+    virtual void SetBusy(bool busy) = 0;
+    virtual void SetProgressToMaximum() = 0;
+    // The settings window (modal or on its accounts page); without one this shows nothing.
+    virtual void OpenSettingsWindow(bool accountsPage) = 0;
+    // The modes, list choice and source options follow the state (after the command line).
+    virtual void ShowState() = 0;
+    virtual void CloseMainWindow() = 0;
+};
+
+// One complete download: account check, dates, download, conversion, notices, logs, clean-up.
+class DownloadRun {
+public:
+    DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks);
+
+    void cmdGO_Click();
+
+    // What the last run wrote, and whether it downloaded and saved anything.
+    const QStringList& writtenFiles() const { return m_written; }
+    bool wroteOutput() const { return !m_written.isEmpty(); }
+
+private:
+    bool MakeDatums();
+    bool DownloadAndConvert();
+    void ShowResult(bool converted);
+    void ShowFailure();
+    void Finish();
+
+    AppState& m_state;
+    RunWindow& m_window;
+    DateSelectors& m_dates;
+    const CommandLineHooks& m_hooks;
+    QStringList m_written;
+};
+
+// Recomputes bAnyApiKey from the five keys.
+void EnableDisableCmdGo(AppState& state);
+
+// Tells the user when the storage folder is missing; true when it exists.
+bool CheckDiskette(AppState& state);
+
+// "Pricegleaner-Hist.log" or "Pricegleaner-Day.log" with the codes that gave no quotes.
+void NotifyMissingQuotes(const AppState& state);
+
+// A copy of the raw download in the storage folder ("csv" in its name becomes the extension).
+void SaveRawDataToOpslagPad(const AppState& state);
+void DeleteTempFile(const AppState& state);
