@@ -38,6 +38,46 @@ QString TiingoDownload()
     return text;
 }
 
+// The other answer shapes, for fewer codes: Market Data and EODHD history CSV, Marketstack JSON.
+constexpr int kOtherCodes = 100;
+
+QString OtherDownload(const QString& source)
+{
+    QString text;
+    const QDate first(2004, 1, 2);
+    for (int code = 0; code < kOtherCodes; ++code) {
+        if (source == u"mktstack") {
+            text += QStringLiteral("Company %1,C%1,{\"pagination\":{\"limit\":1000,\"count\":%2},\"data\":[")
+                        .arg(code)
+                        .arg(kDays);
+        } else {
+            text += source == u"mktdata" ? QStringLiteral("Company %1,C%1,Date,Open,High,Low,Close,Volume\n").arg(code)
+                                         : QStringLiteral("Company %1,C%1.US,Date,Open,High,Low,Close,"
+                                                          "Adjusted_close,Volume\n")
+                                               .arg(code);
+        }
+        for (int day = 0; day < kDays; ++day) {
+            const QString date = first.addDays(day).toString(u"yyyy-MM-dd");
+            if (source == u"mktstack") {
+                text += (day ? QStringLiteral(",") : QString()) +
+                        QStringLiteral("{\"open\":186.06,\"high\":187.86,\"low\":185.54,\"close\":186.83,"
+                                       "\"volume\":75080650.0,\"adj_high\":187.1297,\"adj_low\":184.8188,"
+                                       "\"adj_close\":186.1037,\"adj_open\":185.3367,\"adj_volume\":75080650.0,"
+                                       "\"split_factor\":1.0,\"dividend\":0.0,\"symbol\":\"C\",\"exchange\":"
+                                       "\"XNAS\",\"date\":\"") +
+                        date + QStringLiteral("T00:00:00+0000\"}");
+            } else if (source == u"mktdata") {
+                text += date + QStringLiteral(" 00:00:00 -05:00,185.3367,187.1297,184.8188,186.1037,75080650\n");
+            } else {
+                text += date + QStringLiteral(",187.15,188.44,183.885,185.64,184.938,82488700\n");
+            }
+        }
+        if (source == u"mktstack")
+            text += QStringLiteral("]}\r\n");
+    }
+    return text;
+}
+
 // One output file in "DD-MMM-YYYY" with ";" as delimiter, newest first, so that the ascending
 // sort has to reorder every line.
 QString OutputFile(int code)
@@ -123,6 +163,19 @@ int main(int argc, char** argv)
     timer.start();
     ConvertToStandardFormat(download, state);
     Report(out, "standard conversion (Tiingo, all in one)", qint64(kCodes) * kDays, timer.elapsed());
+
+    for (const char16_t* source : {u"mktdata", u"eodhd", u"mktstack"}) {
+        AppState other = state;
+        other.bTiingo = false;
+        other.bMktData = source == QStringView(u"mktdata");
+        other.bEodHd = source == QStringView(u"eodhd");
+        other.bMktStack = source == QStringView(u"mktstack");
+        QString text = OtherDownload(QString::fromUtf16(source));
+        timer.restart();
+        ConvertToStandardFormat(text, other);
+        Report(out, qPrintable(QStringLiteral("standard conversion (%1, all in one)").arg(source)),
+               qint64(kOtherCodes) * kDays, timer.elapsed());
+    }
 
     QList<QString> files;
     for (int code = 0; code < kCodes; ++code)

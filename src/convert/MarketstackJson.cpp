@@ -7,8 +7,12 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString kMktStackColumns = QStringLiteral("Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume");
@@ -81,7 +85,11 @@ public:
             return skipNested();
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_s.size() && !QStringView(u",}] \t").contains(m_s[m_pos]))
+        const auto ends = [](QChar ch) {
+            const char16_t c = ch.unicode();
+            return c == u',' || c == u'}' || c == u']' || c == u' ' || c == u'\t';
+        };
+        while (m_pos < m_s.size() && !ends(m_s[m_pos]))
             ++m_pos;
         value = m_s.sliced(start, m_pos - start);
         return !value.isEmpty();
@@ -137,6 +145,25 @@ private:
     qsizetype m_pos;
 };
 
+// The member a label names, or Count for one the conversion does not use. Labels are compared
+// only with those of their length.
+int LabelIndex(QStringView label)
+{
+    static const std::array<std::vector<int>, 17> byLength = [] {
+        std::array<std::vector<int>, 17> table;
+        for (int k = 0; k < Count; ++k)
+            table[std::char_traits<char16_t>::length(kLabels[k])].push_back(k);
+        return table;
+    }();
+    if (label.size() >= qsizetype(byLength.size()))
+        return Count;
+    for (int k : byLength[size_t(label.size())]) {
+        if (std::equal(label.begin(), label.end(), kLabels[k]))
+            return k;
+    }
+    return Count;
+}
+
 bool readRecord(JsonLine& json, Record& record)
 {
     record.fill({});
@@ -144,10 +171,9 @@ bool readRecord(JsonLine& json, Record& record)
         QStringView value;
         if (!json.value(value))
             return false;
-        for (int k = 0; k < Count; ++k) {
-            if (label == QStringView(kLabels[k]))
-                record[k] = value;
-        }
+        const int k = LabelIndex(label);
+        if (k < Count)
+            record[k] = value;
         return true;
     });
 }
@@ -194,7 +220,21 @@ std::optional<QStringView> readAnswer(QStringView line, F&& onRecord)
 
 bool isNull(QStringView value)
 {
-    return value.isNull() || value.contains(u"null");
+    if (value.isNull())
+        return true;
+    const char16_t* p = reinterpret_cast<const char16_t*>(value.data());
+    for (qsizetype i = 0; i + 4 <= value.size(); ++i) {
+        if (p[i] == u'n' && p[i + 1] == u'u' && p[i + 2] == u'l' && p[i + 3] == u'l')
+            return true;
+    }
+    return false;
+}
+
+// The adjusted value unless it is missing or null, else the plain value; decimals trimmed.
+char16_t* WriteAdjustedOrPlain(char16_t* out, QStringView adjusted, QStringView plain)
+{
+    const QStringView value = isNull(adjusted) ? plain : adjusted;
+    return value.isNull() ? out : WriteTrimmedDecimals(out, value);
 }
 
 QStringView dateOf(const Record& record)
@@ -204,15 +244,23 @@ QStringView dateOf(const Record& record)
     return t < 0 ? date : date.first(t);
 }
 
-QString endOfDayLine(const Record& r)
+// The standard line of a record, written in place; at most EndOfDayLineMax characters.
+qsizetype EndOfDayLineMax(const Record& r)
 {
-    const QString close = AdjustedOrPlain(r[AdjClose], r[Close]);
-    QString out = dateOf(r).toString();
-    for (const QString& value : {AdjustedOrPlain(r[AdjOpen], r[Open]), AdjustedOrPlain(r[AdjHigh], r[High]),
-                                 AdjustedOrPlain(r[AdjLow], r[Low]), close, close,
-                                 AdjustedOrPlain(r[AdjVolume], r[Volume])}) {
-        out += u',';
-        out += value;
+    qsizetype size = 16;
+    for (const QStringView& value : r)
+        size += value.size() + 2;
+    return size + r[AdjClose].size() + r[Close].size() + 4;
+}
+
+char16_t* WriteEndOfDayLine(char16_t* out, const Record& r)
+{
+    out = WriteText(out, dateOf(r));
+    const std::pair<Label, Label> values[] = {{AdjOpen, Open},   {AdjHigh, High},   {AdjLow, Low},
+                                              {AdjClose, Close}, {AdjClose, Close}, {AdjVolume, Volume}};
+    for (const auto& [adjusted, plain] : values) {
+        *out++ = u',';
+        out = WriteAdjustedOrPlain(out, r[adjusted], r[plain]);
     }
     return out;
 }
@@ -261,27 +309,41 @@ QString MakeMktStackHeader(QStringView tag)
 
 QString AdjustedOrPlain(QStringView adjusted, QStringView plain)
 {
-    QString out;
-    const QStringView value = isNull(adjusted) ? plain : adjusted;
-    if (!value.isNull())
-        AppendTrimmedDecimals(out, value);
+    QString out(adjusted.size() + plain.size() + 2, Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(WriteAdjustedOrPlain(begin, adjusted, plain) - begin);
     return out;
 }
 
 void ConvertMktStackFromJson(QString& text, const AppState& state)
 {
-    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates);
+    BlockAssembler out(state.bAllInOne, false, state.bAscendingDates, text.size());
+    // An answer's lines are gathered in one reused string (its header comes first, and is known
+    // only once the answer has been read), then written out.
+    QString lines;
+    std::vector<qsizetype> ends;
     ForEachLine(text, [&](QStringView line) {
-        QStringList lines;
+        lines.resize(0);
+        ends.clear();
         const auto tag = readAnswer(line, [&](const Record& record) {
-            if (!record[Date].isNull())
-                lines.append(endOfDayLine(record));
+            if (record[Date].isNull())
+                return;
+            const qsizetype used = lines.size();
+            lines.resize(used + EndOfDayLineMax(record));
+            char16_t* begin = reinterpret_cast<char16_t*>(lines.data());
+            const qsizetype end = WriteEndOfDayLine(begin + used, record) - begin;
+            lines.resize(end);
+            ends.push_back(end);
         });
         if (!tag)
             return;
         out.header(MakeMktStackHeader(*tag));
-        for (QString& data : lines)
-            out.data(std::move(data));
+        qsizetype start = 0;
+        for (qsizetype end : ends) {
+            const QStringView data = QStringView(lines).sliced(start, end - start);
+            out.endData(WriteText(out.beginData(data.size()), data));
+            start = end;
+        }
     });
     text = out.finish();
 }

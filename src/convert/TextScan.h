@@ -56,12 +56,12 @@ inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
     };
     const qsizetype last = hay.size() - m;  // the last place a match can begin
     qsizetype i = 0;
-    // For a letter, setting bit 5 folds exactly its capital onto it: a cheap first test, eight
-    // characters at a time where the processor allows.
+    // For a letter, setting bit 5 folds exactly its capital onto it; anything else only matches
+    // itself. A cheap first test, eight characters at a time where the processor allows.
     const bool letter = first >= u'a' && first <= u'z';
 #if defined(__SSE2__)
-    if (letter) {
-        const __m128i bit5 = _mm_set1_epi16(0x20);
+    if (letter || first < u'A' || first > u'Z') {
+        const __m128i bit5 = _mm_set1_epi16(letter ? 0x20 : 0);
         const __m128i wanted = _mm_set1_epi16(short(first));
         for (; i + 8 <= hay.size(); i += 8) {
             const __m128i chunk = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), bit5);
