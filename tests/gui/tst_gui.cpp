@@ -47,6 +47,7 @@ private Q_SLOTS:
     void mainWindowInBothLanguages();
     void sourcesFollowKeys();
     void helpKeyAndExit();
+    void goWithoutAnyAccount();
     void notificationBox();
     void messageBoxButtons();
     void messageBoxWrapsLongCaptions();
@@ -105,6 +106,18 @@ void tst_Gui::helpKeyAndExit()
     QTest::keyClick(&m.window, Qt::Key_Escape);
     QVERIFY(!m.window.isVisible());
     QVERIFY(m.state.bStop);
+}
+
+void tst_Gui::goWithoutAnyAccount()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    QVERIFY(m.window.cmdGO->isEnabled());
+    m.window.cmdGO->click();
+    QCOMPARE(m.dialogs.questions, QStringList{m.state.text(288) + QStringLiteral("\r\n") + m.state.text(289)});
+    // Nothing was started: the window is idle and nothing was downloaded.
+    QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
+    QVERIFY(m.state.sTempFileName.isEmpty());
 }
 
 void tst_Gui::notificationBox()
