@@ -60,13 +60,17 @@ public:
     {
         if (!take(u'"'))
             return false;
+        // Scanned in locals: a member would be read back from memory at every character.
+        const char16_t* p = chars();
+        const qsizetype n = m_s.size();
         const qsizetype start = m_pos;
-        while (m_pos < m_s.size() && m_s[m_pos] != u'"') {
-            m_pos += m_s[m_pos] == u'\\' ? 2 : 1;
-        }
-        if (m_pos >= m_s.size())
+        qsizetype pos = start;
+        while (pos < n && p[pos] != u'"')
+            pos += p[pos] == u'\\' ? 2 : 1;
+        m_pos = pos;
+        if (pos >= n)
             return false;
-        value = m_s.sliced(start, m_pos - start);
+        value = m_s.sliced(start, pos - start);
         ++m_pos;
         return true;
     }
@@ -84,14 +88,17 @@ public:
             value = {};
             return skipNested();
         }
+        const char16_t* p = chars();
+        const qsizetype n = m_s.size();
         const qsizetype start = m_pos;
-        const auto ends = [](QChar ch) {
-            const char16_t c = ch.unicode();
-            return c == u',' || c == u'}' || c == u']' || c == u' ' || c == u'\t';
-        };
-        while (m_pos < m_s.size() && !ends(m_s[m_pos]))
-            ++m_pos;
-        value = m_s.sliced(start, m_pos - start);
+        qsizetype pos = start;
+        for (; pos < n; ++pos) {
+            const char16_t e = p[pos];
+            if (e == u',' || e == u'}' || e == u']' || e == u' ' || e == u'\t')
+                break;
+        }
+        m_pos = pos;
+        value = m_s.sliced(start, pos - start);
         return !value.isEmpty();
     }
 
@@ -113,10 +120,16 @@ public:
     }
 
 private:
+    const char16_t* chars() const { return reinterpret_cast<const char16_t*>(m_s.data()); }
+
     void skipSpace()
     {
-        while (m_pos < m_s.size() && (m_s[m_pos] == u' ' || m_s[m_pos] == u'\t'))
-            ++m_pos;
+        const char16_t* p = chars();
+        const qsizetype n = m_s.size();
+        qsizetype pos = m_pos;
+        while (pos < n && (p[pos] == u' ' || p[pos] == u'\t'))
+            ++pos;
+        m_pos = pos;
     }
 
     bool skipNested()
