@@ -11,6 +11,7 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/QuoteConversion.h"
+#include "schedule/Countdown.h"
 #include "output/DiskRW.h"
 
 #include <QDir>
@@ -88,6 +89,28 @@ void DownloadRun::cmdGO_Click()
     if (!failed)
         ShowResult(converted);
     Finish();
+}
+
+void DownloadRun::WaitForDownload()
+{
+    if (m_state.lWaitSeconds < 0)
+        m_state.lWaitSeconds = 1;
+    m_window.SetProgressRange(0, m_state.lWaitSeconds + 1);
+    m_window.SetProgressValue(0);
+    m_window.SetBusy(true);
+    m_state.bStop = false;
+    m_window.SetActivity(m_state.text(81));
+    m_window.LetEventsRun();
+    if (!m_state.bCmdLine) {
+        CountDown(m_state, m_window, m_state.lWaitSeconds);
+        if (m_state.bStop) {
+            m_window.UntickSchedule();
+            m_window.SetProgressValue(0);
+            m_window.SetBusy(false);
+            return;
+        }
+    }
+    cmdGO_Click();
 }
 
 bool DownloadRun::MakeDatums()

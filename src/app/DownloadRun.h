@@ -20,6 +20,7 @@ public:
     // The modes, list choice and source options follow the state (after the command line).
     virtual void ShowState() = 0;
     virtual void CloseMainWindow() = 0;
+    virtual void UntickSchedule() = 0;
 };
 
 // One complete download: account check, dates, download, conversion, notices, logs, clean-up.
@@ -28,6 +29,8 @@ public:
     DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks);
 
     void cmdGO_Click();
+    // The automatic start: counts lWaitSeconds down, then runs (at once in an unattended run).
+    void WaitForDownload();
 
     // What the last run wrote, and whether it downloaded and saved anything.
     const QStringList& writtenFiles() const { return m_written; }

@@ -109,3 +109,8 @@ void MainWindowRun::CloseMainWindow()
 {
     m_window.close();
 }
+
+void MainWindowRun::UntickSchedule()
+{
+    m_window.chkSchedule->setChecked(false);
+}

@@ -28,6 +28,8 @@ public:
     void OpenSettingsWindow(bool accountsPage) override;
     void ShowState() override;
     void CloseMainWindow() override;
+    void UntickSchedule() override;
+    void WaitForDownload() { m_run.WaitForDownload(); }
 
 private:
     CommandLineHooks Hooks();

@@ -14,6 +14,7 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
+#include "schedule/Countdown.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "texts/Texts.h"
@@ -298,6 +299,13 @@ bool frmPricegleaner::Form_Load()
     m_state.bFormLoad = false;
     RestoreLastSelection();
     RestoreFundSelection();
+    // The automatic start waits for the time of day of the settings (an unattended run starts
+    // by itself anyway, and only once).
+    if (m_state.bAutoStart && !m_state.bCmdLine) {
+        m_state.lWaitSeconds =
+            SecondsUntil(m_state.sDLtime.section(u',', 0, 0).toInt(), m_state.sDLtime.section(u',', 1, 1).toInt());
+        QTimer::singleShot(0, this, [this] { m_run->WaitForDownload(); });
+    }
     return true;
 }
 
