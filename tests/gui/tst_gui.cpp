@@ -48,6 +48,7 @@ private Q_SLOTS:
     void sourcesFollowKeys();
     void helpKeyAndExit();
     void goWithoutAnyAccount();
+    void webAndMailLinks();
     void notificationBox();
     void messageBoxButtons();
     void messageBoxWrapsLongCaptions();
@@ -118,6 +119,27 @@ void tst_Gui::goWithoutAnyAccount()
     // Nothing was started: the window is idle and nothing was downloaded.
     QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
     QVERIFY(m.state.sTempFileName.isEmpty());
+}
+
+void tst_Gui::webAndMailLinks()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    QCOMPARE(m.window.picWeb->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(m.window.picWeb, Qt::LeftButton);
+    QTest::mouseClick(m.window.picMail, Qt::LeftButton);
+    m.state.strTaal = QStringLiteral("Nederlands");
+    QTest::mouseClick(m.window.picWeb, Qt::LeftButton);
+    QTest::mouseClick(m.window.picMail, Qt::LeftButton);
+    QCOMPARE(m.shell.opened.size(), 4);
+    QCOMPARE(m.shell.opened[0].toString(), QStringLiteral("https://www.pricegleaner.example/"));
+    QCOMPARE(m.shell.opened[1].path(), QStringLiteral("support@pricegleaner.example"));
+    QCOMPARE(m.shell.opened[1].query(QUrl::FullyDecoded), QStringLiteral("body=Hi Pricegleaner,\r\n\r\n"));
+    QCOMPARE(m.shell.opened[2].toString(), QStringLiteral("https://www.pricegleaner.example/nl-2/"));
+    QCOMPARE(m.shell.opened[3].query(QUrl::FullyDecoded), QStringLiteral("body=Hallo Pricegleaner,\r\n\r\n"));
+    QCOMPARE(m.shell.opened[3].scheme(), QStringLiteral("mailto"));
 }
 
 void tst_Gui::notificationBox()
