@@ -1,0 +1,313 @@
+// Runs the real program headless against the fake data provider and compares every file it left in
+// the storage and documents folders, name by name and byte by byte, with the expected files in
+// tests/data/e2e/<case>/quotes and tests/data/e2e/<case>/Documents.
+//
+// Every run waits a second before it starts downloading, as unattended runs do, so all cases are
+// started together (a few at a time) when the test starts, and each row then judges its own run.
+// On a difference the files of the run are kept in e2e-actual/<case>/ of the working folder.
+#include "HeadlessRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+const QString ListName = QStringLiteral("E2E");
+const QStringList ListEntries = {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("MSFT,Microsoft Corp"),
+                                 QStringLiteral("IBM,Intl Business Machines")};
+
+// A working day (quotes up to 2024-01-31) and the day after, whose last trading day is 2024-01-31.
+const QString EveningOfJan31 = QStringLiteral("2024-01-31T18:00:00");
+const QString EveningOfFeb1 = QStringLiteral("2024-02-01T18:00:00");
+
+struct Source {
+    const char* name;          // as in the case names
+    QStringList arguments;     // the "/src" parameters
+};
+// EODHD is not accepted by the command-line check, but the evaluation reads the last "/src".
+const Source Sources[] = {
+    {"tiingo", {QStringLiteral("/src,tiingo")}},
+    {"av", {QStringLiteral("/src,av")}},
+    {"mktdata", {QStringLiteral("/src,mktdata")}},
+    {"mktstack", {QStringLiteral("/src,mktstack")}},
+    {"eodhd", {QStringLiteral("/src,av"), QStringLiteral("/src,eodhd")}},
+};
+
+struct Mode {
+    const char* name;
+    QStringList arguments;
+    QString now;
+};
+const Mode Modes[] = {
+    {"hist", {QStringLiteral("/date1,2024-01-26"), QStringLiteral("/date2,2024-01-31")}, EveningOfJan31},
+    {"td", {QStringLiteral("/td")}, EveningOfJan31},
+    {"yst", {QStringLiteral("/yst")}, EveningOfFeb1},
+};
+
+// Each arrangement with its own layout, so that the layouts are tried along the way.
+struct Arrangement {
+    const char* name;
+    QStringList settings;
+};
+const Arrangement Arrangements[] = {
+    {"stock",
+     {QStringLiteral("OneFilePerStock=True"), QStringLiteral("All in one file=False"),
+      QStringLiteral("Output-formaat=Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"),
+      QStringLiteral("Datum-formaat=YYYY-MM-DD"), QStringLiteral("Scheiding=,"), QStringLiteral("Decimaal=."),
+      QStringLiteral("Ascending dates=1"), QStringLiteral("AddHeader=1"),
+      QStringLiteral("Header=Ticker,Per,Date,Open,High,Low,Close,Volume")}},
+    {"allinone",
+     {QStringLiteral("OneFilePerStock=False"), QStringLiteral("All in one file=True"), QStringLiteral("DLlistFN=True"),
+      QStringLiteral("Output-formaat=Name,0,Code,1,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"),
+      QStringLiteral("Datum-formaat=YYYYMMDD"), QStringLiteral("Scheiding=,"), QStringLiteral("Decimaal=."),
+      QStringLiteral("Ascending dates=0"), QStringLiteral("AddHeader=1"),
+      QStringLiteral("Header=<NAME>,<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>")}},
+    {"perdate",
+     {QStringLiteral("OneFilePerStock=False"), QStringLiteral("All in one file=False"),
+      QStringLiteral("Output-formaat=Code,0,Date,1,Open,2,High,3,Low,4,Close,5,Volume,6,"),
+      QStringLiteral("Datum-formaat=DD-MM-YYYY"), QStringLiteral("Scheiding=;"), QStringLiteral("Decimaal=,"),
+      QStringLiteral("Ascending dates=1"), QStringLiteral("AddHeader=0")}},
+};
+
+// Settings every case starts from; a case's own lines replace those with the same key.
+QStringList BaseSettings(const HeadlessHome& home)
+{
+    // Any program name but the two spreadsheet ones leaves the decimal sign to "Decimaal".
+    return {QStringLiteral("Taal=English"),
+            QStringLiteral("TA-program= User format"),
+            QStringLiteral("OpslagPad=") + home.storageFolder() + u'/',
+            QStringLiteral("TempPad=") + home.tempFolder() + u'/',
+            QStringLiteral("Automatic file name=True"),
+            QStringLiteral("CodeFN=1"),
+            QStringLiteral("NameFN=1"),
+            QStringLiteral("DateFN=1"),
+            QStringLiteral("Overwrite=0"),
+            QStringLiteral("Append files=0"),
+            QStringLiteral("File extension=csv"),
+            QStringLiteral("RawData=False"),
+            QStringLiteral("No quotes found=0"),
+            QStringLiteral("Show notifications=1"),
+            QStringLiteral("DlSource=Tiingo"),
+            QStringLiteral("Tiingo API key=fake-key"),
+            QStringLiteral("Alpha Vantage API Key=fake-key"),
+            QStringLiteral("Market Data API key=fake-key"),
+            QStringLiteral("Market Stack API key=fake-key"),
+            QStringLiteral("EODHD API key=fake-key")};
+}
+
+QStringList Merged(QStringList lines, const QStringList& overrides)
+{
+    for (const QString& line : overrides) {
+        const QString key = line.section(u'=', 0, 0) + u'=';
+        bool replaced = false;
+        for (QString& existing : lines)
+            if (existing.startsWith(key)) {
+                existing = line;
+                replaced = true;
+            }
+        if (!replaced)
+            lines << line;
+    }
+    return lines;
+}
+
+struct Case {
+    QString name;
+    QStringList arguments;
+    QStringList settings;  // on top of BaseSettings
+    QString now;
+    int exitCode = 0;
+    QStringList listEntries = ListEntries;
+    // Lines the error log must hold; without any, no error log may appear. The log itself
+    // differs from machine to machine, so it is not compared as a whole.
+    QStringList errorLog = {};
+};
+
+struct Outcome {
+    std::unique_ptr<HeadlessHome> home;
+    std::unique_ptr<QProcess> program;
+    ProgramRun run;
+};
+
+// Codes the fake provider fails, each in its own way; the cases below put them in their lists.
+const QStringList Faults = {QStringLiteral("NOPE=unknown"), QStringLiteral("BOOM=http500"), QStringLiteral("CUT=reset"),
+                            QStringLiteral("JUNK=garbage"), QStringLiteral("VOID=empty")};
+
+QStringList ListArguments(const QStringList& source, const QStringList& mode)
+{
+    return source + mode + QStringList{QStringLiteral("/lst,") + ListName};
+}
+
+std::vector<Case> MatrixCases()
+{
+    std::vector<Case> cases;
+    for (const Source& source : Sources)
+        for (const Mode& mode : Modes)
+            for (const Arrangement& arrangement : Arrangements)
+                cases.push_back({QStringLiteral("%1-%2-%3").arg(QLatin1String(source.name), QLatin1String(mode.name),
+                                                                QLatin1String(arrangement.name)),
+                                 ListArguments(source.arguments, mode.arguments), arrangement.settings, mode.now});
+    return cases;
+}
+
+std::vector<Case> SpecialCases()
+{
+    const QStringList stock = Arrangements[0].settings;
+    const QStringList tiingo = {QStringLiteral("/src,tiingo")};
+    const QStringList january = {QStringLiteral("/date1,2024-01-02"), QStringLiteral("/date2,2024-01-31")};
+    const QStringList noQuotesLog = {QStringLiteral("No quotes found=1")};
+    return {
+        // The whole month of the samples, one file per stock.
+        {QStringLiteral("tiingo-january-stock"), ListArguments(tiingo, january), stock, EveningOfJan31},
+        // A code the source does not know between two good ones: the others are written and the
+        // historical "no quotes" log names it.
+        {QStringLiteral("failing-code"), ListArguments(tiingo, Modes[0].arguments), stock + noQuotesLog, EveningOfJan31, 0,
+         {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("NOPE,No Such Company"), QStringLiteral("MSFT,Microsoft Corp")}},
+        // Server error, reset connection, binary answer and an empty data set among good codes in
+        // a latest-quotes run: the run goes on without Stop and the day log names the failures.
+        {QStringLiteral("partial-failure"), ListArguments({QStringLiteral("/src,mktstack")}, Modes[1].arguments),
+         Arrangements[2].settings + noQuotesLog, EveningOfJan31, 0,
+         {QStringLiteral("BOOM,Boom Corp"), QStringLiteral("AAPL,Apple Inc"), QStringLiteral("CUT,Cut Ltd"),
+          QStringLiteral("JUNK,Junk Inc"), QStringLiteral("VOID,Void Co"), QStringLiteral("MSFT,Microsoft Corp")},
+         {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n"), QStringLiteral("Source = Market Stack\r\n")}},
+        // Nothing at all to write: exit code 1 and the log.
+        {QStringLiteral("no-quotes"), ListArguments(tiingo, Modes[0].arguments), stock + noQuotesLog, EveningOfJan31, 1,
+         {QStringLiteral("NOPE,No Such Company"), QStringLiteral("BOOM,Boom Corp")}},
+        // The raw download kept in the storage folder, "csv" in its name turned into the extension.
+        {QStringLiteral("raw-data"), ListArguments({QStringLiteral("/src,av")}, Modes[2].arguments),
+         stock + QStringList{QStringLiteral("RawData=True"), QStringLiteral("File extension=txt")}, EveningOfFeb1},
+        // Command lines the check refuses: nothing is downloaded and the exit code is 2.
+        {QStringLiteral("no-dates"), ListArguments(tiingo, {}), stock, EveningOfJan31, 2},
+        {QStringLiteral("start-without-end"), ListArguments(tiingo, {QStringLiteral("/date1,2024-01-26")}), stock,
+         EveningOfJan31, 2},
+        {QStringLiteral("eodhd-alone"), ListArguments({QStringLiteral("/src,eodhd")}, Modes[2].arguments), stock,
+         EveningOfFeb1, 2},
+    };
+}
+}  // namespace
+
+class tst_DownloadE2e : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void arrangements_data() { addRows(MatrixCases()); }
+    void arrangements() { judge(); }
+    void special_data() { addRows(SpecialCases()); }
+    void special() { judge(); }
+
+private:
+    void addRows(const std::vector<Case>& cases);
+    void judge();
+    void start(const Case& c);
+
+    std::unique_ptr<FakeProviderProcess> m_provider;
+    std::map<QString, Case> m_cases;
+    std::map<QString, Outcome> m_outcomes;
+};
+
+void tst_DownloadE2e::initTestCase()
+{
+    QVERIFY(QFile::exists(qEnvironmentVariable("PRICEGLEANER_BINARY")));
+    m_provider = std::make_unique<FakeProviderProcess>(Faults);
+    QVERIFY2(!m_provider->endpoint().isEmpty(), "the fake provider did not start");
+
+    std::vector<Case> all = MatrixCases();
+    for (const Case& c : SpecialCases())
+        all.push_back(c);
+    // A few runs at a time: each spends most of its time waiting.
+    constexpr size_t Together = 6;
+    for (size_t first = 0; first < all.size(); first += Together) {
+        const size_t end = std::min(all.size(), first + Together);
+        for (size_t i = first; i < end; ++i)
+            start(all[i]);
+        for (size_t i = first; i < end; ++i) {
+            Outcome& outcome = m_outcomes[all[i].name];
+            QProcess& program = *outcome.program;
+            if (!program.waitForFinished(30000)) {
+                program.kill();
+                program.waitForFinished();
+                outcome.run = {-1, QString(), QStringLiteral("the program did not finish within 30 seconds")};
+                continue;
+            }
+            outcome.run = {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                           QString::fromUtf8(program.readAllStandardOutput()),
+                           QString::fromUtf8(program.readAllStandardError())};
+            outcome.program.reset();
+        }
+    }
+}
+
+void tst_DownloadE2e::start(const Case& c)
+{
+    m_cases[c.name] = c;
+    Outcome& outcome = m_outcomes[c.name];
+    outcome.home = std::make_unique<HeadlessHome>();
+    const HeadlessHome& home = *outcome.home;
+    home.writeSettings(Merged(BaseSettings(home), c.settings));
+    home.writeList(ListName, c.listEntries);
+    outcome.program = std::make_unique<QProcess>();
+    home.prepare(*outcome.program, c.arguments, m_provider->endpoint(), c.now);
+    outcome.program->start();
+}
+
+void tst_DownloadE2e::addRows(const std::vector<Case>& cases)
+{
+    QTest::addColumn<QString>("name");
+    for (const Case& c : cases)
+        QTest::newRow(qPrintable(c.name)) << c.name;
+}
+
+void tst_DownloadE2e::judge()
+{
+    QFETCH(QString, name);
+    QVERIFY2(m_outcomes.count(name) == 1, "the case did not run");
+    const Case& c = m_cases.at(name);
+    const Outcome& outcome = m_outcomes.at(name);
+    const HeadlessHome& home = *outcome.home;
+    const QString log = QStringLiteral("pricegleaner %1\nstdout:\n%2\nstderr:\n%3")
+                            .arg(c.arguments.join(u' '), outcome.run.out, outcome.run.err);
+
+    const QString expected = QStringLiteral(PG_TEST_DATA "/e2e/") + name;
+    QMap<QString, QByteArray> stored = FilesIn(home.storageFolder());
+    // The raw download is named after the clock, which runs on from the fixed start: its seconds
+    // depend on how long the start took, so they are left out of the comparison.
+    static const QRegularExpression timeNamed(QStringLiteral("^(\\d{8}_\\d\\d;\\d\\d;)\\d\\d(\\..*)$"));
+    for (const QString& file : stored.keys())
+        if (const QRegularExpressionMatch m = timeNamed.match(file); m.hasMatch())
+            stored.insert(m.captured(1) + QStringLiteral("SS") + m.captured(2), stored.take(file));
+    QMap<QString, QByteArray> documented = FilesIn(home.documentsFolder());
+    const QString errorLogName = QStringLiteral("PricegleanerError.log");
+    if (!c.errorLog.isEmpty()) {
+        const QByteArray errorLog = documented.take(errorLogName);
+        for (const QString& line : c.errorLog)
+            QVERIFY2(errorLog.contains(line.toUtf8()), qPrintable(QStringLiteral("error log without \"%1\":\n%2")
+                                                                     .arg(line, QString::fromUtf8(errorLog))));
+    }
+    const QString quotes = FileDifference(stored, FilesIn(expected + QStringLiteral("/quotes")));
+    const QString documents = FileDifference(documented, FilesIn(expected + QStringLiteral("/Documents")));
+    if (!quotes.isEmpty() || !documents.isEmpty()) {
+        // Keep what the run wrote, to look at or to take over as expected files once checked.
+        const QString kept = QDir::current().filePath(QStringLiteral("e2e-actual/") + name);
+        QDir(kept).removeRecursively();
+        for (const QString& folder : {QStringLiteral("quotes"), QStringLiteral("Documents")}) {
+            QDir().mkpath(kept + u'/' + folder);
+            for (const QString& file : QDir(home.path(folder)).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(home.path(folder) + u'/' + file, kept + u'/' + folder + u'/' + file);
+        }
+        qWarning("%s\nthe files of this run are in %s", qPrintable(log), qPrintable(kept));
+    }
+    QVERIFY2(quotes.isEmpty(), qPrintable(QStringLiteral("storage folder: ") + quotes));
+    QVERIFY2(documents.isEmpty(), qPrintable(QStringLiteral("documents folder: ") + documents));
+    QVERIFY2(outcome.run.exitCode == c.exitCode,
+             qPrintable(QStringLiteral("exit code %1, expected %2\n%3").arg(outcome.run.exitCode).arg(c.exitCode).arg(log)));
+    // No run leaves its temporary download behind.
+    QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
+}
+
+QTEST_GUILESS_MAIN(tst_DownloadE2e)
+#include "tst_download_e2e.moc"
