@@ -1,33 +1,46 @@
 #include "app/Clock.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <optional>
 
 namespace {
-std::optional<qint64> g_offsetMs;
+// A fixed start (from PRICEGLEANER_NOW) runs on by a monotonic timer, so that a system clock
+// stepped back never makes "now" earlier than the start.
+struct FixedStart {
+    QDateTime start;
+    QElapsedTimer elapsed;
+};
 
-qint64 offsetMs()
+bool g_read = false;
+std::optional<FixedStart> g_fixed;
+
+const std::optional<FixedStart>& Fixed()
 {
-    if (!g_offsetMs) {
-        g_offsetMs = 0;
-        const QString fixed = qEnvironmentVariable("PRICEGLEANER_NOW");
-        if (!fixed.isEmpty()) {
-            const QDateTime wanted = QDateTime::fromString(fixed, Qt::ISODate);
-            if (wanted.isValid())
-                g_offsetMs = QDateTime::currentDateTime().msecsTo(wanted);
-            else
+    if (!g_read) {
+        g_read = true;
+        g_fixed.reset();
+        const QString wanted = qEnvironmentVariable("PRICEGLEANER_NOW");
+        if (!wanted.isEmpty()) {
+            const QDateTime start = QDateTime::fromString(wanted, Qt::ISODate);
+            if (start.isValid()) {
+                g_fixed = FixedStart{start, {}};
+                g_fixed->elapsed.start();
+            } else {
                 qWarning("PRICEGLEANER_NOW is not a date and time such as 2024-01-31T18:00:00; using the real clock");
+            }
         }
     }
-    return *g_offsetMs;
+    return g_fixed;
 }
 }  // namespace
 
 namespace Clock {
 QDateTime now()
 {
-    return QDateTime::currentDateTime().addMSecs(offsetMs());
+    const auto& fixed = Fixed();
+    return fixed ? fixed->start.addMSecs(fixed->elapsed.elapsed()) : QDateTime::currentDateTime();
 }
 
 QDate today()
@@ -37,6 +50,6 @@ QDate today()
 
 void reset()
 {
-    g_offsetMs.reset();
+    g_read = false;
 }
 }  // namespace Clock
