@@ -15,6 +15,7 @@
 #include "output/DiskRW.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 
 #include <cmath>
@@ -45,6 +46,12 @@ DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& date
 
 void DownloadRun::cmdGO_Click()
 {
+    // Stop shows Go again before the stopped loop has come back; a second run must not start
+    // inside the first.
+    if (m_running)
+        return;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
     ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
     m_written.clear();
     EnableDisableCmdGo(m_state);

@@ -48,6 +48,7 @@ private:
     DateSelectors& m_dates;
     const CommandLineHooks& m_hooks;
     QStringList m_written;
+    bool m_running = false;
 };
 
 // Recomputes bAnyApiKey from the five keys.

@@ -1,0 +1,161 @@
+#include "FakeProvider.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/CommandLine.h"
+#include "app/DateSelectors.h"
+#include "app/DownloadRun.h"
+#include "app/TradingDays.h"
+#include "messages/ErrorHandler.h"
+#include "output/OutputFormat.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+// The main window as a run sees it, recording the busy states.
+struct RecordingWindow : RunWindow {
+    int busyCalls = 0;
+    bool busy = false;
+    int progress = -1;
+    std::function<void()> onEvents;
+    void SetActivity(const QString&) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressValue(int value) override { progress = value; }
+    void SetQuotaLine(const QString&) override {}
+    void LetEventsRun() override
+    {
+        if (onEvents)
+            onEvents();
+    }
+    void SetBusy(bool b) override
+    {
+        busyCalls += b ? 1 : 0;
+        busy = b;
+    }
+    void SetProgressToMaximum() override {}
+    void OpenSettingsWindow(bool) override {}
+    void ShowState() override {}
+    void CloseMainWindow() override {}
+    void UntickSchedule() override {}
+};
+
+// A run of three Tiingo codes over January 2024 against the fake provider.
+struct Run {
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    ErrorHandler handler{state};
+    FakeProvider provider{QStringLiteral(FAKEPROVIDER_SAMPLES)};
+    DateSelectors dates{state};
+    CommandLineHooks hooks;
+    RecordingWindow window;
+    DownloadRun run{state, window, dates, hooks};
+
+    Run()
+    {
+        qputenv("PRICEGLEANER_ENDPOINT_TIINGO",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(provider.start()));
+        ApplyLanguageTexts(state, QStringLiteral("English"));
+        installErrorHandler(&handler);
+        state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
+        state.strOpslagPad = home.path(QStringLiteral("quotes/"));
+        state.strTempPad = home.path(QStringLiteral("tmp/"));
+        for (const QString& folder : {state.sDocumentsFolder, state.strOpslagPad, state.strTempPad})
+            QDir().mkpath(folder);
+        state.sTiingoAPIkey = QStringLiteral("fake-key");
+        state.bTiingo = state.bHist = state.bList = state.bOneFilePerStock = true;
+        state.bAutomaticFileName = state.bCodeFN = true;
+        state.strFileExtension = QStringLiteral("csv");
+        state.strOutputFormat = QStringLiteral("Code,0,Date,1,Close,2,");
+        state.strOutputDateFormat = QStringLiteral("YYYY-MM-DD");
+        state.strDelimiter = QStringLiteral(",");
+        state.bDecimalDot = true;
+        state.strLandCode = QStringLiteral("0");
+        CreateOutputLine(state);
+        state.strAlleCodes = QStringLiteral("AAPL,Apple\r\nIBM,IBM\r\nMSFT,Microsoft");
+        state.aCodes = state.strAlleCodes.split(QStringLiteral("\r\n"));
+        state.cboFondsItems = state.aCodes;
+        BepaalLaatsteHandelsDag(state);
+        dates.FillHistoCboBox();
+        dates.FillDagCbo(DateSelectors::DayStart, 1, 2024);
+        dates.FillDagCbo(DateSelectors::DayEnd, 1, 2024);
+        const std::pair<DateSelectors::Which, QString> chosen[] = {
+            {DateSelectors::YearStart, QStringLiteral("2024")}, {DateSelectors::MonthStart, QStringLiteral("01")},
+            {DateSelectors::DayStart, QStringLiteral("02")},    {DateSelectors::YearEnd, QStringLiteral("2024")},
+            {DateSelectors::MonthEnd, QStringLiteral("01")},    {DateSelectors::DayEnd, QStringLiteral("31")}};
+        for (const auto& [which, text] : chosen)
+            dates[which].index = static_cast<int>(dates[which].items.indexOf(text));
+    }
+    ~Run() { installErrorHandler(nullptr); }
+    QStringList quotes() const { return QDir(state.strOpslagPad).entryList(QDir::Files); }
+};
+}  // namespace
+
+class tst_DownloadRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("PRICEGLEANER_NOW", "2024-02-05T18:00:00");
+        Clock::reset();
+    }
+    void aRunWritesFilesAndCleansUp();
+    void goDuringARunStartsNoSecondRun();
+    void stopDuringTheDownloadSavesNothing();
+};
+
+void tst_DownloadRun::aRunWritesFilesAndCleansUp()
+{
+    Run r;
+    r.state.bSaveRawData = true;
+    r.state.strFileExtension = QStringLiteral("txt");
+    r.run.cmdGO_Click();
+    QCOMPARE(r.run.writtenFiles().size(), 3);
+    QVERIFY(r.run.wroteOutput());
+    // Three quote files and the raw copy named with "txt"; the download file is gone.
+    QCOMPARE(r.quotes().size(), 4);
+    QCOMPARE(r.quotes().filter(QStringLiteral(".txt")).size(), 4);
+    QVERIFY(QDir(r.state.strTempPad).entryList(QDir::Files).isEmpty());
+    QCOMPARE(r.dialogs.notifications, QStringList{});  // notifications are off by default
+    QVERIFY(!r.window.busy);
+    QCOMPARE(r.state.lStartDate, DayNumber(QDate(2024, 1, 2)));
+}
+
+void tst_DownloadRun::goDuringARunStartsNoSecondRun()
+{
+    Run r;
+    int nested = 0;
+    r.window.onEvents = [&] {
+        if (nested++ == 0)
+            r.run.cmdGO_Click();  // the user presses Go again while the run is going
+    };
+    r.run.cmdGO_Click();
+    QCOMPARE(r.window.busyCalls, 1);
+    QCOMPARE(r.provider.requests(), 3);
+}
+
+void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
+{
+    Run r;
+    r.state.bShowNoQuotes = true;
+    r.window.onEvents = [&] { r.state.bStop = r.provider.requests() >= 1; };
+    r.dialogs.answers.enqueue({2, false});  // "No" to saving what was downloaded
+    r.dialogs.answers.enqueue({1, true});   // the "No Data" box, with "Don't ask me again"
+    r.run.cmdGO_Click();
+    QVERIFY(!r.run.wroteOutput());
+    QVERIFY(r.quotes().isEmpty());
+    QVERIFY(QDir(r.state.strTempPad).entryList(QDir::Files).isEmpty());
+    QCOMPARE(r.dialogs.questions.size(), 2);
+    QVERIFY(r.state.bNoDataDontAsk);
+    QVERIFY(!r.state.bStop);
+    QCOMPARE(r.window.progress, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_DownloadRun)
+#include "tst_downloadrun.moc"
