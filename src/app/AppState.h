@@ -8,11 +8,11 @@
 // reference. Members keep the names the rest of the program (and its users' bug reports) use.
 struct AppState {
     // Folders and files
-    QString sSettingsPath;      // full path of "settings.ini"
-    QString sDownloadListPath;  // folder of the download lists, ending in "/"
-    QString strOpslagPad;       // storage folder for output files
-    QString strTempPad;         // temporary folder for the raw download file, ending in "/"
-    QString strHelpFilePath;    // the "help" folder next to the program, ending in "/"
+    QString sSettingsPath;        // full path of "settings.ini"
+    QString sDownloadListPath;    // folder of the download lists, ending in "/"
+    QString strOpslagPad;         // storage folder for output files
+    QString strTempPad;           // temporary folder for the raw download file, ending in "/"
+    QString strHelpFilePath;      // the "help" folder next to the program, ending in "/"
     QString strHTMLHelpFilePath;  // help folder of the current language, ending in "/"
 
     // Output options
@@ -134,8 +134,8 @@ struct AppState {
     int iTiingoCounter = 0;
     int iAlphaVantageCounter = 0;
     int iEodHdUsed = 0;
-    QString sDocumentsFolder;   // ending in "/"
-    QString sSystemTempFolder;  // ending in "/"
+    QString sDocumentsFolder;     // ending in "/"
+    QString sSystemTempFolder;    // ending in "/"
     bool bLogsOnDesktop = false;  // no documents folder: logs (and the message naming them) use the desktop
     bool bSettingsCorrected = false;
     QString sLastUsedList;

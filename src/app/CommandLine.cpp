@@ -24,9 +24,9 @@ void SetSource(AppState& s, const QString& word)
         const char* word;
         bool AppState::*flag;
     };
-    static const Choice choices[] = {{"mktdata", &AppState::bMktData},   {"tiingo", &AppState::bTiingo},
-                                     {"av", &AppState::bAV},             {"mktstack", &AppState::bMktStack},
-                                     {"mktwatch", &AppState::bMktWatch}, {"eodhd", &AppState::bEodHd}};
+    static const Choice choices[] = {
+        {"mktdata", &AppState::bMktData},   {"tiingo", &AppState::bTiingo},     {"av", &AppState::bAV},
+        {"mktstack", &AppState::bMktStack}, {"mktwatch", &AppState::bMktWatch}, {"eodhd", &AppState::bEodHd}};
     for (const Choice& choice : choices) {
         if (word != QLatin1String(choice.word))
             continue;
@@ -189,5 +189,6 @@ bool WriteParametersFile(const AppState& state)
     if (lines.isEmpty())
         lines.append(QStringLiteral("/lst,"));
     return WriteFileToDisk(state.sDocumentsFolder + QStringLiteral("Parameters.txt"), WriteMode::Output,
-                           CommandLineHelp(state.strTaal) + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")));
+                           CommandLineHelp(state.strTaal) + QStringLiteral("\r\n")
+                               + lines.join(QStringLiteral("\r\n")));
 }

@@ -269,8 +269,8 @@ void DateSelectors::LimitSelectedDate(bool end)
 
 void DateSelectors::ShowWeekdays()
 {
-    static const QStringList dutch = QStringLiteral("Zondag,Maandag,Dinsdag,Woensdag,Donderdag,Vrijdag,Zaterdag")
-                                         .split(u',');
+    static const QStringList dutch =
+        QStringLiteral("Zondag,Maandag,Dinsdag,Woensdag,Donderdag,Vrijdag,Zaterdag").split(u',');
     const auto weekday = [&](const QDate& date) {
         if (!date.isValid())
             return QString();

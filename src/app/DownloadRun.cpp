@@ -10,13 +10,13 @@
 #include "download/RequestUrls.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "output/DiskRW.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
-#include "output/DiskRW.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -141,7 +141,8 @@ bool DownloadRun::MakeDatums()
         m_dates.ShowDay(QDate::fromString(day, Qt::ISODate));
     } else if (m_state.bHist) {
         err.step(50);
-        const QDate start = DateSerial(Rounded(m_state.sYearStart), Rounded(m_state.sMonthStart), Rounded(m_state.sDayStart));
+        const QDate start =
+            DateSerial(Rounded(m_state.sYearStart), Rounded(m_state.sMonthStart), Rounded(m_state.sDayStart));
         const QDate end = DateSerial(Rounded(m_state.sYearEnd), Rounded(m_state.sMonthEnd), Rounded(m_state.sDayEnd));
         m_state.lStartDate = DayNumber(start);
         m_state.lEndDate = DayNumber(end);
@@ -243,7 +244,8 @@ void NotifyMissingQuotes(const AppState& state)
 {
     if (state.sMissingQuotes.isEmpty())
         return;
-    const QString log = state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log");
+    const QString log =
+        state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log");
     WriteFileToDisk(state.sDocumentsFolder + log, WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
 }
 

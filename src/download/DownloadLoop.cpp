@@ -43,7 +43,9 @@ void ShowQuotaLine(AppState& state, RunView& view)
             view.SetQuotaLine(state.sMsgRemaining + value + close);
         }
     } else if (state.bEodHd || state.bTiingo || state.bAV) {
-        const int used = state.bEodHd ? state.iEodHdUsed : state.bTiingo ? state.iTiingoCounter : state.iAlphaVantageCounter;
+        const int used = state.bEodHd    ? state.iEodHdUsed
+                         : state.bTiingo ? state.iTiingoCounter
+                                         : state.iAlphaVantageCounter;
         view.SetQuotaLine(state.sMsgUsed + QString::number(used) + state.sXtoday);
     }
 }
@@ -118,7 +120,8 @@ void AskSavePartialDownload(AppState& state)
     if (!state.bStop)
         return;
     int defaultBtn = 0;
-    const MsgBoxResult answer = MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.sYes, state.sNo});
+    const MsgBoxResult answer =
+        MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.sYes, state.sNo});
     if (answer.clicked == 1)
         state.bStop = false;
 }

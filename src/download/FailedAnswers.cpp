@@ -61,6 +61,7 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
     if (state.bNoDataDontAsk || !state.bShowNoQuotes)
         return;
     int defaultBtn = 0;
-    const MsgBoxResult result = MsgCstm(message, QStringLiteral("No Data"), 2, defaultBtn, true, {QStringLiteral("OK")});
+    const MsgBoxResult result =
+        MsgCstm(message, QStringLiteral("No Data"), 2, defaultBtn, true, {QStringLiteral("OK")});
     state.bNoDataDontAsk = result.dontAsk;
 }

@@ -9,15 +9,15 @@ struct AppState;
 // One finished GET: the decoded body, the status text and the response header lines, or why
 // nothing usable arrived.
 struct HttpAnswer {
-    bool delivered = false;   // an HTTP answer arrived whole (any status)
-    bool cancelled = false;   // the run's stop flag abandoned the request
-    bool isText = true;       // the body decoded cleanly and holds no NUL character
+    bool delivered = false;  // an HTTP answer arrived whole (any status)
+    bool cancelled = false;  // the run's stop flag abandoned the request
+    bool isText = true;      // the body decoded cleanly and holds no NUL character
     int statusCode = 0;
     QString text;
     QString statusText;
-    QString headers;          // "Name: value" lines joined by CR LF
-    int errorNumber = 0;      // transport failures only
-    QString errorDescription; // transport failures only; secrets already masked
+    QString headers;           // "Name: value" lines joined by CR LF
+    int errorNumber = 0;       // transport failures only
+    QString errorDescription;  // transport failures only; secrets already masked
 };
 
 // The network side of a run. One session per run, so the connection to a source stays open

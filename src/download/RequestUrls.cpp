@@ -30,8 +30,8 @@ constexpr SourceUrls SourceOrder[] = {
 
 QString UrlTemplates::AvDaily(bool paid, bool full)
 {
-    return QStringLiteral("/query?function=") + (paid ? QStringLiteral("TIME_SERIES_DAILY_ADJUSTED")
-                                                       : QStringLiteral("TIME_SERIES_DAILY"))
+    return QStringLiteral("/query?function=")
+           + (paid ? QStringLiteral("TIME_SERIES_DAILY_ADJUSTED") : QStringLiteral("TIME_SERIES_DAILY"))
            + QStringLiteral("&symbol=SYMBOL&outputsize=") + (full ? QStringLiteral("full") : QStringLiteral("compact"))
            + QStringLiteral("&apikey=yourAvAPIkey&datatype=csv");
 }

@@ -10,19 +10,19 @@ struct AppState;
 // The request templates of the sources: path and query behind the source's endpoint.
 namespace UrlTemplates {
 QString AvDaily(bool paid, bool full);
-inline const QString AvLatest =
-    QStringLiteral("/query?function=TIME_SERIES_INTRADAY&symbol=SYMBOL&interval=15min&apikey=yourAvAPIkey&datatype=csv");
+inline const QString AvLatest = QStringLiteral(
+    "/query?function=TIME_SERIES_INTRADAY&symbol=SYMBOL&interval=15min&apikey=yourAvAPIkey&datatype=csv");
 inline const QString TiingoHist =
     QStringLiteral("/tiingo/daily/SYMBOL/prices?startDate=startDTM&endDate=sEndDTM&format=csv&token=yourTiingoKey");
 inline const QString TiingoLatest = QStringLiteral("/iex/?tickers=SYMBOL&format=csv&token=yourTiingoKey");
 inline const QString MktDataHist = QStringLiteral(
     "/v1/stocks/candles/D/SYMBOL/?format=csv&from=startDTM&to=sEndDTM&adjustsplits=true&adjustdividends=true"
     "&dateformat=timestamp&human=true&token=yourMktDataKey");
-inline const QString MktDataLatest = QStringLiteral(
-    "/v1/stocks/candles/D/SYMBOL/?format=csv&adjustsplits=true&adjustdividends=true&dateformat=timestamp"
-    "&human=true&token=yourMktDataKey");
-inline const QString MktStackHist = QStringLiteral(
-    "/v2/eod?access_key=yourMktStackKey&limit=1000&symbols=SYMBOL&date_from=startDTM&date_to=sEndDTM");
+inline const QString MktDataLatest =
+    QStringLiteral("/v1/stocks/candles/D/SYMBOL/?format=csv&adjustsplits=true&adjustdividends=true&dateformat=timestamp"
+                   "&human=true&token=yourMktDataKey");
+inline const QString MktStackHist =
+    QStringLiteral("/v2/eod?access_key=yourMktStackKey&limit=1000&symbols=SYMBOL&date_from=startDTM&date_to=sEndDTM");
 inline const QString MktStackLatest =
     QStringLiteral("/v2/intraday?access_key=yourMktStackKey&symbols=SYMBOL&limit=16&interval=30min");
 inline const QString EodHdHist =

@@ -16,8 +16,8 @@ public:
 
     void ShowNotification(const QString& message, bool split, bool showLink, const QString& linkCaption,
                           bool leftAlign) override;
-    MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
-                         bool showDontAsk, const QStringList& btnText) override;
+    MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn, bool showDontAsk,
+                         const QStringList& btnText) override;
 
 private:
     const AppState& m_state;

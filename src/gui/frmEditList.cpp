@@ -23,8 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class W>
-W* Named(W* widget, const char* name)
+template <class W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -32,8 +31,8 @@ W* Named(W* widget, const char* name)
 }  // namespace
 
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint),
       m_state(state), m_list(state, mainLists)
 {
     setObjectName(QStringLiteral("frmEditList"));
@@ -77,8 +76,10 @@ QWidget* frmEditList::BuildListPart()
     txtNewName = Named(new QLineEdit, "txtNewName");
     txtListCsv = Named(new QLabel(ListFile::Suffix), "txtListCsv");
     lblNewNameRes = Named(new QLabel, "lblNewNameRes");
-    cmdChangeName = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString()), "cmdChangeName");
-    cmdOpenDLfolder = Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString()), "cmdOpenDLfolder");
+    cmdChangeName =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString()), "cmdChangeName");
+    cmdOpenDLfolder =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString()), "cmdOpenDLfolder");
     lblListContents = Named(new QLabel, "lblListContents");
     cboLijstInhoud = Named(new QComboBox, "cboLijstInhoud");
     cboLijstInhoud->setEditable(true);
@@ -112,8 +113,7 @@ QWidget* frmEditList::BuildListPart()
         lblNewNameRes->setText(name.isEmpty() ? QString() : name + ListFile::Suffix);
     });
     connect(cmdChangeName, &QPushButton::clicked, this, &frmEditList::cmdChangeName_Click);
-    connect(cmdOpenDLfolder, &QPushButton::clicked, this,
-            [this] { OpenFolderInExplorer(m_state.sDownloadListPath); });
+    connect(cmdOpenDLfolder, &QPushButton::clicked, this, [this] { OpenFolderInExplorer(m_state.sDownloadListPath); });
     return part;
 }
 

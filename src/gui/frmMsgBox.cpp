@@ -11,12 +11,12 @@
 #include <QStyle>
 
 namespace {
-constexpr int Gap = 8;          // between buttons and rows
-constexpr int Margin = 12;      // window edge to label or first button
+constexpr int Gap = 8;      // between buttons and rows
+constexpr int Margin = 12;  // window edge to label or first button
 constexpr int IconLeft = 9;
 constexpr int IconTop = 10;
 constexpr int LabelTop = 16;
-constexpr int MinWidth = 222;   // the box's designed width
+constexpr int MinWidth = 222;  // the box's designed width
 constexpr int BottomSpace = 16;
 
 QStyle::StandardPixmap IconOf(int msgIcon)

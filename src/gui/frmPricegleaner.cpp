@@ -14,9 +14,9 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
-#include "schedule/Countdown.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
+#include "schedule/Countdown.h"
 #include "texts/Texts.h"
 
 #include <QApplication>
@@ -41,8 +41,7 @@ namespace {
 constexpr int TwipsPerPixel = 15;
 constexpr int IconSize = 22;
 
-template <class W>
-W* Named(W* widget, const char* name)
+template <class W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -73,8 +72,9 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
     prgDownload = Named(new QProgressBar, "prgDownload");
     prgDownload->setTextVisible(false);
     prgDownload->setMaximumHeight(14);
-    prgDownload->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
-                                              "QProgressBar::chunk { background: rgb(0,102,255); }"));
+    prgDownload->setStyleSheet(
+        QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
+                       "QProgressBar::chunk { background: rgb(0,102,255); }"));
     layout->addWidget(prgDownload);
     lblActivity = Named(new QLabel, "lblActivity");
     layout->addWidget(lblActivity);
@@ -329,7 +329,7 @@ void frmPricegleaner::RestoreLastSelection()
         return;
     }
     // Saved positions, negative ones on the last entry, beyond the last entry clamped to it.
-    const std::pair<W, int> saved[] = {{W::YearEnd, m_state.iYearEnd},     {W::YearStart, m_state.iYearStart},
+    const std::pair<W, int> saved[] = {{W::YearEnd, m_state.iYearEnd},       {W::YearStart, m_state.iYearStart},
                                        {W::MonthStart, m_state.iMonthStart}, {W::MonthEnd, m_state.iMonthEnd},
                                        {W::DayStart, m_state.iDayStart},     {W::DayEnd, m_state.iDayEnd}};
     for (const auto& [which, position] : saved) {
@@ -388,8 +388,10 @@ void frmPricegleaner::ShowStateInControls()
     cboFonds->setEnabled(!m_state.bList);
     cboDownloadList->setEnabled(m_state.bList);
     chkSchedule->setChecked(m_state.bFixedDLtime);
-    const std::pair<QRadioButton*, bool> sources[] = {{optTiingo, m_state.bTiingo}, {optAlphaV, m_state.bAV},
-                                                      {optMktData, m_state.bMktData}, {optMktStack, m_state.bMktStack},
+    const std::pair<QRadioButton*, bool> sources[] = {{optTiingo, m_state.bTiingo},
+                                                      {optAlphaV, m_state.bAV},
+                                                      {optMktData, m_state.bMktData},
+                                                      {optMktStack, m_state.bMktStack},
                                                       {optEodHd, m_state.bEodHd}};
     for (const auto& [option, selected] : sources) {
         if (selected)
@@ -452,9 +454,11 @@ void frmPricegleaner::SourceChanged()
     if (const auto line = QuotaLine(m_state))
         lblMsgRemaining->setText(*line);
     // A source without a key cannot stay chosen.
-    const std::pair<QRadioButton*, const QString*> keys[] = {
-        {optTiingo, &m_state.sTiingoAPIkey}, {optMktData, &m_state.sMktDataAPIkey}, {optAlphaV, &m_state.sAvAPIkey},
-        {optMktStack, &m_state.sMktStackAPIkey}, {optEodHd, &m_state.sEodHdAPIkey}};
+    const std::pair<QRadioButton*, const QString*> keys[] = {{optTiingo, &m_state.sTiingoAPIkey},
+                                                             {optMktData, &m_state.sMktDataAPIkey},
+                                                             {optAlphaV, &m_state.sAvAPIkey},
+                                                             {optMktStack, &m_state.sMktStackAPIkey},
+                                                             {optEodHd, &m_state.sEodHdAPIkey}};
     for (const auto& [option, key] : keys) {
         option->setEnabled(!key->isEmpty());
         if (key->isEmpty() && option->isChecked()) {
@@ -463,9 +467,9 @@ void frmPricegleaner::SourceChanged()
             option->setAutoExclusive(true);
         }
     }
-    m_state.bAnyApiKey = !(m_state.sTiingoAPIkey.isEmpty() && m_state.sMktDataAPIkey.isEmpty()
-                           && m_state.sAvAPIkey.isEmpty() && m_state.sMktStackAPIkey.isEmpty()
-                           && m_state.sEodHdAPIkey.isEmpty());
+    m_state.bAnyApiKey =
+        !(m_state.sTiingoAPIkey.isEmpty() && m_state.sMktDataAPIkey.isEmpty() && m_state.sAvAPIkey.isEmpty()
+          && m_state.sMktStackAPIkey.isEmpty() && m_state.sEodHdAPIkey.isEmpty());
 }
 
 void frmPricegleaner::ModeClicked(QCheckBox* clicked)

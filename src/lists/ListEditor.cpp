@@ -293,9 +293,9 @@ QString ListEditor::Say(const char* english, const char* dutch) const
 void ListEditor::SayNameRefused(bool taken) const
 {
     if (taken)
-        ShowNotification(Say("A download list with this name already exists.",
-                             "Er bestaat al een downloadlijst met deze naam."),
-                         true);
+        ShowNotification(
+            Say("A download list with this name already exists.", "Er bestaat al een downloadlijst met deze naam."),
+            true);
     else
         ShowNotification(Say("This name cannot be used for a download list. Use letters, digits, blanks and "
                              "- _ + ( ) . @ only.",

@@ -62,7 +62,8 @@ MsgBoxResult HeadlessDialogs::MsgCstm(const QString& prompt, const QString& titl
 {
     defaultBtn = DialogLogic::ClampDefaultButton(defaultBtn, static_cast<int>(btnText.size()));
     const QString answer = btnText.value(defaultBtn - 1);
-    PrintLine(QStringLiteral("Pricegleaner: ") + OneLine(title.isEmpty() ? prompt : title + QStringLiteral(": ") + prompt)
-              + QStringLiteral(" [") + OneLine(answer) + u']');
+    PrintLine(QStringLiteral("Pricegleaner: ")
+              + OneLine(title.isEmpty() ? prompt : title + QStringLiteral(": ") + prompt) + QStringLiteral(" [")
+              + OneLine(answer) + u']');
     return {defaultBtn, false};
 }

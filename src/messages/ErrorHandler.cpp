@@ -82,8 +82,8 @@ QString ErrorHandler::AddGeneralInfo(const QString& errorLines) const
     entry += QLocale::system().toString(now.date(), QLocale::LongFormat) + CrLf;
     entry += errorLines + CrLf;
     entry += Separator + CrLf;
-    entry += Version::ExecutableName + QStringLiteral("  release: ") + Version::Number() + u' ' + Version::Comments
-             + CrLf;
+    entry +=
+        Version::ExecutableName + QStringLiteral("  release: ") + Version::Number() + u' ' + Version::Comments + CrLf;
     entry += m_state.sWindowsVersion + CrLf;
     entry += Separator + CrLf;
     entry += QStringLiteral("Today=") + (v.today ? u'1' : u'0') + CrLf;
@@ -94,7 +94,8 @@ QString ErrorHandler::AddGeneralInfo(const QString& errorLines) const
     }
     entry += Separator + CrLf;
     if (v.completeList)
-        entry += QStringLiteral("Downloading complete list with ") + SignPosition(v.listCount) + QStringLiteral(" items.");
+        entry +=
+            QStringLiteral("Downloading complete list with ") + SignPosition(v.listCount) + QStringLiteral(" items.");
     else
         entry += QStringLiteral("Downloading one fund: ") + v.fundText;
     entry += CrLf + SourceLine(m_state) + CrLf;
@@ -120,7 +121,8 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
     if (!dialogs().interactive()) {
         // Nobody is there to read a notice or answer the mail question: say what failed.
         PrintToStandardError(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
-                             + QString::number(iPos) + QStringLiteral("): ") + OneLine(MaskUrlSecrets(error.description)));
+                             + QString::number(iPos) + QStringLiteral("): ")
+                             + OneLine(MaskUrlSecrets(error.description)));
     }
     ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
     if (!dialogs().interactive())

@@ -26,8 +26,7 @@ public:
 
     bool fail(const AppError& error, const QString& extra = {}) const;
 
-    template <class F>
-    bool guard(F&& work, const QString& extra = {}) const
+    template <class F> bool guard(F&& work, const QString& extra = {}) const
     {
         try {
             work();

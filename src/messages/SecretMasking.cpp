@@ -7,7 +7,8 @@ const QString Mask = QStringLiteral("********");
 
 bool IsSecretLine(const QString& line)
 {
-    return line.contains(QStringLiteral("API Key"), Qt::CaseInsensitive) || line.startsWith(QStringLiteral("Password="));
+    return line.contains(QStringLiteral("API Key"), Qt::CaseInsensitive)
+           || line.startsWith(QStringLiteral("Password="));
 }
 }  // namespace
 

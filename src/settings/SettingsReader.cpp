@@ -12,7 +12,8 @@
 #include <QFile>
 
 namespace {
-const QString DefaultOutputFormat = QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
+const QString DefaultOutputFormat =
+    QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
 const QString DefaultDateFormat = QStringLiteral("MM/DD/YY");
 const QString Location = QStringLiteral("frmPricegleaner.ReadSettings");
 // "Tiingo Time Counter" is written and read in this one fixed form.
@@ -146,7 +147,8 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
         {108,
          [&] {
              m_state.bAddHeader = BooleanOr(QStringLiteral("AddHeader"), false);
-             m_state.strHeaderText = TextOr(QStringLiteral("Header"), QStringLiteral("Add header, separated by commas"));
+             m_state.strHeaderText =
+                 TextOr(QStringLiteral("Header"), QStringLiteral("Add header, separated by commas"));
          }},
         {113, [&] { m_state.bAppendFiles = BooleanOr(QStringLiteral("Append files"), false); }},
         {118,

@@ -59,8 +59,7 @@ struct Run {
 
     Run()
     {
-        qputenv("PRICEGLEANER_ENDPOINT_TIINGO",
-                QByteArray("http://127.0.0.1:") + QByteArray::number(provider.start()));
+        qputenv("PRICEGLEANER_ENDPOINT_TIINGO", QByteArray("http://127.0.0.1:") + QByteArray::number(provider.start()));
         ApplyLanguageTexts(state, QStringLiteral("English"));
         installErrorHandler(&handler);
         state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));

@@ -116,9 +116,9 @@ private slots:
         const quint16 port = m_provider->start();
         QVERIFY(port != 0);
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        for (const char* name : {"PRICEGLEANER_ENDPOINT_TIINGO", "PRICEGLEANER_ENDPOINT_ALPHAVANTAGE",
-                                 "PRICEGLEANER_ENDPOINT_MARKETDATA", "PRICEGLEANER_ENDPOINT_MARKETSTACK",
-                                 "PRICEGLEANER_ENDPOINT_EODHD", "PRICEGLEANER_ENDPOINT_MARKETWATCH"})
+        for (const char* name :
+             {"PRICEGLEANER_ENDPOINT_TIINGO", "PRICEGLEANER_ENDPOINT_ALPHAVANTAGE", "PRICEGLEANER_ENDPOINT_MARKETDATA",
+              "PRICEGLEANER_ENDPOINT_MARKETSTACK", "PRICEGLEANER_ENDPOINT_EODHD", "PRICEGLEANER_ENDPOINT_MARKETWATCH"})
             qputenv(name, m_base.toUtf8());
         qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
         Clock::reset();
@@ -150,7 +150,8 @@ private slots:
         QTest::newRow("status letter case") << csv << "ok" << false;
         QTest::newRow("error inside a name") << QStringLiteral("AAPL,Terror Inc\n") << "OK" << false;
         QTest::newRow("no_data") << QStringLiteral("{\"s\":\"NO_DATA\"}") << "OK" << false;
-        QTest::newRow("vendor 404 page") << QStringLiteral("<title>pagina niet gevonden - pricegleaner</title>") << "OK" << false;
+        QTest::newRow("vendor 404 page") << QStringLiteral("<title>pagina niet gevonden - pricegleaner</title>") << "OK"
+                                         << false;
         QTest::newRow("bad parameters") << QStringLiteral("Bad Parameters") << "OK" << false;
         QTest::newRow("empty data array") << QStringLiteral("{\"pagination\":{},\"data\":[]}") << "OK" << false;
         QTest::newRow("unauthenticated") << QStringLiteral("unauthenticated") << "OK" << false;
@@ -267,7 +268,8 @@ private slots:
     {
         const qint32 today = static_cast<qint32>(QDate(1899, 12, 30).daysTo(Clock::today()));
         ChooseAvHistTemplate(m_state, today - 139);
-        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));
+        QVERIFY(m_state.sAvUrl.contains(
+            QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));
         ChooseAvHistTemplate(m_state, today - 140);
         QVERIFY(m_state.sAvUrl.contains(QStringLiteral("outputsize=full")));
         m_state.bAlphaVpaid = true;
@@ -316,12 +318,16 @@ private slots:
         QFile file(m_dir->filePath(QStringLiteral("records.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QString answer = QStringLiteral("untouched");
-        QVERIFY(GetHist(m_state, session, m_base + QStringLiteral("/tiingo/daily/AA PL/prices?format=csv&token=fake-key"),
-                        &file, QStringLiteral("Apple Inc,AAPL"), answer));
-        QCOMPARE(answer, QStringLiteral("untouched"));
         QVERIFY(GetHist(m_state, session,
-                        m_base + QStringLiteral("/query?function=TIME_SERIES_DAILY&symbol=MSFT&outputsize=compact&apikey=fake-key&datatype=csv"),
-                        &file, QStringLiteral("Microsoft,MSFT"), answer));
+                        m_base + QStringLiteral("/tiingo/daily/AA PL/prices?format=csv&token=fake-key"), &file,
+                        QStringLiteral("Apple Inc,AAPL"), answer));
+        QCOMPARE(answer, QStringLiteral("untouched"));
+        QVERIFY(GetHist(
+            m_state, session,
+            m_base
+                + QStringLiteral(
+                    "/query?function=TIME_SERIES_DAILY&symbol=MSFT&outputsize=compact&apikey=fake-key&datatype=csv"),
+            &file, QStringLiteral("Microsoft,MSFT"), answer));
         file.close();
         const QString tiingo = Sample("tiingo-daily-AAPL.csv");
         const QString av = Sample("av-daily-MSFT.csv");
@@ -336,8 +342,9 @@ private slots:
             if (QList<QByteArray>{"user-agent", "accept", "cache-control", "referer"}.contains(name.toLower()))
                 names.append(QString::fromLatin1(name.toLower() + '=' + value));
         }
-        QCOMPARE(names, (QStringList{QStringLiteral("user-agent=") + Version::UserAgent().trimmed(), QStringLiteral("accept=*/*"),
-                                     QStringLiteral("cache-control=no-cache"), QStringLiteral("referer=same-Origin")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("user-agent=") + Version::UserAgent().trimmed(),
+                                     QStringLiteral("accept=*/*"), QStringLiteral("cache-control=no-cache"),
+                                     QStringLiteral("referer=same-Origin")}));
     }
 
     // Without a file the answer comes back; the counter follows the selected source, not the host
@@ -374,8 +381,8 @@ private slots:
             QSKIP("no /dev/full on this system");
         HttpSession session;
         QString answer;
-        QVERIFY(!GetHist(m_state, session, m_base + QStringLiteral("/api/eod/AAPL.US?api_token=fake-key&fmt=csv"), &full,
-                         QStringLiteral("Apple,AAPL.US"), answer));
+        QVERIFY(!GetHist(m_state, session, m_base + QStringLiteral("/api/eod/AAPL.US?api_token=fake-key&fmt=csv"),
+                         &full, QStringLiteral("Apple,AAPL.US"), answer));
         QVERIFY(answer.isEmpty());
         const QString log = errorLog();
         QVERIFY(log.contains(QStringLiteral("DownloadBas.GetHist")));
@@ -385,7 +392,8 @@ private slots:
 
     void rateLimitHeaders()
     {
-        const QString block = QStringLiteral("Content-Type: text/csv\r\nx-api-ratelimit-remaining: 42\r\nX-Quota-Remaining: 7");
+        const QString block =
+            QStringLiteral("Content-Type: text/csv\r\nx-api-ratelimit-remaining: 42\r\nX-Quota-Remaining: 7");
         Select(m_state, Source::MarketData);
         ReadRateLimitHeaders(m_state, block);
         QCOMPARE(m_state.sMktDataRateLimitRemaining, QStringLiteral("x-api-ratelimit-remaining: 42"));
@@ -402,7 +410,8 @@ private slots:
 
     void recordFailedCode()
     {
-        RecordFailedCode(m_state, QStringLiteral("Apple Inc,AAPL"), QStringLiteral("{\"s\":\"no_data\",\"x\":1}\r\nmore"));
+        RecordFailedCode(m_state, QStringLiteral("Apple Inc,AAPL"),
+                         QStringLiteral("{\"s\":\"no_data\",\"x\":1}\r\nmore"));
         QCOMPARE(m_state.sMissingQuotes, QStringLiteral("\r\nAAPL,Apple Inc{\"s\":\"no_data\", \"x\":1} more"));
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(61)});
 
@@ -410,7 +419,8 @@ private slots:
         RecordFailedCode(m_state, QStringLiteral("Microsoft,MSFT"), QStringLiteral("Ticker Not Found."));
         RecordFailedCode(m_state, QStringLiteral("IBM Corp,IBM"), QStringLiteral("token=fake-key"));
         QCOMPARE(m_dialogs->questions.size(), 2);
-        QVERIFY(m_state.sMissingQuotes.endsWith(QStringLiteral("\r\nMSFT,MicrosoftTicker Not Found.\r\nIBM,IBM Corptoken=********")));
+        QVERIFY(m_state.sMissingQuotes.endsWith(
+            QStringLiteral("\r\nMSFT,MicrosoftTicker Not Found.\r\nIBM,IBM Corptoken=********")));
 
         m_state.bNoDataDontAsk = false;
         m_state.bShowNoQuotes = false;
@@ -425,11 +435,16 @@ private slots:
         QTest::addColumn<QString>("suffix");  // the exchange part EODHD codes carry
         for (bool latest : {false, true}) {
             const char* mode = latest ? " latest" : " historical";
-            QTest::newRow(QByteArray(QByteArray("tiingo") + mode).constData()) << int(Source::Tiingo) << latest << QString();
-            QTest::newRow(QByteArray(QByteArray("alpha vantage") + mode).constData()) << int(Source::AlphaVantage) << latest << QString();
-            QTest::newRow(QByteArray(QByteArray("market data") + mode).constData()) << int(Source::MarketData) << latest << QString();
-            QTest::newRow(QByteArray(QByteArray("marketstack") + mode).constData()) << int(Source::MarketStack) << latest << QString();
-            QTest::newRow(QByteArray(QByteArray("eodhd") + mode).constData()) << int(Source::EodHd) << latest << QStringLiteral(".US");
+            QTest::newRow(QByteArray(QByteArray("tiingo") + mode).constData())
+                << int(Source::Tiingo) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("alpha vantage") + mode).constData())
+                << int(Source::AlphaVantage) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("market data") + mode).constData())
+                << int(Source::MarketData) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("marketstack") + mode).constData())
+                << int(Source::MarketStack) << latest << QString();
+            QTest::newRow(QByteArray(QByteArray("eodhd") + mode).constData())
+                << int(Source::EodHd) << latest << QStringLiteral(".US");
         }
     }
 
@@ -442,7 +457,8 @@ private slots:
         QFETCH(QString, suffix);
         QStringList entries;
         for (const char* code : {"AAPL", "IBM", "MSFT", "NVDA", "ORCL"})
-            entries.append(QString::fromLatin1(code) + suffix + QStringLiteral(",Name of ") + QString::fromLatin1(code));
+            entries.append(QString::fromLatin1(code) + suffix + QStringLiteral(",Name of ")
+                           + QString::fromLatin1(code));
         PrepareRun(m_state, static_cast<Source>(source), latest, entries);
         RecordingRunView view;
         HttpSession session;
@@ -534,7 +550,8 @@ private slots:
         QCOMPARE(m_state.sMissingQuotes.count(CrLf), kept ? 0 : 1);
         const QString log = errorLog();
         QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
-        for (const QString& shown : {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
+        for (const QString& shown :
+             {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
             QVERIFY2(!shown.contains(Key), qPrintable(shown));
     }
 
@@ -575,8 +592,9 @@ private slots:
     void stopDuringSlowRequest()
     {
         m_provider->setFault(QStringLiteral("IBM"), QStringLiteral("slow:5000"));
-        PrepareRun(m_state, Source::EodHd, false,
-                   {QStringLiteral("AAPL.US,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT.US,Microsoft")});
+        PrepareRun(
+            m_state, Source::EodHd, false,
+            {QStringLiteral("AAPL.US,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT.US,Microsoft")});
         RecordingRunView view;
         QTimer::singleShot(300, this, [this] { m_state.bStop = true; });
         m_dialogs->answers.enqueue({2, false});
@@ -634,7 +652,8 @@ private slots:
         const QString folder = m_state.strTempPad;
         QString first;
         QVERIFY(GetFileName_yymmdd(1, 2, 2024, folder, first));
-        QVERIFY2(QRegularExpression(QStringLiteral("^20240201_18;0\\d;\\d\\d\\.csv$")).match(first).hasMatch(), qPrintable(first));
+        QVERIFY2(QRegularExpression(QStringLiteral("^20240201_18;0\\d;\\d\\d\\.csv$")).match(first).hasMatch(),
+                 qPrintable(first));
         QFile taken(folder + first);
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.close();

@@ -54,7 +54,8 @@ QByteArray HeadlessHome::read(const QString& relative) const
 
 void HeadlessHome::writeSettings(const QStringList& lines) const
 {
-    write(QStringLiteral(".config/Pricegleaner/settings.ini"), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    write(QStringLiteral(".config/Pricegleaner/settings.ini"),
+          (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 void HeadlessHome::writeList(const QString& name, const QStringList& entries) const
@@ -63,11 +64,12 @@ void HeadlessHome::writeList(const QString& name, const QStringList& entries) co
           entries.join(QStringLiteral("\r\n")).toUtf8());
 }
 
-void HeadlessHome::prepare(QProcess& program, const QStringList& arguments, const QString& endpoint, const QString& now) const
+void HeadlessHome::prepare(QProcess& program, const QStringList& arguments, const QString& endpoint,
+                           const QString& now) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_DIRS",
-                                 "XDG_DATA_DIRS", "PRICEGLEANER_NOW"})
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DOCUMENTS_DIR",
+                                 "XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "PRICEGLEANER_NOW"})
         env.remove(QString::fromLatin1(variable));
     env.insert(QStringLiteral("HOME"), m_dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
@@ -142,7 +144,8 @@ QString FileDifference(const QMap<QString, QByteArray>& actual, const QMap<QStri
         const qsizetype start = want.lastIndexOf('\n', at - 1) + 1;
         auto lineAt = [start](const QByteArray& bytes) {
             const qsizetype end = bytes.indexOf('\n', start);
-            return QString::fromUtf8(bytes.mid(start, end < 0 ? -1 : end - start + 1).toPercentEncoding(" ,.;:-_'()<>/"));
+            return QString::fromUtf8(
+                bytes.mid(start, end < 0 ? -1 : end - start + 1).toPercentEncoding(" ,.;:-_'()<>/"));
         };
         return QStringLiteral("%1 differs at line %2 (byte %3):\n  actual:   %4\n  expected: %5")
             .arg(it.key())

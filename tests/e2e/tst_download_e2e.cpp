@@ -26,8 +26,8 @@ const QString EveningOfJan31 = QStringLiteral("2024-01-31T18:00:00");
 const QString EveningOfFeb1 = QStringLiteral("2024-02-01T18:00:00");
 
 struct Source {
-    const char* name;          // as in the case names
-    QStringList arguments;     // the "/src" parameters
+    const char* name;       // as in the case names
+    QStringList arguments;  // the "/src" parameters
 };
 // EODHD is not accepted by the command-line check, but the evaluation reads the last "/src".
 const Source Sources[] = {
@@ -149,9 +149,10 @@ std::vector<Case> MatrixCases()
     for (const Source& source : Sources)
         for (const Mode& mode : Modes)
             for (const Arrangement& arrangement : Arrangements)
-                cases.push_back({QStringLiteral("%1-%2-%3").arg(QLatin1String(source.name), QLatin1String(mode.name),
-                                                                QLatin1String(arrangement.name)),
-                                 ListArguments(source.arguments, mode.arguments), arrangement.settings, mode.now});
+                cases.push_back(
+                    {QStringLiteral("%1-%2-%3")
+                         .arg(QLatin1String(source.name), QLatin1String(mode.name), QLatin1String(arrangement.name)),
+                     ListArguments(source.arguments, mode.arguments), arrangement.settings, mode.now});
     return cases;
 }
 
@@ -166,17 +167,29 @@ std::vector<Case> SpecialCases()
         {QStringLiteral("tiingo-january-stock"), ListArguments(tiingo, january), stock, EveningOfJan31},
         // A code the source does not know between two good ones: the others are written and the
         // historical "no quotes" log names it.
-        {QStringLiteral("failing-code"), ListArguments(tiingo, Modes[0].arguments), stock + noQuotesLog, EveningOfJan31, 0,
-         {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("NOPE,No Such Company"), QStringLiteral("MSFT,Microsoft Corp")}},
+        {QStringLiteral("failing-code"),
+         ListArguments(tiingo, Modes[0].arguments),
+         stock + noQuotesLog,
+         EveningOfJan31,
+         0,
+         {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("NOPE,No Such Company"),
+          QStringLiteral("MSFT,Microsoft Corp")}},
         // Server error, reset connection, binary answer and an empty data set among good codes in
         // a latest-quotes run: the run goes on without Stop and the day log names the failures.
-        {QStringLiteral("partial-failure"), ListArguments({QStringLiteral("/src,mktstack")}, Modes[1].arguments),
-         Arrangements[2].settings + noQuotesLog, EveningOfJan31, 0,
+        {QStringLiteral("partial-failure"),
+         ListArguments({QStringLiteral("/src,mktstack")}, Modes[1].arguments),
+         Arrangements[2].settings + noQuotesLog,
+         EveningOfJan31,
+         0,
          {QStringLiteral("BOOM,Boom Corp"), QStringLiteral("AAPL,Apple Inc"), QStringLiteral("CUT,Cut Ltd"),
           QStringLiteral("JUNK,Junk Inc"), QStringLiteral("VOID,Void Co"), QStringLiteral("MSFT,Microsoft Corp")},
          {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n"), QStringLiteral("Source = Market Stack\r\n")}},
         // Nothing at all to write: exit code 1 and the log.
-        {QStringLiteral("no-quotes"), ListArguments(tiingo, Modes[0].arguments), stock + noQuotesLog, EveningOfJan31, 1,
+        {QStringLiteral("no-quotes"),
+         ListArguments(tiingo, Modes[0].arguments),
+         stock + noQuotesLog,
+         EveningOfJan31,
+         1,
          {QStringLiteral("NOPE,No Such Company"), QStringLiteral("BOOM,Boom Corp")}},
         // The raw download kept in the storage folder, "csv" in its name turned into the extension.
         {QStringLiteral("raw-data"), ListArguments({QStringLiteral("/src,av")}, Modes[2].arguments),
@@ -285,8 +298,9 @@ void tst_DownloadE2e::judge()
     if (!c.errorLog.isEmpty()) {
         const QByteArray errorLog = documented.take(errorLogName);
         for (const QString& line : c.errorLog)
-            QVERIFY2(errorLog.contains(line.toUtf8()), qPrintable(QStringLiteral("error log without \"%1\":\n%2")
-                                                                     .arg(line, QString::fromUtf8(errorLog))));
+            QVERIFY2(
+                errorLog.contains(line.toUtf8()),
+                qPrintable(QStringLiteral("error log without \"%1\":\n%2").arg(line, QString::fromUtf8(errorLog))));
     }
     const QString quotes = FileDifference(stored, FilesIn(expected + QStringLiteral("/quotes")));
     const QString documents = FileDifference(documented, FilesIn(expected + QStringLiteral("/Documents")));
@@ -303,8 +317,9 @@ void tst_DownloadE2e::judge()
     }
     QVERIFY2(quotes.isEmpty(), qPrintable(QStringLiteral("storage folder: ") + quotes));
     QVERIFY2(documents.isEmpty(), qPrintable(QStringLiteral("documents folder: ") + documents));
-    QVERIFY2(outcome.run.exitCode == c.exitCode,
-             qPrintable(QStringLiteral("exit code %1, expected %2\n%3").arg(outcome.run.exitCode).arg(c.exitCode).arg(log)));
+    QVERIFY2(
+        outcome.run.exitCode == c.exitCode,
+        qPrintable(QStringLiteral("exit code %1, expected %2\n%3").arg(outcome.run.exitCode).arg(c.exitCode).arg(log)));
     // No run leaves its temporary download behind.
     QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
 }

@@ -34,8 +34,8 @@ public:
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_dir.path());
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY",
-                                     "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* variable :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(variable));
         env.insert(QStringLiteral("TEMP"), m_dir.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -74,7 +74,8 @@ void tst_E2eStartup::firstAndSecondStart()
 
     const QByteArray settings = home.read(QStringLiteral(".config/Pricegleaner/settings.ini"));
     QCOMPARE(settings.count("\r\n"), 58);  // 57 lines and the closing empty line
-    QVERIFY(settings.startsWith("OpslagPad=" + home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8()));
+    QVERIFY(
+        settings.startsWith("OpslagPad=" + home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8()));
     QCOMPARE(QFile::permissions(home.path(QStringLiteral(".config/Pricegleaner/settings.ini"))) & 0x0077, 0);
     QVERIFY(QDir(home.path(QStringLiteral(".local/share/Pricegleaner"))).exists());
     QVERIFY(QDir(home.path(QStringLiteral("Documents/Pricegleaner Downloads"))).exists());
@@ -91,7 +92,8 @@ void tst_E2eStartup::errorLogIsMovedAside()
     home.write(QStringLiteral("Documents/PricegleanerError.log"), "an error of the last run\r\n");
     home.start();
     QVERIFY(!QFile::exists(home.path(QStringLiteral("Documents/PricegleanerError.log"))));
-    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("an error of the last run\r\n"));
+    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")),
+             QByteArray("an error of the last run\r\n"));
 }
 
 void tst_E2eStartup::versionAndHelp()

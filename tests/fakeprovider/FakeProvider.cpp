@@ -69,7 +69,8 @@ std::optional<FakeProvider::Call> Route(const QUrl& url)
     if (path == QStringLiteral("/query"))
         return AvCall(q);
     if (path.startsWith(QStringLiteral("/v1/stocks/candles/D/")))
-        return Call{QStringLiteral("mktdata"), QStringLiteral("mktdata-candles"), PathPart(path, 5), value("token"), false};
+        return Call{QStringLiteral("mktdata"), QStringLiteral("mktdata-candles"), PathPart(path, 5), value("token"),
+                    false};
     if (path == QStringLiteral("/v2/eod"))
         return Call{mktstack, QStringLiteral("mktstack-eod"), value("symbols"), value("access_key"), false};
     if (path == QStringLiteral("/v2/intraday"))
@@ -103,14 +104,16 @@ FakeProvider::Reply WrongKey(const QString& source)
     if (source == QStringLiteral("tiingo"))
         return Make(401, "Unauthorized", Json, R"({"detail":"Invalid token."})");
     if (source == QStringLiteral("av"))
-        return Make(200, "OK", Json,
-                    "{\n    \"Error Message\": \"the parameter apikey is invalid or missing. Please claim your free API "
-                    "key on (https://www.alphavantage.co/support/#api-key).\"\n}");
+        return Make(
+            200, "OK", Json,
+            "{\n    \"Error Message\": \"the parameter apikey is invalid or missing. Please claim your free API "
+            "key on (https://www.alphavantage.co/support/#api-key).\"\n}");
     if (source == QStringLiteral("mktdata"))
         return Make(401, "Unauthorized", Json, R"({"s":"error","errmsg":"Invalid token header."})");
     if (source == QStringLiteral("mktstack"))
-        return Make(401, "Unauthorized", Json,
-                    R"({"error":{"code":"invalid_access_key","message":"You have not supplied a valid API Access Key."}})");
+        return Make(
+            401, "Unauthorized", Json,
+            R"({"error":{"code":"invalid_access_key","message":"You have not supplied a valid API Access Key."}})");
     return Make(401, "Unauthorized", Text, "Unauthenticated");
 }
 }  // namespace
@@ -193,7 +196,8 @@ FakeProvider::Reply FakeProvider::Answer(const Call& call)
     if (call.key != m_key)
         return WrongKey(call.source);
     const QString fault = m_faults.value(call.symbol.toUpper());
-    Reply reply = fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) ? DataAnswer(call) : FaultAnswer(call, fault);
+    Reply reply =
+        fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) ? DataAnswer(call) : FaultAnswer(call, fault);
     AddQuotaHeaders(call, reply);
     return reply;
 }
@@ -203,8 +207,10 @@ FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
     if (call.search) {
         const bool match = call.symbol.contains(QStringLiteral("app"), Qt::CaseInsensitive);
         if (call.kind == QStringLiteral("av-search"))
-            return Make(200, "OK", Csv, match ? Sample(call.kind, QStringLiteral("apple")) :
-                                                QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
+            return Make(
+                200, "OK", Csv,
+                match ? Sample(call.kind, QStringLiteral("apple"))
+                      : QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
         const QByteArray type = call.kind == QStringLiteral("eodhd-search") ? Json : Csv;
         return Make(200, "OK", type, match ? Sample(call.kind, QStringLiteral("apple")) : QByteArray("[]"));
     }
@@ -238,28 +244,35 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     }
     if (fault == QStringLiteral("unknown")) {
         if (s == QStringLiteral("tiingo"))
-            return Make(404, "Not Found", Json, QByteArray(R"({"detail":"Error: Ticker ')") + call.symbol.toUtf8() + "' not found\"}");
+            return Make(404, "Not Found", Json,
+                        QByteArray(R"({"detail":"Error: Ticker ')") + call.symbol.toUtf8() + "' not found\"}");
         if (s == QStringLiteral("av"))
             return Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("invalid-symbol")));
         if (s == QStringLiteral("mktdata"))
             return Make(404, "Not Found", Json, R"({"s":"no_data"})");
         if (s == QStringLiteral("mktstack"))
-            return Make(422, "Unprocessable Entity", Json, Sample(QStringLiteral("mktstack-error"), QStringLiteral("unknown-symbol")));
+            return Make(422, "Unprocessable Entity", Json,
+                        Sample(QStringLiteral("mktstack-error"), QStringLiteral("unknown-symbol")));
         if (call.kind == QStringLiteral("eodhd-realtime"))
-            return Make(200, "OK", Csv, "code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p\n"
-                                            + call.symbol.toUtf8() + ",NA,0,NA,NA,NA,NA,NA,NA,NA,NA\n");
-        return Make(404, "Not Found", "text/html", Sample(QStringLiteral("eodhd-error"), QStringLiteral("unknown-ticker")));
+            return Make(200, "OK", Csv,
+                        "code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p\n"
+                            + call.symbol.toUtf8() + ",NA,0,NA,NA,NA,NA,NA,NA,NA,NA\n");
+        return Make(404, "Not Found", "text/html",
+                    Sample(QStringLiteral("eodhd-error"), QStringLiteral("unknown-ticker")));
     }
     if (fault == QStringLiteral("ratelimit")) {
         if (s == QStringLiteral("tiingo"))
-            return Make(429, "Too Many Requests", Json, Sample(QStringLiteral("tiingo-error"), QStringLiteral("ratelimit")));
+            return Make(429, "Too Many Requests", Json,
+                        Sample(QStringLiteral("tiingo-error"), QStringLiteral("ratelimit")));
         if (s == QStringLiteral("av"))
             return Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("ratelimit")));
         if (s == QStringLiteral("mktdata"))
-            return Make(429, "Too Many Requests", Json, Sample(QStringLiteral("mktdata-error"), QStringLiteral("ratelimit")));
-        if (s == QStringLiteral("mktstack"))
             return Make(429, "Too Many Requests", Json,
-                        R"({"error":{"code":"rate_limit_reached","message":"You have exceeded the maximum rate limitation allowed on your subscription plan."}})");
+                        Sample(QStringLiteral("mktdata-error"), QStringLiteral("ratelimit")));
+        if (s == QStringLiteral("mktstack"))
+            return Make(
+                429, "Too Many Requests", Json,
+                R"({"error":{"code":"rate_limit_reached","message":"You have exceeded the maximum rate limitation allowed on your subscription plan."}})");
         return Make(402, "Payment Required", Text, "You exceeded your daily API requests limit.");
     }
     // reset, silent and truncated act on the connection; the answer itself is the normal one.

@@ -15,11 +15,16 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any)."), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("The API key accepted for every source."), QStringLiteral("KEY"), QStringLiteral("fake-key"));
-    const QCommandLineOption quota(QStringLiteral("quota"), QStringLiteral("Requests allowed per source."), QStringLiteral("N"), QStringLiteral("100"));
-    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("Folder of sample answers."), QStringLiteral("FOLDER"), QStringLiteral(FAKEPROVIDER_SAMPLES));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Make CODE fail with KIND."), QStringLiteral("CODE=KIND"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("The API key accepted for every source."),
+                                 QStringLiteral("KEY"), QStringLiteral("fake-key"));
+    const QCommandLineOption quota(QStringLiteral("quota"), QStringLiteral("Requests allowed per source."),
+                                   QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("Folder of sample answers."),
+                                     QStringLiteral("FOLDER"), QStringLiteral(FAKEPROVIDER_SAMPLES));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Make CODE fail with KIND."),
+                                   QStringLiteral("CODE=KIND"));
     parser.addOptions({port, key, quota, samples, fault});
     parser.process(app);
 

@@ -61,7 +61,8 @@ private slots:
 
     void servesSamplesChecksKeyAndFails()
     {
-        const Got aapl = get(QStringLiteral("/tiingo/daily/AAPL/prices?startDate=2024-01-01&endDate=2024-01-31&format=csv&token=k1"));
+        const Got aapl = get(
+            QStringLiteral("/tiingo/daily/AAPL/prices?startDate=2024-01-01&endDate=2024-01-31&format=csv&token=k1"));
         QCOMPARE(aapl.status, 200);
         QCOMPARE(aapl.body, sample("tiingo-daily-AAPL.csv"));
 

@@ -122,7 +122,8 @@ void tst_EditList::editingEntries()
     QTest::keyClicks(editor->txtCode, QStringLiteral("BRK,B"));
     QTest::keyClicks(editor->txtNaam, QStringLiteral("Berkshire;Hathaway"));
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
-    QCOMPARE(s.list(QStringLiteral("Main List.csv")), QByteArray("PG,Procter\r\nKO,Coca-Cola\r\nBRK.B,Berkshire.Hathaway\r\n"));
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")),
+             QByteArray("PG,Procter\r\nKO,Coca-Cola\r\nBRK.B,Berkshire.Hathaway\r\n"));
     QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("BRK.B,Berkshire.Hathaway"));
     QCOMPARE(s.window->cboFonds->count(), 3);
     QCOMPARE(s.dialogs.notifications.last(), s.state.text(235));
@@ -140,7 +141,8 @@ void tst_EditList::editingEntries()
     QTest::mouseClick(editor->cmdChange, Qt::LeftButton);
     Choose(editor->cboLijstInhoud, QStringLiteral("KO,Coca-Cola"));
     QTest::mouseClick(editor->cmdDelete, Qt::LeftButton);
-    QCOMPARE(s.list(QStringLiteral("Main List.csv")), QByteArray("PG,Procter & Gamble\r\nBRK.B,Berkshire.Hathaway\r\n"));
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")),
+             QByteArray("PG,Procter & Gamble\r\nBRK.B,Berkshire.Hathaway\r\n"));
     QCOMPARE(Items(s.window->cboFonds),
              (QStringList{QStringLiteral("BRK.B,Berkshire.Hathaway"), QStringLiteral("PG,Procter & Gamble")}));
 
@@ -158,7 +160,8 @@ void tst_EditList::editingEntries()
     s.home.write(QStringLiteral("good.txt"), "C,3\nD,4\n");
     AnswerFileDialog(s.home.path(QStringLiteral("bad.csv")));
     QTest::mouseClick(editor->cmdAddFile, Qt::LeftButton);
-    QCOMPARE(s.dialogs.notifications.last(), QStringLiteral("A comma is missing on line 3. The file has not been added."));
+    QCOMPARE(s.dialogs.notifications.last(),
+             QStringLiteral("A comma is missing on line 3. The file has not been added."));
     AnswerFileDialog(s.home.path(QStringLiteral("good.txt")));
     QTest::mouseClick(editor->cmdAddFile, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\nC,3\r\nD,4\r\n"));
@@ -191,8 +194,9 @@ void tst_EditList::managingLists()
     QCOMPARE(s.list(QStringLiteral("Tech List.csv")), QByteArray("\r\n"));
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
     QCOMPARE(editor->cboLijstInhoud->count(), 0);
-    QCOMPARE(Items(s.window->cboDownloadList), (QStringList{QStringLiteral("Main List.csv"), QStringLiteral("Other List.csv"),
-                                                            QStringLiteral("Tech List.csv")}));
+    QCOMPARE(Items(s.window->cboDownloadList),
+             (QStringList{QStringLiteral("Main List.csv"), QStringLiteral("Other List.csv"),
+                          QStringLiteral("Tech List.csv")}));
     QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
 
     // Renaming the main window's list: a typed "/" never arrives; both selectors follow the name.
@@ -221,7 +225,8 @@ void tst_EditList::managingLists()
     Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
     QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
     QVERIFY(!QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
-    QCOMPARE(Items(editor->cboDownloadList), (QStringList{QStringLiteral("Core List.csv"), QStringLiteral("Tech List.csv")}));
+    QCOMPARE(Items(editor->cboDownloadList),
+             (QStringList{QStringLiteral("Core List.csv"), QStringLiteral("Tech List.csv")}));
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
     QCOMPARE(Items(s.window->cboDownloadList), Items(editor->cboDownloadList));
     QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));

@@ -37,7 +37,10 @@ struct Lists {
         QDir().mkpath(state.sDownloadListPath);
         home.write(QStringLiteral("help/30.html"), "<p>lists</p>");
     }
-    void list(const QString& name, const QByteArray& bytes) const { home.write(QStringLiteral("lists/") + name, bytes); }
+    void list(const QString& name, const QByteArray& bytes) const
+    {
+        home.write(QStringLiteral("lists/") + name, bytes);
+    }
     QByteArray file(const QString& name) const { return home.read(QStringLiteral("lists/") + name); }
     bool exists(const QString& name) const { return QFile::exists(state.sDownloadListPath + name); }
     // The main window after start-up with the given list selected.
@@ -90,18 +93,30 @@ void tst_Lists::correctsOneFaultPerEntryAndRead_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("corrected");  // after one check; equal to `text` when nothing changes
-    QTest::newRow("clean") << "AAPL,Apple Inc\r\nBRK.B,Berkshire" << "AAPL,Apple Inc\r\nBRK.B,Berkshire";
-    QTest::newRow("one line end at the end stays") << "AAPL,Apple\r\n" << "AAPL,Apple\r\n";
-    QTest::newRow("bare code stays") << "MSFT\r\nKO,Coca-Cola" << "MSFT\r\nKO,Coca-Cola";
-    QTest::newRow("leading line break stays") << "\r\nKO,Coca-Cola" << "\r\nKO,Coca-Cola";
-    QTest::newRow("second comma") << "ABC,Alpha, Inc." << "ABC,Alpha; Inc.";
-    QTest::newRow("third field and trailing comma") << "C,Name,Third," << "C,Name;Third";
-    QTest::newRow("commas only") << ",,," << "";
-    QTest::newRow("colon in code") << "BRK:B,Berkshire" << "BRK-B,Berkshire";
-    QTest::newRow("first reserved kind only") << "A<B>,Name>" << "A-B>,Name>";
-    QTest::newRow("quotes before reserved") << "X,\"Quoted\" Name?" << "X,Quoted Name?";
-    QTest::newRow("several commas: commas only") << "A,B,\"C\"" << "A,B;\"C\"";
-    QTest::newRow("blank lines") << "A,1\r\n\r\n\r\nB,2\r\n" << "A,1\r\nB,2";
+    QTest::newRow("clean") << "AAPL,Apple Inc\r\nBRK.B,Berkshire"
+                           << "AAPL,Apple Inc\r\nBRK.B,Berkshire";
+    QTest::newRow("one line end at the end stays") << "AAPL,Apple\r\n"
+                                                   << "AAPL,Apple\r\n";
+    QTest::newRow("bare code stays") << "MSFT\r\nKO,Coca-Cola"
+                                     << "MSFT\r\nKO,Coca-Cola";
+    QTest::newRow("leading line break stays") << "\r\nKO,Coca-Cola"
+                                              << "\r\nKO,Coca-Cola";
+    QTest::newRow("second comma") << "ABC,Alpha, Inc."
+                                  << "ABC,Alpha; Inc.";
+    QTest::newRow("third field and trailing comma") << "C,Name,Third,"
+                                                    << "C,Name;Third";
+    QTest::newRow("commas only") << ",,,"
+                                 << "";
+    QTest::newRow("colon in code") << "BRK:B,Berkshire"
+                                   << "BRK-B,Berkshire";
+    QTest::newRow("first reserved kind only") << "A<B>,Name>"
+                                              << "A-B>,Name>";
+    QTest::newRow("quotes before reserved") << "X,\"Quoted\" Name?"
+                                            << "X,Quoted Name?";
+    QTest::newRow("several commas: commas only") << "A,B,\"C\""
+                                                 << "A,B;\"C\"";
+    QTest::newRow("blank lines") << "A,1\r\n\r\n\r\nB,2\r\n"
+                                 << "A,1\r\nB,2";
     QTest::newRow("LF-only text read as CR LF") << WithCrLf(QStringLiteral("A,1\n\nB:2,x\n")) << "A,1\r\nB-2,x";
 }
 
@@ -142,7 +157,8 @@ void tst_Lists::mangledListIsWrittenBackOnceCleanListNever()
     bool read = false;
     QString text = ReadListFile(l.state, name, read);
     QVERIFY(read && CheckDownloadList(l.state, text, name));
-    const QByteArray corrected = "AAPL,Apple Inc\r\nMSFT-X,Microsoft\r\nABC,Alpha; Inc.\r\nC,N;F\r\nBARE\r\nKO,Coca-Cola";
+    const QByteArray corrected =
+        "AAPL,Apple Inc\r\nMSFT-X,Microsoft\r\nABC,Alpha; Inc.\r\nC,N;F\r\nBARE\r\nKO,Coca-Cola";
     QCOMPARE(text.toUtf8(), corrected);
     QCOMPARE(l.file(name), corrected + "\r\n");
     QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(249)});
@@ -213,7 +229,8 @@ void tst_Lists::emptyFolderGetsTheDefaultList()
     QCOMPARE(bytes.count("\r\n"), 30);
     QVERIFY(bytes.startsWith("AAPL,Apple Inc\r\nAMGN,Amgen Inc\r\n"));
     QVERIFY(bytes.endsWith("\r\nVZ,Verizon Communications Inc\r\nWMT,Walmart Inc\r\n"));
-    QVERIFY(bytes.contains("\r\nJNJ,Johnson & Johnson\r\nJPM,JPMorgan Chase & Co\r\nKO,Coca-Cola Co\r\nMCD,McDonald's Corp\r\n"));
+    QVERIFY(bytes.contains(
+        "\r\nJNJ,Johnson & Johnson\r\nJPM,JPMorgan Chase & Co\r\nKO,Coca-Cola Co\r\nMCD,McDonald's Corp\r\n"));
     QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(69)});
     QCOMPARE(l.shell.opened.size(), 1);
     QVERIFY(l.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/30.html")));
@@ -341,8 +358,8 @@ void tst_Lists::editorEntries()
     QCOMPARE(l.dialogs.notifications.last(), l.state.text(237));
     QCOMPARE(l.file(QStringLiteral("Main List.csv")), QByteArray("KO,Coca-Cola\r\nBA,Co\r\nAA,Co\r\n"));
     QCOMPARE(e.currentEntry(), 2);
-    QCOMPARE(l.state.cboFondsItems, (QStringList{QStringLiteral("AA,Co"), QStringLiteral("BA,Co"),
-                                                 QStringLiteral("KO,Coca-Cola")}));
+    QCOMPARE(l.state.cboFondsItems,
+             (QStringList{QStringLiteral("AA,Co"), QStringLiteral("BA,Co"), QStringLiteral("KO,Coca-Cola")}));
 
     // A bare code is shown in the code box with a warning.
     l.list(QStringLiteral("Main List.csv"), "MSFT\r\n");
@@ -386,7 +403,8 @@ void tst_Lists::editorFilesOfCodes()
     e.SelectList(0);
     QCOMPARE(e.currentName(), QStringLiteral("Empty List.csv"));
     e.AddFile(l.home.path(QStringLiteral("codes-lf.txt")));
-    QCOMPARE(l.file(QStringLiteral("Empty List.csv")), QByteArray("SAP.DE,SAP SE\r\nASML.AS,ASML Holding\r\nSHEL.L,Shell plc\r\n"));
+    QCOMPARE(l.file(QStringLiteral("Empty List.csv")),
+             QByteArray("SAP.DE,SAP SE\r\nASML.AS,ASML Holding\r\nSHEL.L,Shell plc\r\n"));
     QCOMPARE(l.state.cboFondsItems.size(), 4);
 }
 
@@ -471,9 +489,9 @@ void tst_Lists::editorOpenCases()
     e.DeleteList();
     QVERIFY(e.names().isEmpty());
     l.dialogs.notifications.clear();
-    for (const auto& act : std::initializer_list<std::function<void()>>{
-             [&] { e.DeleteList(); }, [&] { e.Rename(QStringLiteral("X")); },
-             [&] { e.Add(QStringLiteral("X"), QStringLiteral("1")); }}) {
+    for (const auto& act :
+         std::initializer_list<std::function<void()>>{[&] { e.DeleteList(); }, [&] { e.Rename(QStringLiteral("X")); },
+                                                      [&] { e.Add(QStringLiteral("X"), QStringLiteral("1")); }}) {
         act();
         QCOMPARE(l.dialogs.notifications.last(), QStringLiteral("No download list is selected."));
     }

@@ -241,7 +241,8 @@ void tst_Messages::help()
 
     h.home.write(QStringLiteral("program/help/English/100.html"), "<html></html>");
     QCOMPARE(ShowHelp(h.state, 100), 1);
-    QCOMPARE(h.shell.opened.value(0), QUrl::fromLocalFile(h.home.path(QStringLiteral("program/help/English/100.html"))));
+    QCOMPARE(h.shell.opened.value(0),
+             QUrl::fromLocalFile(h.home.path(QStringLiteral("program/help/English/100.html"))));
 }
 
 void tst_Messages::splitMessage_data()
@@ -252,8 +253,7 @@ void tst_Messages::splitMessage_data()
     const QString forty = QStringLiteral("abcdefghijklmnopqrstuv wxyzabcdefghijklm");
     QCOMPARE(forty.size(), 40);
     QTest::newRow("blank after the middle") << forty << forty.left(23) + QStringLiteral("\r\n") + forty.mid(23);
-    QTest::newRow("no blank from the middle on") << QStringLiteral("a bcdefghij")
-                                                 << QStringLiteral("\r\na bcdefghij");
+    QTest::newRow("no blank from the middle on") << QStringLiteral("a bcdefghij") << QStringLiteral("\r\na bcdefghij");
     QTest::newRow("one character") << QStringLiteral("x") << QStringLiteral("\r\nx");
 }
 

@@ -39,7 +39,10 @@ struct Reading {
         hooks.centredPosition = [] { return std::pair<int, int>{4500, 3000}; };
         return hooks;
     }
-    void writeSettings(const QByteArray& bytes) { home.write(QStringLiteral("config/Pricegleaner/settings.ini"), bytes); }
+    void writeSettings(const QByteArray& bytes)
+    {
+        home.write(QStringLiteral("config/Pricegleaner/settings.ini"), bytes);
+    }
     QByteArray settings() const { return home.read(QStringLiteral("config/Pricegleaner/settings.ini")); }
     QByteArray errorLog() const { return home.read(QStringLiteral("Documents/PricegleanerError.log")); }
 };
@@ -87,15 +90,18 @@ void tst_Settings::lookup_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("index");
-    const QStringList file{QStringLiteral("Header=a=b"), QStringLiteral("Show notifications =0"),
-                           QStringLiteral("tiingo api key=lower"), QStringLiteral("Tiingo API key=first"),
-                           QStringLiteral("Tiingo API key=second"), QStringLiteral("no separator here"),
+    const QStringList file{QStringLiteral("Header=a=b"),
+                           QStringLiteral("Show notifications =0"),
+                           QStringLiteral("tiingo api key=lower"),
+                           QStringLiteral("Tiingo API key=first"),
+                           QStringLiteral("Tiingo API key=second"),
+                           QStringLiteral("no separator here"),
                            QStringLiteral("Empty=")};
-    QTest::newRow("first line of a twice-given key") << file << QStringLiteral("Tiingo API key") << true
-                                                     << QStringLiteral("first") << 3;
+    QTest::newRow("first line of a twice-given key")
+        << file << QStringLiteral("Tiingo API key") << true << QStringLiteral("first") << 3;
     QTest::newRow("value ends at a second =") << file << QStringLiteral("Header") << true << QStringLiteral("a") << 0;
-    QTest::newRow("blank before = belongs to the key") << file << QStringLiteral("Show notifications") << false
-                                                       << QString() << -1;
+    QTest::newRow("blank before = belongs to the key")
+        << file << QStringLiteral("Show notifications") << false << QString() << -1;
     QTest::newRow("letter case matters") << file << QStringLiteral("Tiingo API Key") << false << QString() << -1;
     QTest::newRow("present but empty") << file << QStringLiteral("Empty") << true << QString() << 6;
     QTest::newRow("empty key") << file << QString() << false << QString() << -1;
@@ -232,8 +238,8 @@ void tst_Settings::unusableFilesAreReplaced()
 void tst_Settings::lfOnlyFileReadsLikeCrLf()
 {
     const auto file = [](const QByteArray& end) {
-        return Lines({"Taal=Nederlands", "OpslagPad=/quotes/", "Scheiding=;", "Today=1", "CompleteList=0",
-                      "Fund=3", "Market Stack API key=abcdefghij", "DlSource=MarketStack", "Header=Datum,Slot"},
+        return Lines({"Taal=Nederlands", "OpslagPad=/quotes/", "Scheiding=;", "Today=1", "CompleteList=0", "Fund=3",
+                      "Market Stack API key=abcdefghij", "DlSource=MarketStack", "Header=Datum,Slot"},
                      end);
     };
     Reading crlf;
@@ -303,12 +309,12 @@ void tst_Settings::decimalSignAndDelimiter_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("decimalDot");
     QTest::addColumn<QString>("delimiter");
-    QTest::newRow("comma, spreadsheet with dot") << Lines({"Decimaal=,", "TA-program=Excel , .", "Scheiding=tab"})
-                                                 << true << QStringLiteral("\t");
-    QTest::newRow("comma, spreadsheet with comma") << Lines({"Decimaal=,", "TA-program=Excel ; ,", "Scheiding="})
-                                                   << false << QString();
-    QTest::newRow("comma, other program") << Lines({"Decimaal=,", "TA-program=Plotkeeper"}) << false
-                                          << QStringLiteral(",");
+    QTest::newRow("comma, spreadsheet with dot")
+        << Lines({"Decimaal=,", "TA-program=Excel , .", "Scheiding=tab"}) << true << QStringLiteral("\t");
+    QTest::newRow("comma, spreadsheet with comma")
+        << Lines({"Decimaal=,", "TA-program=Excel ; ,", "Scheiding="}) << false << QString();
+    QTest::newRow("comma, other program")
+        << Lines({"Decimaal=,", "TA-program=Plotkeeper"}) << false << QStringLiteral(",");
     QTest::newRow("comma, no program line") << Lines({"Decimaal=,"}) << true << QStringLiteral(",");
 }
 
@@ -352,8 +358,8 @@ void tst_Settings::counters_data()
         << QStringLiteral("0");
     QTest::newRow("Alpha Vantage yesterday keeps")
         << Lines({"Alpha Vantage Counter=2024-01-30", "Market Stack Used=87"}) << 0 << 5 << QStringLiteral("87");
-    QTest::newRow("Alpha Vantage the day before resets") << Lines({"Alpha Vantage Counter=2024-01-29"}) << 0 << 0
-                                                         << QStringLiteral("100");
+    QTest::newRow("Alpha Vantage the day before resets")
+        << Lines({"Alpha Vantage Counter=2024-01-29"}) << 0 << 0 << QStringLiteral("100");
 }
 
 void tst_Settings::counters()

@@ -14,8 +14,8 @@ public:
 
     void ShowNotification(const QString& message, bool split, bool showLink, const QString& linkCaption,
                           bool leftAlign) override;
-    MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
-                         bool showDontAsk, const QStringList& btnText) override;
+    MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn, bool showDontAsk,
+                         const QStringList& btnText) override;
 
     QStringList notifications;  // every message shown, in order
     QStringList questions;      // every prompt asked, in order

@@ -89,7 +89,8 @@ void tst_Texts::namedStrings()
 
 void tst_Texts::commandLineHelp()
 {
-    QVERIFY(CommandLineHelp(QStringLiteral("English")).endsWith(QStringLiteral("\r\navailable lists (with parameter):")));
+    QVERIFY(
+        CommandLineHelp(QStringLiteral("English")).endsWith(QStringLiteral("\r\navailable lists (with parameter):")));
     QVERIFY(CommandLineHelp(QStringLiteral("Nederlands")).contains(QStringLiteral("download \u00e9\u00e9n fonds")));
     for (const char* parameter : {"/src,", "/lst,", "/fnd,", "/td", "/yst", "/date1,", "/date2,", "/mkl", "/?"})
         QVERIFY(CommandLineHelp(QStringLiteral("Nederlands")).contains(QLatin1String(parameter)));
