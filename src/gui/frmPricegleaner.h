@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls and their layout (frmPricegleanerLayout.cpp).
+    void BuildLayout();
     QWidget* BuildDateFrame();
     QWidget* BuildSourceColumn();
     QWidget* BuildBottomFrame();
