@@ -6,11 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
 const QByteArray CrLf("\r\n");
+// Files move through memory in pieces of this size, so that a large file is never held as bytes
+// and as text at once.
+constexpr qsizetype kPiece = qsizetype(1) << 20;
 
 bool NamesFolder(const QString& path)
 {
@@ -32,8 +39,29 @@ AppError FileError(const QFileDevice& file)
     }
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes, std::optional<QFileDevice::Permissions> permissions,
-                ErrorScope& err)
+// Writes the text in the system encoding, piece by piece, followed by the tail bytes. A piece never
+// ends after a high surrogate, so encoding the pieces one by one gives the bytes of the whole.
+bool WriteEncoded(QFileDevice& file, QStringView text, const QByteArray& tail)
+{
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    QByteArray buffer;
+    while (!text.isEmpty()) {
+        qsizetype length = qMin(kPiece, text.size());
+        if (length < text.size() && text[length - 1].isHighSurrogate())
+            --length;
+        const QStringView piece = text.first(length);
+        buffer.resize(encoder.requiredSpace(piece.size()));
+        char* end = encoder.appendToBuffer(buffer.data(), piece);
+        const qsizetype bytes = end - buffer.data();
+        if (file.write(buffer.constData(), bytes) != bytes)
+            return false;
+        text = text.sliced(length);
+    }
+    return file.write(tail) == tail.size();
+}
+
+bool WriteWhole(const QString& path, QStringView text, const QByteArray& tail,
+                std::optional<QFileDevice::Permissions> permissions, ErrorScope& err)
 {
     err.step(30);
     QSaveFile file(path);
@@ -41,7 +69,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, std::optional<QFil
         return err.fail(FileError(file), path);
     // Flushed before commit: a failing flush inside commit() would go unnoticed and the shortened
     // file would take the old one's place.
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (!WriteEncoded(file, text, tail) || !file.flush())
         return err.fail(FileError(file), path);
     if (permissions && !file.setPermissions(*permissions))
         return err.fail(AppError::PermissionDenied(file.errorString()), path);
@@ -74,11 +102,37 @@ bool ReadFileFromDisk(const QString& path, QString& content)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return err.fail(FileError(file), path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return err.fail(FileError(file), path);
-    content = QString::fromLocal8Bit(bytes);
-    return true;
+    // Decoded a piece at a time into one string. Pieces end after a line feed, where no character
+    // is ever split, so decoding them one by one gives the text of the whole; only the first may
+    // begin with a byte order mark that is dropped, as it is at the start of the whole.
+    QStringDecoder first(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QStringDecoder later(QStringDecoder::System,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    content.reserve(qsizetype(qMin<qint64>(file.size(), std::numeric_limits<qsizetype>::max() / 4)));
+    QByteArray buffer;
+    qsizetype carried = 0;
+    bool atStart = true;
+    for (;;) {
+        buffer.resize(carried + kPiece);
+        const qint64 read = file.read(buffer.data() + carried, kPiece);
+        if (read < 0)
+            return err.fail(FileError(file), path);
+        const qsizetype filled = carried + qsizetype(read);
+        const qsizetype cut = read == 0 ? filled : QByteArrayView(buffer).first(filled).lastIndexOf('\n') + 1;
+        if (cut > 0) {
+            QStringDecoder& decoder = atStart ? first : later;
+            const QByteArrayView piece = QByteArrayView(buffer).first(cut);
+            const qsizetype before = content.size();
+            content.resize(before + decoder.requiredSpace(cut));
+            const QChar* end = decoder.appendToBuffer(content.data() + before, piece);
+            content.resize(end - content.constData());
+            atStart = false;
+            std::memmove(buffer.data(), buffer.constData() + cut, size_t(filled - cut));
+        }
+        carried = filled - cut;
+        if (read == 0)
+            return true;
+    }
 }
 
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content)
@@ -87,16 +141,15 @@ bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content
         return false;
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
-    const QByteArray bytes = content.toLocal8Bit();
     switch (mode) {
     case WriteMode::Output:
-        return WriteWhole(path, bytes + CrLf, std::nullopt, err);
+        return WriteWhole(path, content, CrLf, std::nullopt, err);
     case WriteMode::Append:
         err.step(20);
-        return WriteInPlace(path, bytes + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
+        return WriteInPlace(path, content.toLocal8Bit() + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
     case WriteMode::Binary:
         err.step(40);
-        return WriteInPlace(path, bytes, QIODevice::ReadWrite, err);
+        return WriteInPlace(path, content.toLocal8Bit(), QIODevice::ReadWrite, err);
     }
     return false;
 }
@@ -107,7 +160,7 @@ bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::P
         return false;
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
-    return WriteWhole(path, content.toLocal8Bit() + CrLf, permissions, err);
+    return WriteWhole(path, content, CrLf, permissions, err);
 }
 
 QString ReadSettingsFile(const AppState& state, bool& success)

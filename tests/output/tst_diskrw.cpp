@@ -26,6 +26,7 @@ private Q_SLOTS:
     void writeModes();
     void outputKeepsOldFileWhenWriteFails();
     void utf8RoundTrip();
+    void largeFilesMatchWholeConversion();
     void settingsFileIsPrivate();
 
 private:
@@ -86,6 +87,34 @@ void tst_DiskRW::utf8RoundTrip()
     QString back;
     QVERIFY(ReadFileFromDisk(file, back));
     QCOMPARE(back, dutch + QStringLiteral("\r\n"));
+}
+
+// Files of several megabytes, with characters of two to four bytes at every offset, a byte order mark
+// at the start and after a line feed, a line longer than a megabyte, broken sequences and a cut-off
+// character at the very end, read and write exactly as converting them whole does.
+void tst_DiskRW::largeFilesMatchWholeConversion()
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (int i = 0; bytes.size() < 3'500'000; ++i) {
+        bytes += "2024-01-0" + QByteArray::number(i % 9 + 1) + ",\xC3\x89\xC3\xA9n," + QByteArray(i % 5, 'x');
+        bytes += i % 7 == 0 ? "\xF0\x9F\x93\x88" : "\xE2\x82\xAC";
+        bytes += i % 1000 == 0 ? "\xC3\n\xEF\xBB\xBF" : "\r\n";
+    }
+    bytes += QByteArray(1'500'000, 'y') + "\r\n\xE2\x82";
+    m_home->write(QStringLiteral("large.csv"), bytes);
+    QString text;
+    QVERIFY(ReadFileFromDisk(m_home->path(QStringLiteral("large.csv")), text));
+    QCOMPARE(text, QString::fromLocal8Bit(bytes));
+
+    // Once as read, once shifted so that a surrogate pair straddles the mebibyte mark.
+    qsizetype pair = (qsizetype(1) << 20) - 1;
+    while (!text[pair].isHighSurrogate())
+        ++pair;
+    for (const qsizetype shift : {qsizetype(0), pair - ((qsizetype(1) << 20) - 1)}) {
+        const QString written = text.sliced(shift);
+        QVERIFY(WriteFileToDisk(m_home->path(QStringLiteral("written.csv")), WriteMode::Output, written));
+        QCOMPARE(m_home->read(QStringLiteral("written.csv")), written.toLocal8Bit() + "\r\n");
+    }
 }
 
 void tst_DiskRW::settingsFileIsPrivate()
