@@ -81,12 +81,39 @@ void SortOutputText(QString& text, const AppState& state)
 
 void ChangeDotsAndCommas(QString& text, bool decimalDot)
 {
+    bool apostrophe = false;
     if (!decimalDot) {
-        const QString placeholder = QStringLiteral("PuntExtensie");
-        text.replace(kProtectedDot, placeholder);
-        text.replace(u'.', u',');
-        text.replace(placeholder, QStringLiteral("."));
+        // One pass in place, doing what replacing "'.'" by the placeholder "PuntExtensie", every '.'
+        // by ',' and then every "PuntExtensie" by '.' does: no replacement can make or break a
+        // match of another, and the text only shrinks.
+        static constexpr QStringView placeholder = u"PuntExtensie";
+        const QStringView protectedDot = kProtectedDot;
+        const qsizetype size = text.size();
+        QChar* data = text.data();
+        qsizetype to = 0;
+        for (qsizetype from = 0; from < size;) {
+            const QChar c = data[from];
+            const QStringView rest(data + from, size - from);
+            if (c == u'\'' && rest.startsWith(protectedDot)) {
+                data[to++] = u'.';
+                from += protectedDot.size();
+                continue;
+            }
+            if (c == u'P' && rest.startsWith(placeholder)) {
+                data[to++] = u'.';
+                from += placeholder.size();
+                continue;
+            }
+            apostrophe = apostrophe || c == u'\'';
+            data[to++] = c == u'.' ? QChar(u',') : c;
+            ++from;
+        }
+        text.truncate(to);
+    } else {
+        apostrophe = text.contains(u'\'');
     }
+    if (!apostrophe)
+        return;
     if (text.contains(u"','"))
         text.replace(QStringLiteral("','"), QStringLiteral("."));
     else if (text.contains(kProtectedDot))

@@ -29,6 +29,17 @@ struct DateEntry {
     int lastStock = -1;  // the last stock that kept a line of this date
 };
 
+// Column names and "null" need a letter, and nothing below 'A' matches a letter in any case;
+// quote lines are digits, signs and delimiters only.
+bool HasLetter(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c.unicode() >= u'A')
+            return true;
+    }
+    return false;
+}
+
 // One pass over the standard quote text. Every distinct date is looked up once per line and
 // converted once per run; per-date grouping collects each date's lines as they come, so the
 // whole conversion stays linear in the number of lines.
@@ -104,7 +115,9 @@ bool HistConversion::convertLines(const QString& standard)
     ForEachLine(standard, [&](QStringView line) {
         if (stopped)
             return;
-        if (FindHeaderColumns(line, m_state.bAV) > 0)
+        if (!HasLetter(line))
+            dataLine(line);
+        else if (FindHeaderColumns(line, m_state.bAV) > 0)
             header(line);
         else if (!line.contains(u"null"))
             dataLine(line);

@@ -3,6 +3,7 @@
 #include "convert/Dates.h"
 #include "convert/TextScan.h"
 #include "messages/ErrorHandler.h"
+#include "output/FileArrangements.h"
 #include "output/FileNames.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void reservedNames();
     void dedicatedNames_data();
     void dedicatedNames();
+    void dotsAndCommas_data();
+    void dotsAndCommas();
     void noQuotesInRange();
     void stopWritesNothing();
     void failedAppendKeepsTheOldFile();
@@ -572,6 +575,33 @@ void tst_Output::dedicatedNames()
     QFETCH(QString, fileName);
     Apply(m_state, QStringLiteral("parts=") + parts);
     QCOMPARE(MakeDedicatedFileName(m_state, code, name, QStringLiteral("/q/")), QStringLiteral("/q/") + fileName);
+}
+
+// The decimal sign change gives what its three replacements in a row give, also where a
+// protected dot, the placeholder and apostrophes meet.
+void tst_Output::dotsAndCommas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decimalDot");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("comma") << QStringLiteral("BRK'.'B;186.83;1.5") << false << QStringLiteral("BRK.B;186,83;1,5");
+    QTest::newRow("dot") << QStringLiteral("BRK'.'B;186.83") << true << QStringLiteral("BRK.B;186.83");
+    QTest::newRow("placeholder in the text") << QStringLiteral("PuntExtensie 1.5") << false << QStringLiteral(". 1,5");
+    QTest::newRow("protected dot inside the placeholder") << QStringLiteral("Punt'.'Extensie.'.'") << false
+                                                         << QStringLiteral("Punt.Extensie,.");
+    QTest::newRow("placeholder between apostrophes") << QStringLiteral("'PuntExtensie' 2.5") << false << QStringLiteral(". 2,5");
+    QTest::newRow("quoted comma wins") << QStringLiteral("a','b'.'c") << true << QStringLiteral("a.b'.'c");
+    QTest::newRow("overlapping protected dots") << QStringLiteral("'.'.'x") << false << QStringLiteral(".,'x");
+    QTest::newRow("no apostrophe") << QStringLiteral("1.2,3") << true << QStringLiteral("1.2,3");
+}
+
+void tst_Output::dotsAndCommas()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, decimalDot);
+    QFETCH(QString, expected);
+    ChangeDotsAndCommas(text, decimalDot);
+    QCOMPARE(text, expected);
 }
 
 void tst_Output::noQuotesInRange()
