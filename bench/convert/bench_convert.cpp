@@ -59,13 +59,13 @@ QString OtherDownload(const QString& source)
         for (int day = 0; day < kDays; ++day) {
             const QString date = first.addDays(day).toString(u"yyyy-MM-dd");
             if (source == u"mktstack") {
-                text += (day ? QStringLiteral(",") : QString()) +
-                        QStringLiteral("{\"open\":186.06,\"high\":187.86,\"low\":185.54,\"close\":186.83,"
-                                       "\"volume\":75080650.0,\"adj_high\":187.1297,\"adj_low\":184.8188,"
-                                       "\"adj_close\":186.1037,\"adj_open\":185.3367,\"adj_volume\":75080650.0,"
-                                       "\"split_factor\":1.0,\"dividend\":0.0,\"symbol\":\"C\",\"exchange\":"
-                                       "\"XNAS\",\"date\":\"") +
-                        date + QStringLiteral("T00:00:00+0000\"}");
+                text += (day ? QStringLiteral(",") : QString())
+                        + QStringLiteral("{\"open\":186.06,\"high\":187.86,\"low\":185.54,\"close\":186.83,"
+                                         "\"volume\":75080650.0,\"adj_high\":187.1297,\"adj_low\":184.8188,"
+                                         "\"adj_close\":186.1037,\"adj_open\":185.3367,\"adj_volume\":75080650.0,"
+                                         "\"split_factor\":1.0,\"dividend\":0.0,\"symbol\":\"C\",\"exchange\":"
+                                         "\"XNAS\",\"date\":\"")
+                        + date + QStringLiteral("T00:00:00+0000\"}");
             } else if (source == u"mktdata") {
                 text += date + QStringLiteral(" 00:00:00 -05:00,185.3367,187.1297,184.8188,186.1037,75080650\n");
             } else {
@@ -101,8 +101,8 @@ QString OutputFile(int code)
 
 void Report(QTextStream& out, const char* what, qint64 lines, qint64 ms)
 {
-    out << what << ": " << lines << " lines in " << ms << " ms, "
-        << (ms > 0 ? lines * 1000 / ms : lines * 1000) << " lines/s\n";
+    out << what << ": " << lines << " lines in " << ms << " ms, " << (ms > 0 ? lines * 1000 / ms : lines * 1000)
+        << " lines/s\n";
     out.flush();
 }
 }  // namespace

@@ -125,37 +125,41 @@ QString CsvDownload(Rng& r, const QString& source, bool vandaag)
     for (int c = 0; c < codes; ++c) {
         const QString tag = QStringLiteral("Name %1,C%1").arg(r.below(50));
         if (source == u"av")
-            text += tag + (r.chance(50) ? QStringLiteral(",timestamp,open,high,low,close,volume")
-                                        : QStringLiteral(",timestamp,open,high,low,close,adjusted_close,volume,"
-                                                         "dividend_amount,split_coefficient"));
+            text += tag
+                    + (r.chance(50) ? QStringLiteral(",timestamp,open,high,low,close,volume")
+                                    : QStringLiteral(",timestamp,open,high,low,close,adjusted_close,volume,"
+                                                     "dividend_amount,split_coefficient"));
         else if (source == u"tiingo")
-            text += tag + (vandaag ? QStringLiteral(",ticker,askPrice,askSize,bidPrice,bidSize,high,last,lastSize,"
-                                                    "lastSaleTimestamp,low,mid,open,prevClose,quoteTimestamp,"
-                                                    "timestamp,tngoLast,volume")
-                                   : QStringLiteral(",date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,"
-                                                    "adjVolume,divCash,splitFactor"));
+            text += tag
+                    + (vandaag ? QStringLiteral(",ticker,askPrice,askSize,bidPrice,bidSize,high,last,lastSize,"
+                                                "lastSaleTimestamp,low,mid,open,prevClose,quoteTimestamp,"
+                                                "timestamp,tngoLast,volume")
+                               : QStringLiteral(",date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,"
+                                                "adjVolume,divCash,splitFactor"));
         else if (source == u"mktdata")
             text += tag + QStringLiteral(",Date,Open,High,Low,Close,Volume");
         else if (source == u"eodhd")
-            text += tag + (vandaag ? QStringLiteral(",code,timestamp,gmtoffset,open,high,low,close,volume,"
-                                                    "previousClose,change,change_p")
-                                   : QStringLiteral(",Date,Open,High,Low,Close,Adjusted_close,Volume"));
+            text += tag
+                    + (vandaag ? QStringLiteral(",code,timestamp,gmtoffset,open,high,low,close,volume,"
+                                                "previousClose,change,change_p")
+                               : QStringLiteral(",Date,Open,High,Low,Close,Adjusted_close,Volume"));
         else
             text += tag + QStringLiteral(",Date,Open,High,Low,Close,Close,Volume");
         text += LineEnd(r);
         const int lines = r.below(30);
         for (int k = 0; k < lines; ++k) {
             if (source == u"tiingo" && vandaag) {
-                text += QStringLiteral("C") + Fields(r, 7) + u',' + IsoDate(r, true) + Fields(r, 5) + u',' +
-                        (r.chance(30) ? QString() : IsoDate(r, true)) + Fields(r, 2);
+                text += QStringLiteral("C") + Fields(r, 7) + u',' + IsoDate(r, true) + Fields(r, 5) + u','
+                        + (r.chance(30) ? QString() : IsoDate(r, true)) + Fields(r, 2);
             } else if (source == u"tiingo") {
                 text += IsoDate(r, false) + Fields(r, r.chance(90) ? 12 : r.below(14));
             } else if (source == u"eodhd" && vandaag) {
-                text += QStringLiteral("C,") +
-                        (r.chance(20) ? QStringLiteral("NA") : QString::number(1700000000 + r.below(9000000))) +
-                        Fields(r, r.chance(90) ? 9 : r.below(9));
+                text += QStringLiteral("C,")
+                        + (r.chance(20) ? QStringLiteral("NA") : QString::number(1700000000 + r.below(9000000)))
+                        + Fields(r, r.chance(90) ? 9 : r.below(9));
             } else {
-                text += IsoDate(r, source != u"mktwatch" && r.chance(40)) + Fields(r, r.chance(90) ? 5 + r.below(4) : r.below(5));
+                text += IsoDate(r, source != u"mktwatch" && r.chance(40))
+                        + Fields(r, r.chance(90) ? 5 + r.below(4) : r.below(5));
             }
             text += LineEnd(r);
             if (r.chance(2))
@@ -177,7 +181,9 @@ QString MarketstackDownload(Rng& r, bool vandaag)
         for (int k = 0; k < recs; ++k) {
             if (k)
                 text += u',';
-            const auto num = [&] { return r.chance(20) ? QStringLiteral("null") : Number(r).isEmpty() ? u"1"_s : Number(r); };
+            const auto num = [&] {
+                return r.chance(20) ? QStringLiteral("null") : Number(r).isEmpty() ? u"1"_s : Number(r);
+            };
             text += QStringLiteral("{\"open\":%1,\"high\":%2,\"low\":%3,\"close\":%4,\"volume\":%5,\"adj_open\":%6,"
                                    "\"adj_high\":%7,\"adj_low\":%8,\"adj_close\":%9,")
                         .arg(num(), num(), num(), num(), num(), num(), num(), num(), num());
@@ -232,7 +238,8 @@ void Conversions()
             for (bool allInOne : {false, true}) {
                 for (bool ascending : {false, true}) {
                     const AppState state = StateFor(source, vandaag, allInOne, ascending);
-                    const QString key = QStringLiteral("convert/%1/%2%3%4/").arg(source).arg(vandaag).arg(allInOne).arg(ascending);
+                    const QString key =
+                        QStringLiteral("convert/%1/%2%3%4/").arg(source).arg(vandaag).arg(allInOne).arg(ascending);
                     QString text = samples;
                     const bool ok = ConvertToStandardFormat(text, state);
                     Emit(key + u"samples"_s, text + QString::number(ok));
@@ -242,7 +249,8 @@ void Conversions()
                         Emit(key + u"cut"_s + QString::number(cut), text);
                     }
                     for (int k = 0; k < 60; ++k) {
-                        text = source == u"mktstack" ? MarketstackDownload(r, vandaag) : CsvDownload(r, source, vandaag);
+                        text =
+                            source == u"mktstack" ? MarketstackDownload(r, vandaag) : CsvDownload(r, source, vandaag);
                         ConvertToStandardFormat(text, state);
                         Emit(key + u"gen"_s + QString::number(k), text);
                         // Answers of another source must not upset this one's converter.
@@ -335,8 +343,7 @@ void Sorting()
                 text += body.join(r.chance(10) ? QStringLiteral("\r\n\r\n") : QStringLiteral("\r\n"));
                 if (r.chance(30))
                     text += QStringLiteral("\r\n");
-                const QString outputFormat =
-                    QStringLiteral("Code,0,Date,%1,Close,%2,").arg(position).arg(position + 1);
+                const QString outputFormat = QStringLiteral("Code,0,Date,%1,Close,%2,").arg(position).arg(position + 1);
                 const QString key = QStringLiteral("sort/%1/%2/%3").arg(format, delimiter).arg(k);
                 QString sorted = text;
                 const bool ok = SortQuotedata(sorted, outputFormat, state);
@@ -364,7 +371,9 @@ void Sorting()
             for (int f = 0; f < fields; ++f)
                 text += (r.chance(30) ? QString() : QString::number(r.below(4))) + delimiter;
             text += QString::number(r.below(3));
-            text += r.chance(10) ? QStringLiteral("\r\n\r\n") : r.chance(5) ? QStringLiteral("\n") : QStringLiteral("\r\n");
+            text += r.chance(10)  ? QStringLiteral("\r\n\r\n")
+                    : r.chance(5) ? QStringLiteral("\n")
+                                  : QStringLiteral("\r\n");
         }
         const bool removed = RemoveDoubles(text, r.below(4), delimiter);
         Emit(QStringLiteral("doubles/%1").arg(k), text + QString::number(removed));
@@ -387,17 +396,17 @@ void Routines()
         const bool reversed = ReverseLines(c);
         QString d = text;
         const bool reversed2 = ReverseLines(d);
-        Emit(QStringLiteral("lines/%1").arg(k), a + u'|' + b + u'|' + c + QString::number(reversed) + u'|' + d +
-                                                     QString::number(reversed2));
+        Emit(QStringLiteral("lines/%1").arg(k),
+             a + u'|' + b + u'|' + c + QString::number(reversed) + u'|' + d + QString::number(reversed2));
         const QString line = IsoDate(r, r.chance(50)) + Fields(r, r.below(9));
         QString n = NormalizeLine(line, r.chance(50), 4 + r.below(3));
         QString trimmed = Number(r);
         TrimDecimals(trimmed);
         int count = 0;
         CountDelimters(line, QStringLiteral(","), count);
-        Emit(QStringLiteral("line/%1").arg(k), n + u'|' + trimmed + u'|' + QString::number(count) + u'|' +
-                                                   FieldOf(line, r.below(5), QStringLiteral(",")) + u'|' +
-                                                   CsvField(line, r.below(5)).toString());
+        Emit(QStringLiteral("line/%1").arg(k), n + u'|' + trimmed + u'|' + QString::number(count) + u'|'
+                                                   + FieldOf(line, r.below(5), QStringLiteral(",")) + u'|'
+                                                   + CsvField(line, r.below(5)).toString());
     }
     const QStringList formats = OutputDateFormats();
     for (int k = 0; k < 2000; ++k) {

@@ -166,13 +166,13 @@ QString WriteDate(const DateLayout& layout, const DateParts& parts, const QStrin
 const QStringList& OutputDateFormats()
 {
     static const QStringList formats = {
-        QStringLiteral("DD MMM YYYY"), QStringLiteral("DD MM YY"),    QStringLiteral("DDMMYYYY"),
-        QStringLiteral("DD/MM/YY"),    QStringLiteral("DD/MM/YYYY"),  QStringLiteral("DD/MMM/YYYY"),
-        QStringLiteral("DD-MM-YY"),    QStringLiteral("DD-MM-YYYY"),  QStringLiteral("DD-MMM-YYYY"),
-        QStringLiteral("MMDDYY"),      QStringLiteral("MM/DD/YY"),    QStringLiteral("MM/DD/YYYY"),
-        QStringLiteral("MM-DD-YYYY"),  QStringLiteral("MM-DD-YY"),    QStringLiteral("YYYYMMDD"),
-        QStringLiteral("YYMMDD"),      QStringLiteral("YY/MM/DD"),    QStringLiteral("YYYY/MM/DD"),
-        QStringLiteral("YYYY-MM-DD"),  QStringLiteral("YY.MM.DD"),    QStringLiteral("YYYY.MM.DD"),
+        QStringLiteral("DD MMM YYYY"), QStringLiteral("DD MM YY"),   QStringLiteral("DDMMYYYY"),
+        QStringLiteral("DD/MM/YY"),    QStringLiteral("DD/MM/YYYY"), QStringLiteral("DD/MMM/YYYY"),
+        QStringLiteral("DD-MM-YY"),    QStringLiteral("DD-MM-YYYY"), QStringLiteral("DD-MMM-YYYY"),
+        QStringLiteral("MMDDYY"),      QStringLiteral("MM/DD/YY"),   QStringLiteral("MM/DD/YYYY"),
+        QStringLiteral("MM-DD-YYYY"),  QStringLiteral("MM-DD-YY"),   QStringLiteral("YYYYMMDD"),
+        QStringLiteral("YYMMDD"),      QStringLiteral("YY/MM/DD"),   QStringLiteral("YYYY/MM/DD"),
+        QStringLiteral("YYYY-MM-DD"),  QStringLiteral("YY.MM.DD"),   QStringLiteral("YYYY.MM.DD"),
         QStringLiteral("MM.DD.YYYY"),  QStringLiteral("DD.MM.YYYY")};
     return formats;
 }
@@ -356,7 +356,8 @@ DateKeyReader::DateKeyReader(const QString& format)
         }
     }
     // A compact format with month names has no fixed widths.
-    const bool compactName = m_separator == 0 && (m_roles[0] == MonthName || m_roles[1] == MonthName || m_roles[2] == MonthName);
+    const bool compactName =
+        m_separator == 0 && (m_roles[0] == MonthName || m_roles[1] == MonthName || m_roles[2] == MonthName);
     m_usable = days == 1 && months == 1 && years == 1 && !compactName;
 }
 

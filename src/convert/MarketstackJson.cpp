@@ -18,10 +18,9 @@ namespace {
 const QString kMktStackColumns = QStringLiteral("Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume");
 
 enum Label { Open, High, Low, Close, Volume, AdjOpen, AdjHigh, AdjLow, AdjClose, AdjVolume, Date, Last, MsLast, Count };
-constexpr std::array<const char16_t*, Count> kLabels = {u"open",      u"high",     u"low",     u"close",
-                                                        u"volume",    u"adj_open", u"adj_high", u"adj_low",
-                                                        u"adj_close", u"adj_volume", u"date",   u"last",
-                                                        u"marketstack_last"};
+constexpr std::array<const char16_t*, Count> kLabels = {
+    u"open",    u"high",      u"low",        u"close", u"volume", u"adj_open",        u"adj_high",
+    u"adj_low", u"adj_close", u"adj_volume", u"date",  u"last",   u"marketstack_last"};
 
 // The members of one record that the conversion uses: the raw text of each value (a string
 // without its quotes, a number as written, "null"); a missing member is a null view.
@@ -104,8 +103,7 @@ public:
 
     // Walks the members of an object: member(label) is called with the reader placed at the
     // member's value and must read it.
-    template <class F>
-    bool object(F&& member)
+    template <class F> bool object(F&& member)
     {
         if (!take(u'{'))
             return false;
@@ -194,8 +192,7 @@ bool readRecord(JsonLine& json, Record& record)
 // One download record: "name,code,{...}". Calls onRecord for every complete record of its data
 // array and returns the tag, or nothing when the line is no Marketstack answer. A record cut off
 // by a truncated answer is not reported.
-template <class F>
-std::optional<QStringView> readAnswer(QStringView line, F&& onRecord)
+template <class F> std::optional<QStringView> readAnswer(QStringView line, F&& onRecord)
 {
     const qsizetype comma1 = line.indexOf(u',');
     const qsizetype comma2 = comma1 < 0 ? -1 : line.indexOf(u',', comma1 + 1);

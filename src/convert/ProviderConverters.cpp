@@ -51,12 +51,8 @@ public:
                 bars.append(splitFields(line));
         }
         // Open of the day's first bar, close of its last; bars are newest first.
-        const QStringView values[] = {newest,
-                                      bars.last()[1],
-                                      extreme(bars, 2, true),
-                                      extreme(bars, 3, false),
-                                      bars.first()[4],
-                                      bars.first()[4]};
+        const QStringView values[] = {newest,          bars.last()[1], extreme(bars, 2, true), extreme(bars, 3, false),
+                                      bars.first()[4], bars.first()[4]};
         QString out;
         for (QStringView value : values) {
             out += value;

@@ -91,13 +91,13 @@ bool ContainsDelimiter(QStringView line, QStringView delimiter)
 
 // One data line on its way through the sort: where its date field lies and its sort key.
 struct SortEntry {
-    qint64 number;      // the key's leading digits, for the order check and the plain-key sort
-    qsizetype line;     // index into the lines
-    qsizetype start;    // the date field in the line
+    qint64 number;    // the key's leading digits, for the order check and the plain-key sort
+    qsizetype line;   // index into the lines
+    qsizetype start;  // the date field in the line
     qsizetype length;
-    qsizetype keyAt;    // the key in the key pool; length 0 for a line that leaves the text
+    qsizetype keyAt;  // the key in the key pool; length 0 for a line that leaves the text
     qsizetype keyLength;
-    bool plain;         // an eight-digit key
+    bool plain;  // an eight-digit key
 };
 }  // namespace
 
@@ -195,7 +195,8 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
         if (clean && delimiter.size() == 1)
             clean = !key.contains(delimiter[0]);
         else if (clean)
-            clean = !(key.toString() + rest.first(std::min(rest.size(), delimiter.size() - 1)).toString()).contains(delimiter);
+            clean = !(key.toString() + rest.first(std::min(rest.size(), delimiter.size() - 1)).toString())
+                         .contains(delimiter);
         if (clean) {
             out += line.first(e.start);
             out.append(reinterpret_cast<const QChar*>(date.data()),

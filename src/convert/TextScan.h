@@ -16,8 +16,7 @@
 // Calls f(line) for every non-empty line of a text, whatever its line ends: a run of CR and LF
 // characters ends a line, so the lines are those Unix2DOS would leave. The positions of the next
 // CR and the next LF are remembered, so each character is searched once.
-template <class F>
-void ForEachLine(QStringView text, F&& f)
+template <class F> void ForEachLine(QStringView text, F&& f)
 {
     const qsizetype n = text.size();
     qsizetype nextCr = text.indexOf(u'\r');

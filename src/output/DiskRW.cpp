@@ -186,6 +186,5 @@ QString ReadDownloadListFile(const AppState& state, const QString& fileName, boo
 
 bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append)
 {
-    return WriteFileToDisk(state.sDownloadListPath + fileName, append ? WriteMode::Append : WriteMode::Output,
-                           content);
+    return WriteFileToDisk(state.sDownloadListPath + fileName, append ? WriteMode::Append : WriteMode::Output, content);
 }

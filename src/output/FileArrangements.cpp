@@ -30,8 +30,8 @@ bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 
 bool StartsWithHeader(const QString& text, const QString& header)
 {
-    return !header.isEmpty() && text.startsWith(header) &&
-           (text.size() == header.size() || QStringView(text).sliced(header.size()).startsWith(kCrLf));
+    return !header.isEmpty() && text.startsWith(header)
+           && (text.size() == header.size() || QStringView(text).sliced(header.size()).startsWith(kCrLf));
 }
 
 void AddHeader(QString& text, const AppState& state)
@@ -73,8 +73,7 @@ void SortOutputText(QString& text, const AppState& state)
     if (position < 0)
         return;
     const int headerLines = StartsWithHeader(text, state.strHeaderText) ? 1 : 0;
-    SortDates(text, state.strOutputDateFormat, headerLines, position, state.bAscendingDates, state.strDelimiter,
-              state);
+    SortDates(text, state.strOutputDateFormat, headerLines, position, state.bAscendingDates, state.strDelimiter, state);
     if (text.startsWith(kCrLf))
         text.remove(0, 2);
 }
@@ -198,8 +197,7 @@ bool WriteAllInOneFile(OutputRun& run, QString text)
     return WriteOutputFile(run, path, text);
 }
 
-bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName,
-                         const QString& runKind)
+bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName, const QString& runKind)
 {
     const AppState& state = run.state;
     QString folder;

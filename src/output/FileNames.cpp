@@ -119,7 +119,8 @@ QString CreateFileNameOneFund(const AppState& state, const QStringList& blocks, 
     const int nameColumn = FieldColumn(state.strOutputFormat, u"Name");
     const int codeColumn = FieldColumn(state.strOutputFormat, u"Code");
     QString name = nameColumn < 0 ? QString() : columns.value(nameColumn);
-    const QString code = codeColumn < 0 ? QString() : columns.value(codeColumn).replace(QStringLiteral("'.'"), QStringLiteral("."));
+    const QString code =
+        codeColumn < 0 ? QString() : columns.value(codeColumn).replace(QStringLiteral("'.'"), QStringLiteral("."));
     if (name.isEmpty() && code.isEmpty())
         name = tempFileName;
     return MakeDedicatedFileName(state, code, name, folder);
@@ -194,8 +195,8 @@ bool ApplyReservedNameRule(const AppState& state, QString& path, const QString& 
         return MakeUniqueIndexedName(path, extension);
     // The "1" goes before the extension, so the file keeps the extension the TA program looks for.
     const QString ownExtension = u'.' + state.strFileExtension;
-    const bool carriesExtension = extension.isEmpty() && path.endsWith(ownExtension) &&
-                                  path.size() - ownExtension.size() > FileNameStart(path);
+    const bool carriesExtension =
+        extension.isEmpty() && path.endsWith(ownExtension) && path.size() - ownExtension.size() > FileNameStart(path);
     path.insert(carriesExtension ? path.size() - ownExtension.size() : path.size(), u'1');
     return true;
 }

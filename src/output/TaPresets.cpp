@@ -8,8 +8,14 @@ using enum TaOption;
 TaPreset Plain(const char16_t* entry, const char16_t* format, const char16_t* dateFormat,
                const char16_t* delimiter = u",", const char16_t* decimal = u".")
 {
-    return TaPreset{QString::fromUtf16(entry), QString::fromUtf16(format), QString::fromUtf16(dateFormat),
-                    QString::fromUtf16(delimiter), QString::fromUtf16(decimal), {}, {}, {}};
+    return TaPreset{QString::fromUtf16(entry),
+                    QString::fromUtf16(format),
+                    QString::fromUtf16(dateFormat),
+                    QString::fromUtf16(delimiter),
+                    QString::fromUtf16(decimal),
+                    {},
+                    {},
+                    {}};
 }
 
 TaPreset With(TaPreset preset, QList<TaOptionSetting> options, const char16_t* extension = u"",

@@ -27,14 +27,14 @@ struct TaOptionSetting {
 };
 
 struct TaPreset {
-    QString entry;         // the text in the list of programs
-    QString outputFormat;  // output format string
-    QString dateFormat;    // one of OutputDateFormats()
-    QString delimiter;     // as the delimiter list shows it: ",", ";", "|" or "tab"
-    QString decimal;       // "." or ","
+    QString entry;                   // the text in the list of programs
+    QString outputFormat;            // output format string
+    QString dateFormat;              // one of OutputDateFormats()
+    QString delimiter;               // as the delimiter list shows it: ",", ";", "|" or "tab"
+    QString decimal;                 // "." or ","
     QList<TaOptionSetting> options;  // in the order the window applies them
-    QString headerText;     // the header, for presets that switch it on
-    QString fileExtension;  // empty: the extension is left as it is
+    QString headerText;              // the header, for presets that switch it on
+    QString fileExtension;           // empty: the extension is left as it is
 };
 
 // The entry that leaves the layout to the user; it sorts first.

@@ -71,7 +71,8 @@ QStringList blocks(const QString& standard, bool av)
     QString header;
     const auto close = [&] {
         if (!header.isEmpty())
-            out << header + u'|' + QString::number(data.size()) + u'|' + data.value(0) + u'|' + data.value(data.size() - 1);
+            out << header + u'|' + QString::number(data.size()) + u'|' + data.value(0) + u'|'
+                       + data.value(data.size() - 1);
         data.clear();
     };
     for (const QString& line : standard.split(CRLF)) {
@@ -149,8 +150,10 @@ void TestConvert::lineRoutines()
     QCOMPARE(single, QStringLiteral("1"));
 
     const QStringList lines = {QStringLiteral("2024-01-02,1"), QString(), QStringLiteral("2024-01-03,2")};
-    QCOMPARE(FinishBlock(lines, QStringLiteral("H"), true, false), QStringLiteral("H\r\n2024-01-03,2\r\n2024-01-02,1\r\n"));
-    QCOMPARE(FinishBlock(lines, QStringLiteral("H"), true, true), QStringLiteral("H\r\n2024-01-02,1\r\n2024-01-03,2\r\n"));
+    QCOMPARE(FinishBlock(lines, QStringLiteral("H"), true, false),
+             QStringLiteral("H\r\n2024-01-03,2\r\n2024-01-02,1\r\n"));
+    QCOMPARE(FinishBlock(lines, QStringLiteral("H"), true, true),
+             QStringLiteral("H\r\n2024-01-02,1\r\n2024-01-03,2\r\n"));
 
     QCOMPARE(FindHeaderColumns(u"Apple,AAPL,TimeStamp,Open,high", true), 12);
     QCOMPARE(FindHeaderColumns(u"Apple,AAPL,Date,Open", false), 11);
@@ -213,9 +216,10 @@ void TestConvert::samples_data()
                        u"Apple,AAPL,"_s + avAdjHeader + u"|21|"_s + aapl02 + u"|"_s + aapl31};
     // Latest quotes from the intraday series: the 40 bars of the day as one daily bar.
     const QString merged = QStringLiteral("2024-01-31,175.7354,176.835,174.3792,175.8313,175.8313,34073202");
-    QTest::newRow("av latest intraday")
-        << u"av"_s << true << false << true << records({u"Apple,AAPL"_s, u"av-intraday-AAPL.csv"_s})
-        << QStringList{u"Apple,AAPL,"_s + avHeader + u"|1|"_s + merged + u"|"_s + merged};
+    QTest::newRow("av latest intraday") << u"av"_s << true << false << true
+                                        << records({u"Apple,AAPL"_s, u"av-intraday-AAPL.csv"_s})
+                                        << QStringList{u"Apple,AAPL,"_s + avHeader + u"|1|"_s + merged + u"|"_s
+                                                       + merged};
     QTest::newRow("av latest daily series")
         << u"av"_s << true << true << true << records({u"Microsoft,MSFT"_s, u"av-daily-MSFT.csv"_s})
         << QStringList{u"Microsoft,MSFT,"_s + avHeader + u"|1|"_s + msft31 + u"|"_s + msft31};
@@ -236,8 +240,9 @@ void TestConvert::samples_data()
     const QString tiingoDownload =
         records({u"Apple Inc,AAPL"_s, u"tiingo-daily-AAPL.csv"_s, u"Microsoft,MSFT"_s, u"tiingo-daily-MSFT.csv"_s});
     QTest::newRow("tiingo history") << u"tiingo"_s << false << false << true << tiingoDownload
-                                    << QStringList{u"Apple Inc,AAPL"_s + tiingoHeader + u"|21|"_s + tAapl02 + u"|"_s + tAapl31,
-                                                   u"Microsoft,MSFT"_s + tiingoHeader + u"|21|"_s + tMsft02 + u"|"_s + tMsft31};
+                                    << QStringList{
+                                           u"Apple Inc,AAPL"_s + tiingoHeader + u"|21|"_s + tAapl02 + u"|"_s + tAapl31,
+                                           u"Microsoft,MSFT"_s + tiingoHeader + u"|21|"_s + tMsft02 + u"|"_s + tMsft31};
     QTest::newRow("tiingo all in one, newest first")
         << u"tiingo"_s << false << true << false << tiingoDownload
         << QStringList{u"Apple Inc,AAPL"_s + tiingoHeader + u"|21|"_s + tAapl31 + u"|"_s + tAapl02,
@@ -249,21 +254,23 @@ void TestConvert::samples_data()
                                                    "lastSaleTimestamp,low,mid,open,prevClose,quoteTimestamp,timestamp,"
                                                    "tngoLast,volume\nMSFT,,,,,389.11,,,,381.49,,381.51,383.13,,"
                                                    "2024-01-31T21:00:00+00:00,387.64,19894276\n"));
-    QTest::newRow("tiingo latest iex")
-        << u"tiingo"_s << true << false << true << records({u"Apple Inc,AAPL"_s, u"tiingo-iex-AAPL.csv"_s}) + iexEmpty
-        << QStringList{u"Apple Inc,AAPL"_s + tiingoHeader + u"|1|"_s + iex + u"|"_s + iex,
-                       u"Microsoft,MSFT"_s + tiingoHeader + u"|1|"_s + msft31 + u"|"_s + msft31};
+    QTest::newRow("tiingo latest iex") << u"tiingo"_s << true << false << true
+                                       << records({u"Apple Inc,AAPL"_s, u"tiingo-iex-AAPL.csv"_s}) + iexEmpty
+                                       << QStringList{
+                                              u"Apple Inc,AAPL"_s + tiingoHeader + u"|1|"_s + iex + u"|"_s + iex,
+                                              u"Microsoft,MSFT"_s + tiingoHeader + u"|1|"_s + msft31 + u"|"_s + msft31};
 
     const QString md02 = QStringLiteral("2024-01-02,185.3367,187.1297,184.8188,186.1037,186.1037,75080650");
     const QString md31 = QStringLiteral("2024-01-31,174.9174,175.4653,174.5688,175.0967,175.0967,73462203");
     const QString mdMsft02 = QStringLiteral("2024-01-02,368.1937,369.5647,367.3095,369.0481,369.0481,16364415");
     const QString mdMsft31 = QStringLiteral("2024-01-31,379.0226,386.5731,379.0027,385.1126,385.1126,19894276");
-    const QString mdDownload =
-        records({u"Apple Inc,AAPL"_s, u"mktdata-candles-AAPL.csv"_s, u"Microsoft,MSFT"_s, u"mktdata-candles-MSFT.csv"_s});
-    QTest::newRow("market data history")
-        << u"mktdata"_s << false << false << true << mdDownload
-        << QStringList{u"Apple Inc,AAPL,Date,Open,High,Low,Close,Close,Volume|21|"_s + md02 + u"|"_s + md31,
-                       u"Microsoft,MSFT,Date,Open,High,Low,Close,Volume|21|"_s + mdMsft02 + u"|"_s + mdMsft31};
+    const QString mdDownload = records(
+        {u"Apple Inc,AAPL"_s, u"mktdata-candles-AAPL.csv"_s, u"Microsoft,MSFT"_s, u"mktdata-candles-MSFT.csv"_s});
+    QTest::newRow("market data history") << u"mktdata"_s << false << false << true << mdDownload
+                                         << QStringList{u"Apple Inc,AAPL,Date,Open,High,Low,Close,Close,Volume|21|"_s
+                                                            + md02 + u"|"_s + md31,
+                                                        u"Microsoft,MSFT,Date,Open,High,Low,Close,Volume|21|"_s
+                                                            + mdMsft02 + u"|"_s + mdMsft31};
     QTest::newRow("market data all in one, newest first")
         << u"mktdata"_s << false << true << false << mdDownload
         << QStringList{u"Apple Inc,AAPL,Date,Open,High,Low,Close,Close,Volume|21|"_s + md31 + u"|"_s + md02,
@@ -273,10 +280,11 @@ void TestConvert::samples_data()
     const QString eodNa = record(QStringLiteral("Nothing,XXXX.US"),
                                  QStringLiteral("code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,"
                                                 "change,change_p\nXXXX.US,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA\n"));
-    QTest::newRow("eodhd latest")
-        << u"eodhd"_s << true << false << true << records({u"Apple Inc,AAPL.US"_s, u"eodhd-realtime-AAPL.US.csv"_s}) + eodNa
-        << QStringList{u"Apple Inc,AAPL.US,code,date,open,high,low,close,close,volume|1|"_s + aapl31 + u"|"_s + aapl31,
-                       u"Nothing,XXXX.US,date,open,high,low,close,close,volume|0||"_s};
+    QTest::newRow("eodhd latest") << u"eodhd"_s << true << false << true
+                                  << records({u"Apple Inc,AAPL.US"_s, u"eodhd-realtime-AAPL.US.csv"_s}) + eodNa
+                                  << QStringList{u"Apple Inc,AAPL.US,code,date,open,high,low,close,close,volume|1|"_s
+                                                     + aapl31 + u"|"_s + aapl31,
+                                                 u"Nothing,XXXX.US,date,open,high,low,close,close,volume|0||"_s};
 
     const QString msHeader = QStringLiteral(",Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume");
     const QString ms31 = QStringLiteral("2024-01-31,174.9174,175.4653,174.5688,175.0967,175.0967,73462203.00");
@@ -286,16 +294,19 @@ void TestConvert::samples_data()
     const QString msDownload =
         records({u"Apple Inc,AAPL"_s, u"mktstack-eod-AAPL.json"_s, u"Microsoft,MSFT"_s, u"mktstack-eod-MSFT.json"_s});
     QTest::newRow("marketstack history") << u"mktstack"_s << false << false << true << msDownload
-                                         << QStringList{u"Apple Inc,AAPL"_s + msHeader + u"|21|"_s + ms31 + u"|"_s + ms02,
-                                                        u"Microsoft,MSFT"_s + msHeader + u"|21|"_s + msMsft31 + u"|"_s + msMsft02};
+                                         << QStringList{u"Apple Inc,AAPL"_s + msHeader + u"|21|"_s + ms31 + u"|"_s
+                                                            + ms02,
+                                                        u"Microsoft,MSFT"_s + msHeader + u"|21|"_s + msMsft31 + u"|"_s
+                                                            + msMsft02};
     QTest::newRow("marketstack all in one, oldest first")
         << u"mktstack"_s << false << true << true << msDownload
         << QStringList{u"Apple Inc,AAPL"_s + msHeader + u"|21|"_s + ms02 + u"|"_s + ms31,
                        u"Microsoft,MSFT"_s + msHeader + u"|21|"_s + msMsft02 + u"|"_s + msMsft31};
     const QString intraday = QStringLiteral("2024-01-31,174.43,176.07,174.21,174.21,174.21,604382.0");
-    QTest::newRow("marketstack latest")
-        << u"mktstack"_s << true << false << true << records({u"Apple Inc,AAPL"_s, u"mktstack-intraday-AAPL.json"_s})
-        << QStringList{u"Apple Inc,AAPL"_s + msHeader + u"|1|"_s + intraday + u"|"_s + intraday};
+    QTest::newRow("marketstack latest") << u"mktstack"_s << true << false << true
+                                        << records({u"Apple Inc,AAPL"_s, u"mktstack-intraday-AAPL.json"_s})
+                                        << QStringList{u"Apple Inc,AAPL"_s + msHeader + u"|1|"_s + intraday + u"|"_s
+                                                       + intraday};
 }
 
 void TestConvert::samples()
@@ -322,7 +333,8 @@ void TestConvert::exactSmallAnswers_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("av line")
-        << u"av"_s << false << u"A,B,timestamp,open,high,low,close,volume\n2024-01-05,10.5000,11.0000,10.0000,10.7500,12345\n"_s
+        << u"av"_s << false
+        << u"A,B,timestamp,open,high,low,close,volume\n2024-01-05,10.5000,11.0000,10.0000,10.7500,12345\n"_s
         << u"A,B,timestamp,open,high,low,close,volume\r\n2024-01-05,10.50,11.00,10.00,10.75,10.75,12345"_s;
     // Standard lines longer than the answer's (the close repeated, decimals padded): the text
     // written must not run over the answer lines still to be read.
@@ -345,10 +357,12 @@ void TestConvert::exactSmallAnswers_data()
         << u"A,B,ticker,askPrice\nB,1,2,3,4,5.5,6.25,7,2024-01-05T21:00:00+00:00,9.1,10,11.5,12,13,14,15,16000\n"_s
         << u"A,B,Date,AdjOpen,AdjHigh,AdjLow,AdjClose,AdjClose,AdjVolume\r\n2024-01-05,11.50,5.50,9.10,6.25,6.25,16000"_s;
     QTest::newRow("eodhd history untouched")
-        << u"eodhd"_s << false << u"A,B.US,Date,Open,High,Low,Close,Adjusted_close,Volume\n\n2024-01-05,1.500,2,1,2,1.9,7\n"_s
+        << u"eodhd"_s << false
+        << u"A,B.US,Date,Open,High,Low,Close,Adjusted_close,Volume\n\n2024-01-05,1.500,2,1,2,1.9,7\n"_s
         << u"A,B.US,Date,Open,High,Low,Close,Adjusted_close,Volume\r\n2024-01-05,1.500,2,1,2,1.9,7"_s;
     QTest::newRow("eodhd timestamp")
-        << u"eodhd"_s << true << u"A,B.US,code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p\nB.US,1704412800,0,1.5,2,1,1.75,99,1,2,3\n"_s
+        << u"eodhd"_s << true
+        << u"A,B.US,code,timestamp,gmtoffset,open,high,low,close,volume,previousClose,change,change_p\nB.US,1704412800,0,1.5,2,1,1.75,99,1,2,3\n"_s
         << u"A,B.US,code,date,open,high,low,close,close,volume\r\n2024-01-05,1.50,2,1,1.75,1.75,99"_s;
     QTest::newRow("marketwatch untouched") << u"mktwatch"_s << false << u"a\n\nb\r\n"_s << u"a\r\nb"_s;
 }
@@ -370,10 +384,9 @@ void TestConvert::avRangeAndLatestMerge()
     state.lEndDate = serial(2024, 1, 10);
     QString text = records({u"Microsoft,MSFT"_s, u"av-daily-MSFT.csv"_s});
     QVERIFY(ConvertToStandardFormat(text, state));
-    QCOMPARE(blocks(text, true),
-             QStringList{u"Microsoft,MSFT,timestamp,open,high,low,close,volume|7|"_s
-                         "2024-01-10,380.35,382.98,379.12,380.09,380.09,20532180|"
-                         "2024-01-02,370.61,371.99,369.72,371.47,371.47,16364415"});
+    QCOMPARE(blocks(text, true), QStringList{u"Microsoft,MSFT,timestamp,open,high,low,close,volume|7|"_s
+                                             "2024-01-10,380.35,382.98,379.12,380.09,380.09,20532180|"
+                                             "2024-01-02,370.61,371.99,369.72,371.47,371.47,16364415"});
 
     // Latest quotes over two days: only the newest day, its bars merged; a day after the end
     // date does not count.
@@ -385,7 +398,8 @@ void TestConvert::avRangeAndLatestMerge()
                           "2024-01-31 15:30:00,10.4,10.6,9.8,10.0,100\n"
                           "2024-01-30 16:00:00,8,20,1,8,5000\n");
     QVERIFY(ConvertToStandardFormat(text, state));
-    QCOMPARE(text, QStringLiteral("A,B,timestamp,open,high,low,close,volume\r\n2024-01-31,10.40,11.50,9.50,10.50,10.50,600"));
+    QCOMPARE(text,
+             QStringLiteral("A,B,timestamp,open,high,low,close,volume\r\n2024-01-31,10.40,11.50,9.50,10.50,10.50,600"));
 }
 
 void TestConvert::marketstackByLabel()
@@ -408,9 +422,11 @@ void TestConvert::marketstackByLabel()
     const QString rec = QStringLiteral("{\"open\":%1,\"high\":2,\"low\":1,\"last\":%2,\"close\":%3,\"volume\":%4,"
                                        "\"marketstack_last\":%5,\"date\":\"%6\",\"symbol\":\"X\"}");
     const auto answer = [](const QString& tag, const QStringList& recs) {
-        return tag + QStringLiteral(",{\"pagination\":{\"count\":4},\"data\":[") + recs.join(u',') + QStringLiteral("]}\r\n");
+        return tag + QStringLiteral(",{\"pagination\":{\"count\":4},\"data\":[") + recs.join(u',')
+               + QStringLiteral("]}\r\n");
     };
-    text = answer(QStringLiteral("None,NONE"), {rec.arg(u"1", u"null", u"null", u"5", u"1.5", u"2024-01-31T20:00:00+0000")});
+    text = answer(QStringLiteral("None,NONE"),
+                  {rec.arg(u"1", u"null", u"null", u"5", u"1.5", u"2024-01-31T20:00:00+0000")});
     text += answer(QStringLiteral("Bar,BAR"),
                    {rec.arg(u"1", u"1", u"null", u"5", u"1.5", u"2024-01-31T20:00:00+0000"),
                     rec.arg(u"1", u"1", u"NULL", u"5", u"1.5", u"2024-01-31T19:00:00+0000"),
@@ -422,7 +438,8 @@ void TestConvert::marketstackByLabel()
                                   "2024-01-30,,2,1,174.20,174.20,0"));
 
     // A truncated answer keeps its complete records.
-    QString truncated = record(QStringLiteral("Apple Inc,AAPL"), sample(QStringLiteral("mktstack-eod-AAPL.json")).left(1000));
+    QString truncated =
+        record(QStringLiteral("Apple Inc,AAPL"), sample(QStringLiteral("mktstack-eod-AAPL.json")).left(1000));
     QVERIFY(ConvertToStandardFormat(truncated, stateFor(QStringLiteral("mktstack"), false)));
     QCOMPARE(blocks(truncated, false).value(0).section(u'|', 0, 1),
              QStringLiteral("Apple Inc,AAPL,Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume|2"));
@@ -437,8 +454,10 @@ void TestConvert::garbageNeverCrashes_data()
     QTest::newRow("binary") << binary;
     QTest::newRow("commas and dashes") << QStringLiteral("a,b\r\n-,-,-\r\n--,,\r\n9-99999999-99999999,1\r\n,,,\r\n,");
     QTest::newRow("deep json") << QStringLiteral("A,B,{\"data\":[") + QString(20000, u'[') + QStringLiteral("\r\n");
-    QTest::newRow("broken json") << QStringLiteral("A,B,{\"data\":[{\"open\":\"\\\r\nA,B,{\"data\":[{,}]}\r\nA,B,{\"pagination\":");
-    QTest::newRow("timestamps") << QStringLiteral("A,B,code,timestamp\r\nX,99999999999999999999,0,1,1,1,1,1\r\nX,-99999999999999,0,1,1,1,1,1");
+    QTest::newRow("broken json") << QStringLiteral(
+        "A,B,{\"data\":[{\"open\":\"\\\r\nA,B,{\"data\":[{,}]}\r\nA,B,{\"pagination\":");
+    QTest::newRow("timestamps") << QStringLiteral(
+        "A,B,code,timestamp\r\nX,99999999999999999999,0,1,1,1,1,1\r\nX,-99999999999999,0,1,1,1,1,1");
     QTest::newRow("truncated samples") << records({u"A,B"_s, u"tiingo-daily-AAPL.csv"_s}).left(700)
                                               + records({u"C,D"_s, u"mktstack-intraday-AAPL.json"_s}).left(900);
 }
@@ -484,10 +503,11 @@ void TestConvert::dateFormatsRoundTrip_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("written");
-    const QStringList expected = {u"05 Jan 2024"_s, u"05 01 24"_s,   u"05012024"_s,   u"05/01/24"_s,   u"05/01/2024"_s,  u"05/Jan/2024"_s,
-                                  u"05-01-24"_s,    u"05-01-2024"_s, u"05-Jan-2024"_s, u"010524"_s,    u"01/05/24"_s,    u"01/05/2024"_s,
-                                  u"01-05-2024"_s,  u"01-05-24"_s,   u"20240105"_s,   u"240105"_s,     u"24/01/05"_s,    u"2024/01/05"_s,
-                                  u"2024-01-05"_s,  u"24.01.05"_s,   u"2024.01.05"_s, u"01.05.2024"_s, u"05.01.2024"_s};
+    const QStringList expected = {u"05 Jan 2024"_s, u"05 01 24"_s,   u"05012024"_s,   u"05/01/24"_s,    u"05/01/2024"_s,
+                                  u"05/Jan/2024"_s, u"05-01-24"_s,   u"05-01-2024"_s, u"05-Jan-2024"_s, u"010524"_s,
+                                  u"01/05/24"_s,    u"01/05/2024"_s, u"01-05-2024"_s, u"01-05-24"_s,    u"20240105"_s,
+                                  u"240105"_s,      u"24/01/05"_s,   u"2024/01/05"_s, u"2024-01-05"_s,  u"24.01.05"_s,
+                                  u"2024.01.05"_s,  u"01.05.2024"_s, u"05.01.2024"_s};
     QCOMPARE(OutputDateFormats().size(), expected.size());
     for (qsizetype k = 0; k < expected.size(); ++k)
         QTest::newRow(qPrintable(OutputDateFormats()[k])) << OutputDateFormats()[k] << expected[k];
@@ -519,19 +539,28 @@ void TestConvert::convertDatumRules_data()
     QTest::addColumn<QString>("taal");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("result");
-    QTest::newRow("year 79 is 2079") << u"MM/DD/YY"_s << u"YYYY-MM-DD"_s << u"01/05/79"_s << u""_s << true << u"2079-01-05"_s;
-    QTest::newRow("year 80 is 1980") << u"MM/DD/YY"_s << u"YYYY-MM-DD"_s << u"01/05/80"_s << u""_s << true << u"1980-01-05"_s;
-    QTest::newRow("dutch month") << u"YYYY-MM-DD"_s << u"DD MMM YYYY"_s << u"2024-03-05"_s << u"Nederlands"_s << true << u"05 Mrt 2024"_s;
-    QTest::newRow("english month") << u"YYYY-MM-DD"_s << u"DD/MMM/YYYY"_s << u"2024-10-05"_s << u"English"_s << true << u"05/Oct/2024"_s;
-    QTest::newRow("name to number") << u"DD-MMM-YYYY"_s << u"YYYY-MM-DD"_s << u"05-Okt-2024"_s << u""_s << true << u"2024-10-05"_s;
-    QTest::newRow("single digits") << u"YYYY/MM/DD"_s << u"DD-MM-YYYY"_s << u"2024/1/5"_s << u""_s << true << u"05-01-2024"_s;
-    QTest::newRow("quotes removed") << u"YYYY-MM-DD"_s << u"YYYYMMDD"_s << u"\"2024-01-05\""_s << u""_s << true << u"20240105"_s;
-    QTest::newRow("old reading codes") << u"YY/DD/MM"_s << u"YYYY-MM-DD"_s << u"24/05/01"_s << u""_s << true << u"2024-01-05"_s;
+    QTest::newRow("year 79 is 2079") << u"MM/DD/YY"_s << u"YYYY-MM-DD"_s << u"01/05/79"_s << u""_s << true
+                                     << u"2079-01-05"_s;
+    QTest::newRow("year 80 is 1980") << u"MM/DD/YY"_s << u"YYYY-MM-DD"_s << u"01/05/80"_s << u""_s << true
+                                     << u"1980-01-05"_s;
+    QTest::newRow("dutch month") << u"YYYY-MM-DD"_s << u"DD MMM YYYY"_s << u"2024-03-05"_s << u"Nederlands"_s << true
+                                 << u"05 Mrt 2024"_s;
+    QTest::newRow("english month") << u"YYYY-MM-DD"_s << u"DD/MMM/YYYY"_s << u"2024-10-05"_s << u"English"_s << true
+                                   << u"05/Oct/2024"_s;
+    QTest::newRow("name to number") << u"DD-MMM-YYYY"_s << u"YYYY-MM-DD"_s << u"05-Okt-2024"_s << u""_s << true
+                                    << u"2024-10-05"_s;
+    QTest::newRow("single digits") << u"YYYY/MM/DD"_s << u"DD-MM-YYYY"_s << u"2024/1/5"_s << u""_s << true
+                                   << u"05-01-2024"_s;
+    QTest::newRow("quotes removed") << u"YYYY-MM-DD"_s << u"YYYYMMDD"_s << u"\"2024-01-05\""_s << u""_s << true
+                                    << u"20240105"_s;
+    QTest::newRow("old reading codes") << u"YY/DD/MM"_s << u"YYYY-MM-DD"_s << u"24/05/01"_s << u""_s << true
+                                       << u"2024-01-05"_s;
     QTest::newRow("unreadable") << u"YYYY-MM-DD"_s << u"YYYY-MM-DD"_s << u"20240105"_s << u""_s << true << u"--"_s;
     QTest::newRow("compact wrong length") << u"YYYYMMDD"_s << u"DD/MM/YY"_s << u"2024015"_s << u""_s << true << u"//"_s;
     QTest::newRow("N/A passes") << u"YYYY-MM-DD"_s << u"MM/DD/YY"_s << u"N/A"_s << u""_s << false << u"N/A"_s;
     QTest::newRow("empty passes") << u"YYYY-MM-DD"_s << u"MM/DD/YY"_s << u""_s << u""_s << false << u""_s;
-    QTest::newRow("no writing rule") << u"YYYY-MM-DD"_s << u"YY/DD/MM"_s << u"2024-01-05"_s << u""_s << false << u"untouched"_s;
+    QTest::newRow("no writing rule") << u"YYYY-MM-DD"_s << u"YY/DD/MM"_s << u"2024-01-05"_s << u""_s << false
+                                     << u"untouched"_s;
 }
 
 void TestConvert::convertDatumRules()
@@ -667,8 +696,9 @@ void TestConvert::removeDoubles_data()
     // The date 240105 inside a volume is no reason to remove that line.
     QTest::newRow("date text elsewhere") << 0 << u"240104,1,240105\r\n240105,2,7\r\n240105,3,8"_s
                                          << u"240104,1,240105\r\n240105,3,8"_s;
-    QTest::newRow("lines without date kept") << 1 << u"Code,Date,Close\r\nnote\r\nX,2024-01-04,1\r\nX,2024-01-04,2\r\n"_s
-                                             << u"Code,Date,Close\r\nnote\r\nX,2024-01-04,2\r\n"_s;
+    QTest::newRow("lines without date kept")
+        << 1 << u"Code,Date,Close\r\nnote\r\nX,2024-01-04,1\r\nX,2024-01-04,2\r\n"_s
+        << u"Code,Date,Close\r\nnote\r\nX,2024-01-04,2\r\n"_s;
 }
 
 void TestConvert::removeDoubles()

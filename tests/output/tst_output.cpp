@@ -221,7 +221,8 @@ FileMap tst_Output::outputFiles() const
     QDirIterator it(outPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(path.sliced(outPath().size()), m_home->read(QStringLiteral("out/") + path.sliced(outPath().size())));
+        files.insert(path.sliced(outPath().size()),
+                     m_home->read(QStringLiteral("out/") + path.sliced(outPath().size())));
     }
     return files;
 }
@@ -234,7 +235,8 @@ void tst_Output::columnMap_data()
                                     << "8=0,11=1,TextField=D,0=2,1=3,2=4,3=5,4=6,6=7";
     QTest::newRow("names, OI, text") << "Name,0,Date,1,Text,2,TextField,HH:MM,OI,3,"
                                      << "7=0,0=1,11=2,TextField=HH:MM,5=3";
-    QTest::newRow("unknown name and incomplete pair") << "Code,0,Bogus,1,Date" << "8=0";
+    QTest::newRow("unknown name and incomplete pair") << "Code,0,Bogus,1,Date"
+                                                      << "8=0";
 }
 
 void tst_Output::columnMap()
@@ -253,13 +255,16 @@ void tst_Output::outputLine_data()
     QTest::newRow("default layout") << "" << quote << kA3;
     QTest::newRow("decimal comma protects the code's dots")
         << "dot=0" << quote << "ASML'.'AS,D,01/03/24,640,651.5,639.8,650.5,380000";
-    QTest::newRow("Landcode 1 drops the exchange") << "land=1|dot=0" << quote << "ASML,D,01/03/24,640,651.5,639.8,650.5,380000";
+    QTest::newRow("Landcode 1 drops the exchange")
+        << "land=1|dot=0" << quote << "ASML,D,01/03/24,640,651.5,639.8,650.5,380000";
     QTest::newRow("OI is always 0") << "format=Date,0,OI,1,Close,2," << quote << "01/03/24,0,650.5";
     QTest::newRow("highest column 5 ends the line") << "format=Code,0,Close,5," << quote << "ASML.AS,,,,,650.5";
     QTest::newRow("empty first column loses its delimiter") << "format=Date,1,Close,2," << quote << "01/03/24,650.5";
-    QTest::newRow("HH:MM text column") << "format=Date,0,Text,1,TextField,HH:MM,Close,2," << quote << "01/03/24,00:00,650.5";
-    QTest::newRow("empty quote field at the end")
-        << "format=Code,0,Close,1,Volume,2," << "2024-01-03,640,651.5,639.8,650.5,650.5," << "ASML.AS,650.5";
+    QTest::newRow("HH:MM text column") << "format=Date,0,Text,1,TextField,HH:MM,Close,2," << quote
+                                       << "01/03/24,00:00,650.5";
+    QTest::newRow("empty quote field at the end") << "format=Code,0,Close,1,Volume,2,"
+                                                  << "2024-01-03,640,651.5,639.8,650.5,650.5,"
+                                                  << "ASML.AS,650.5";
     QTest::newRow("name column") << "format=Name,0,Code,1," << quote << "Asml Holding,ASML.AS";
 }
 
@@ -272,7 +277,8 @@ void tst_Output::outputLine()
     ColumnMap map;
     QVERIFY(PrepareColumnMap(m_state.strShuffeledLineHist, map));
     QString out;
-    BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding", OutputCode(QStringLiteral("ASML.AS"), m_state));
+    BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding",
+                    OutputCode(QStringLiteral("ASML.AS"), m_state));
     QCOMPARE(out, line);
 }
 
@@ -319,33 +325,32 @@ void tst_Output::writesFiles_data()
     const FileMap none;
     const char* const a02 = "ASML.AS,D,01/02/24,630,641,629,640.5,300000";
 
-    QTest::newRow("per stock, ascending") << two << "" << none
-                                          << Files({{"ASML.AS.csv", Lines({kA3, kA4})}, {"PHIA.AS.csv", Lines({kP3, kP4})}})
-                                          << true;
-    QTest::newRow("per stock, descending") << two << "asc=0" << none
-                                           << Files({{"ASML.AS.csv", Lines({kA4, kA3})}, {"PHIA.AS.csv", Lines({kP4, kP3})}})
-                                           << true;
+    QTest::newRow("per stock, ascending")
+        << two << "" << none << Files({{"ASML.AS.csv", Lines({kA3, kA4})}, {"PHIA.AS.csv", Lines({kP3, kP4})}}) << true;
+    QTest::newRow("per stock, descending")
+        << two << "asc=0" << none << Files({{"ASML.AS.csv", Lines({kA4, kA3})}, {"PHIA.AS.csv", Lines({kP4, kP3})}})
+        << true;
     QTest::newRow("decimal comma, dotted codes, semicolons")
         << two << "dot=0|delim=;" << none
         << Files({{"ASML.AS.csv", Lines({"ASML.AS;D;01/03/24;640;651,5;639,8;650,5;380000",
-                                          "ASML.AS;D;01/04/24;650,5;655;648,25;652,1;410000"})},
-                   {"PHIA.AS.csv", Lines({"PHIA.AS;D;01/03/24;18,5;18,9;18,4;18,8;5100000",
-                                          "PHIA.AS;D;01/04/24;18,8;19,1;18,7;19,05;4800000"})}})
+                                         "ASML.AS;D;01/04/24;650,5;655;648,25;652,1;410000"})},
+                  {"PHIA.AS.csv", Lines({"PHIA.AS;D;01/03/24;18,5;18,9;18,4;18,8;5100000",
+                                         "PHIA.AS;D;01/04/24;18,8;19,1;18,7;19,05;4800000"})}})
         << true;
     QTest::newRow("Landcode 1") << two << "land=1" << none
                                 << Files({{"ASML.csv", Lines({"ASML,D,01/03/24,640,651.5,639.8,650.5,380000",
-                                                               "ASML,D,01/04/24,650.5,655,648.25,652.1,410000"})},
-                                           {"PHIA.csv", Lines({"PHIA,D,01/03/24,18.5,18.9,18.4,18.8,5100000",
-                                                               "PHIA,D,01/04/24,18.8,19.1,18.7,19.05,4800000"})}})
+                                                              "ASML,D,01/04/24,650.5,655,648.25,652.1,410000"})},
+                                          {"PHIA.csv", Lines({"PHIA,D,01/03/24,18.5,18.9,18.4,18.8,5100000",
+                                                              "PHIA,D,01/04/24,18.8,19.1,18.7,19.05,4800000"})}})
                                 << true;
     QTest::newRow("header above a sorted new block")
-        << asml << QStringLiteral("header=") + QLatin1String(kHeader) << none << Files({{"ASML.AS.csv", Lines({kHeader, kA3, kA4})}})
-        << true;
-    QTest::newRow("TAB delimiter")
-        << asml << "delim=tab" << none
-        << Files({{"ASML.AS.csv", Lines({"ASML.AS\tD\t01/03/24\t640\t651.5\t639.8\t650.5\t380000",
-                                          "ASML.AS\tD\t01/04/24\t650.5\t655\t648.25\t652.1\t410000"})}})
-        << true;
+        << asml << QStringLiteral("header=") + QLatin1String(kHeader) << none
+        << Files({{"ASML.AS.csv", Lines({kHeader, kA3, kA4})}}) << true;
+    QTest::newRow("TAB delimiter") << asml << "delim=tab" << none
+                                   << Files({{"ASML.AS.csv",
+                                              Lines({"ASML.AS\tD\t01/03/24\t640\t651.5\t639.8\t650.5\t380000",
+                                                     "ASML.AS\tD\t01/04/24\t650.5\t655\t648.25\t652.1\t410000"})}})
+                                   << true;
     QTest::newRow("empty columns and OI")
         << asml << "format=Code,0,Date,2,Close,5,OI,6," << none
         << Files({{"ASML.AS.csv", Lines({"ASML.AS,,01/03/24,,,650.5,0", "ASML.AS,,01/04/24,,,652.1,0"})}}) << true;
@@ -362,32 +367,33 @@ void tst_Output::writesFiles_data()
     QTest::newRow("per date, decimal comma")
         << two << "arrangement=date|dot=0|delim=;" << none
         << Files({{"2024-01-03 AEX.csv", Lines({"ASML.AS;D;01/03/24;640;651,5;639,8;650,5;380000",
-                                                 "PHIA.AS;D;01/03/24;18,5;18,9;18,4;18,8;5100000"})},
-                   {"2024-01-04 AEX.csv", Lines({"ASML.AS;D;01/04/24;650,5;655;648,25;652,1;410000",
-                                                 "PHIA.AS;D;01/04/24;18,8;19,1;18,7;19,05;4800000"})}})
+                                                "PHIA.AS;D;01/03/24;18,5;18,9;18,4;18,8;5100000"})},
+                  {"2024-01-04 AEX.csv", Lines({"ASML.AS;D;01/04/24;650,5;655;648,25;652,1;410000",
+                                                "PHIA.AS;D;01/04/24;18,8;19,1;18,7;19,05;4800000"})}})
         << true;
     QTest::newRow("single stock: sorted, no header")
         << asml << QStringLiteral("arrangement=date|list=0|header=") + QLatin1String(kHeader) << none
         << Files({{"ASML.AS.csv", Lines({kA3, kA4})}}) << true;
     QTest::newRow("sub-folder per list") << two << "perdir" << none
-                                         << Files({{"AEX/ASML.AS.csv", Lines({kA3, kA4})}, {"AEX/PHIA.AS.csv", Lines({kP3, kP4})}})
+                                         << Files({{"AEX/ASML.AS.csv", Lines({kA3, kA4})},
+                                                   {"AEX/PHIA.AS.csv", Lines({kP3, kP4})}})
                                          << true;
     QTest::newRow("date, code and name in the file name")
         << asml << "parts=code,name,date|land=1" << none
         << Files({{"2024-01-31 - ASML - Asml Holding.csv", Lines({"ASML,D,01/03/24,640,651.5,639.8,650.5,380000",
-                                                                   "ASML,D,01/04/24,650.5,655,648.25,652.1,410000"})}})
+                                                                  "ASML,D,01/04/24,650.5,655,648.25,652.1,410000"})}})
         << true;
     QTest::newRow("append: the same day twice keeps the new line")
         << asml << "append" << Files({{"ASML.AS.csv", Lines({a02, "ASML.AS,D,01/03/24,1,1,1,1,1"})}})
         << Files({{"ASML.AS.csv", Lines({a02, kA3, kA4})}}) << true;
-    QTest::newRow("append, descending")
-        << asml << "append|asc=0" << Files({{"ASML.AS.csv", Lines({"ASML.AS,D,01/03/24,1,1,1,1,1", a02})}})
-        << Files({{"ASML.AS.csv", Lines({kA4, kA3, a02})}}) << true;
-    QTest::newRow("append keeps one header")
-        << asml << QStringLiteral("append|header=") + QLatin1String(kHeader) << Files({{"ASML.AS.csv", Lines({kHeader, a02})}})
-        << Files({{"ASML.AS.csv", Lines({kHeader, a02, kA3, kA4})}}) << true;
-    QTest::newRow("append onto a near-empty file") << asml << "append" << Files({{"ASML.AS.csv", "x\r\n"}})
-                                                   << Files({{"ASML.AS.csv", Lines({kA3, kA4})}}) << true;
+    QTest::newRow("append, descending") << asml << "append|asc=0"
+                                        << Files({{"ASML.AS.csv", Lines({"ASML.AS,D,01/03/24,1,1,1,1,1", a02})}})
+                                        << Files({{"ASML.AS.csv", Lines({kA4, kA3, a02})}}) << true;
+    QTest::newRow("append keeps one header") << asml << QStringLiteral("append|header=") + QLatin1String(kHeader)
+                                             << Files({{"ASML.AS.csv", Lines({kHeader, a02})}})
+                                             << Files({{"ASML.AS.csv", Lines({kHeader, a02, kA3, kA4})}}) << true;
+    QTest::newRow("append onto a near-empty file")
+        << asml << "append" << Files({{"ASML.AS.csv", "x\r\n"}}) << Files({{"ASML.AS.csv", Lines({kA3, kA4})}}) << true;
     QTest::newRow("fixed name, overwrite off")
         << asml << "list=0|fixed=Quotes|overwrite=0"
         << Files({{"Quotes.csv", "old\r\n"}, {"Quotes (1).csv", "old\r\n"}})
@@ -399,12 +405,12 @@ void tst_Output::writesFiles_data()
         << QByteArray(kConoco) << "parts=name|overwrite=0"
         << Files({{"Conoco.csv", "old\r\n"}, {"(1) Conoco.csv", "old\r\n"}})
         << Files({{"Conoco.csv", "old\r\n"},
-                   {"(1) Conoco.csv", "old\r\n"},
-                   {"(2) Conoco.csv", Lines({"COP,D,01/03/24,100,101,99,100.5,1000"})}})
+                  {"(1) Conoco.csv", "old\r\n"},
+                  {"(2) Conoco.csv", Lines({"COP,D,01/03/24,100,101,99,100.5,1000"})}})
         << true;
-    QTest::newRow("reserved name, overwrite on") << QByteArray(kConoco) << "parts=name" << none
-                                                 << Files({{"Conoco1.csv", Lines({"COP,D,01/03/24,100,101,99,100.5,1000"})}})
-                                                 << true;
+    QTest::newRow("reserved name, overwrite on")
+        << QByteArray(kConoco) << "parts=name" << none
+        << Files({{"Conoco1.csv", Lines({"COP,D,01/03/24,100,101,99,100.5,1000"})}}) << true;
     QTest::newRow("column above 13") << asml << "format=Code,0,Date,14," << none << none << false;
 }
 
@@ -450,7 +456,8 @@ void tst_Output::presets_data()
         {"ASML.AS,D,20240103,640,651.5,639.8,650.5,380000", "ASML.AS,D,20240104,650.5,655,648.25,652.1,410000"});
     row("MetaStock ASCII with names", {"Asml Holding,ASML.AS,20240103,640,651.5,639.8,650.5,380000",
                                        "Asml Holding,ASML.AS,20240104,650.5,655,648.25,652.1,410000"});
-    row("Quicken", {"ASML.AS,650.5,01-03-2024,640,651.5,639.8,380000", "ASML.AS,652.1,01-04-2024,650.5,655,648.25,410000"});
+    row("Quicken",
+        {"ASML.AS,650.5,01-03-2024,640,651.5,639.8,380000", "ASML.AS,652.1,01-04-2024,650.5,655,648.25,410000"});
     row("Stock Screener Pro", {"ASML.AS,Asml Holding,03012024,640,651.5,639.8,650.5,380000",
                                "ASML.AS,Asml Holding,04012024,650.5,655,648.25,652.1,410000"});
     row("SuperCharts ASCII",
@@ -468,12 +475,13 @@ void tst_Output::presets_data()
         {"ASML.AS;03 Jan 2024;640;651,5;639,8;650,5;380000", "ASML.AS;04 Jan 2024;650,5;655;648,25;652,1;410000"});
     row("Standard csv",
         {"ASML.AS,03-Jan-2024,640,651.5,639.8,650.5,380000", "ASML.AS,04-Jan-2024,650.5,655,648.25,652.1,410000"});
-    row("MetaTrader 4", {"2024.01.03,00:00,640,651.5,639.8,650.5,380000", "2024.01.04,00:00,650.5,655,648.25,652.1,410000"});
+    row("MetaTrader 4",
+        {"2024.01.03,00:00,640,651.5,639.8,650.5,380000", "2024.01.04,00:00,650.5,655,648.25,652.1,410000"});
     row("EffectenBeheer slotkoersen", {"Asml Holding,ASML.AS,03/01/24,640,651.5,639.8,650.5,380000",
                                        "Asml Holding,ASML.AS,04/01/24,650.5,655,648.25,652.1,410000"});
-    row("EffectenBeheer Yahoo Historisch", {"Date,Open,High,Low,Close",
-                                            "Asml Holding,ASML.AS,2024-01-03,640,651.5,639.8,650.5,380000",
-                                            "Asml Holding,ASML.AS,2024-01-04,650.5,655,648.25,652.1,410000"});
+    row("EffectenBeheer Yahoo Historisch",
+        {"Date,Open,High,Low,Close", "Asml Holding,ASML.AS,2024-01-03,640,651.5,639.8,650.5,380000",
+         "Asml Holding,ASML.AS,2024-01-04,650.5,655,648.25,652.1,410000"});
     row("Visionexpert", {"<TICKER>,<NAME>,<DTYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>",
                          "ASML.AS,Asml Holding,20240104,650.5,655,648.25,652.1,410000",
                          "ASML.AS,Asml Holding,20240103,640,651.5,639.8,650.5,380000"});
@@ -489,7 +497,8 @@ void tst_Output::presets()
     QVERIFY(preset);
     QCOMPARE(TaPresets().size(), 18);
     QCOMPARE(TaProgramEntries().first(), UserFormatEntry());
-    QCOMPARE(OutputDateFormats().at(PresetDateFormatIndex(OutputDateFormats(), preset->dateFormat)), preset->dateFormat);
+    QCOMPARE(OutputDateFormats().at(PresetDateFormatIndex(OutputDateFormats(), preset->dateFormat)),
+             preset->dateFormat);
 
     m_state.strOutputFormat = preset->outputFormat;
     m_state.strOutputDateFormat = preset->dateFormat;
@@ -560,11 +569,26 @@ void tst_Output::dedicatedNames_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("all parts") << "code,name,date" << "ASML.AS" << "Asml Holding" << "2024-01-31 - ASML.AS - Asml Holding";
-    QTest::newRow("empty name leaves no dash") << "code,name" << "ASML.AS" << "" << "ASML.AS";
-    QTest::newRow("date alone") << "date" << "ASML.AS" << "Asml" << "2024-01-31";
-    QTest::newRow("nothing to name it by") << "name" << "ASML.AS" << "" << "unknown_stockname";
-    QTest::newRow("slash in a name") << "name" << "X" << "AT/T Inc" << "AT-T Inc";
+    QTest::newRow("all parts") << "code,name,date"
+                               << "ASML.AS"
+                               << "Asml Holding"
+                               << "2024-01-31 - ASML.AS - Asml Holding";
+    QTest::newRow("empty name leaves no dash") << "code,name"
+                                               << "ASML.AS"
+                                               << ""
+                                               << "ASML.AS";
+    QTest::newRow("date alone") << "date"
+                                << "ASML.AS"
+                                << "Asml"
+                                << "2024-01-31";
+    QTest::newRow("nothing to name it by") << "name"
+                                           << "ASML.AS"
+                                           << ""
+                                           << "unknown_stockname";
+    QTest::newRow("slash in a name") << "name"
+                                     << "X"
+                                     << "AT/T Inc"
+                                     << "AT-T Inc";
 }
 
 void tst_Output::dedicatedNames()
@@ -587,9 +611,10 @@ void tst_Output::dotsAndCommas_data()
     QTest::newRow("comma") << QStringLiteral("BRK'.'B;186.83;1.5") << false << QStringLiteral("BRK.B;186,83;1,5");
     QTest::newRow("dot") << QStringLiteral("BRK'.'B;186.83") << true << QStringLiteral("BRK.B;186.83");
     QTest::newRow("placeholder in the text") << QStringLiteral("PuntExtensie 1.5") << false << QStringLiteral(". 1,5");
-    QTest::newRow("protected dot inside the placeholder") << QStringLiteral("Punt'.'Extensie.'.'") << false
-                                                         << QStringLiteral("Punt.Extensie,.");
-    QTest::newRow("placeholder between apostrophes") << QStringLiteral("'PuntExtensie' 2.5") << false << QStringLiteral(". 2,5");
+    QTest::newRow("protected dot inside the placeholder")
+        << QStringLiteral("Punt'.'Extensie.'.'") << false << QStringLiteral("Punt.Extensie,.");
+    QTest::newRow("placeholder between apostrophes")
+        << QStringLiteral("'PuntExtensie' 2.5") << false << QStringLiteral(". 2,5");
     QTest::newRow("quoted comma wins") << QStringLiteral("a','b'.'c") << true << QStringLiteral("a.b'.'c");
     QTest::newRow("overlapping protected dots") << QStringLiteral("'.'.'x") << false << QStringLiteral(".,'x");
     QTest::newRow("no apostrophe") << QStringLiteral("1.2,3") << true << QStringLiteral("1.2,3");
@@ -643,7 +668,8 @@ void tst_Output::failedAppendKeepsTheOldFile()
     small.rlim_cur = rlim_t(history.size() / 2);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    const OutputResult result = Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+    const OutputResult result =
+        Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
