@@ -1,6 +1,7 @@
 // Downloads 1,000 codes from the local fake provider through the real download loop and reports
 // the time taken and the TCP connections the provider saw. Target: <= 5 s and one connection.
 #include "app/AppState.h"
+#include "common/QuietView.h"
 #include "download/DownloadLoop.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
@@ -21,15 +22,6 @@
 
 namespace {
 constexpr int Codes = 1000;
-
-class QuietView : public RunView {
-public:
-    void SetActivity(const QString&) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressValue(int) override {}
-    void SetQuotaLine(const QString&) override {}
-    void LetEventsRun() override { QCoreApplication::processEvents(); }
-};
 
 QByteArray Fetch(const QString& url)
 {

@@ -6,6 +6,7 @@
 // download file, appending within 2 s.
 
 #include "app/AppState.h"
+#include "common/QuietView.h"
 #include "download/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
@@ -28,15 +29,6 @@ constexpr int kCodes = 500;
 constexpr int kDays = 5000;
 constexpr int kNewDays = 5;
 const QDate kFirstDay(2004, 1, 2);
-
-class QuietView : public RunView {
-public:
-    void SetActivity(const QString&) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressValue(int) override {}
-    void SetQuotaLine(const QString&) override {}
-    void LetEventsRun() override { QCoreApplication::processEvents(); }
-};
 
 // Tiingo answers as the download loop stores them, written straight to disk.
 void WriteDownload(const QString& path, int firstDay, int days)
