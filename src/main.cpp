@@ -4,6 +4,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/frmPricegleaner.h"
 #include "messages/HeadlessDialogs.h"
+#include "platform/MemoryTuning.h"
 #include "texts/Texts.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ QString CommandLine(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    TuneMemoryAllocator();
     const bool headless = Headless();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "common/QuietView.h"
+#include "platform/MemoryTuning.h"
 #include "download/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
@@ -121,6 +122,7 @@ void RunChild(const QString& folder, const QString& arrangement, const QString& 
 
 int main(int argc, char** argv)
 {
+    TuneMemoryAllocator();  // as the program does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4)

@@ -1,0 +1,4 @@
+#include "platform/MemoryTuning.h"
+
+// The system allocator's defaults serve on platforms without a tuning of their own.
+void TuneMemoryAllocator() {}
