@@ -7,10 +7,10 @@
 
 #include "app/AppState.h"
 #include "common/QuietView.h"
-#include "platform/MemoryTuning.h"
 #include "download/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
+#include "platform/MemoryTuning.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
