@@ -11,6 +11,7 @@
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
 #include "messages/Dialogs.h"
+#include "support/SampleState.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -207,24 +208,6 @@ QString Sample(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
-AppState StateFor(const QString& source, bool vandaag, bool allInOne, bool ascending)
-{
-    AppState s;
-    s.bAV = source == u"av";
-    s.bTiingo = source == u"tiingo";
-    s.bMktData = source == u"mktdata";
-    s.bMktStack = source == u"mktstack";
-    s.bEodHd = source == u"eodhd";
-    s.bMktWatch = source == u"mktwatch";
-    s.bVandaag = vandaag;
-    s.bHist = !vandaag;
-    s.bAllInOne = allInOne;
-    s.bAscendingDates = ascending;
-    s.lStartDate = qint32(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 2)));
-    s.lEndDate = qint32(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 31)));
-    return s;
-}
-
 const QStringList kSources = {u"av"_s, u"tiingo"_s, u"mktdata"_s, u"mktstack"_s, u"eodhd"_s, u"mktwatch"_s};
 
 void Conversions()
@@ -237,7 +220,7 @@ void Conversions()
         for (bool vandaag : {false, true}) {
             for (bool allInOne : {false, true}) {
                 for (bool ascending : {false, true}) {
-                    const AppState state = StateFor(source, vandaag, allInOne, ascending);
+                    const AppState state = SampleRunState(source, vandaag, allInOne, ascending);
                     const QString key =
                         QStringLiteral("convert/%1/%2%3%4/").arg(source).arg(vandaag).arg(allInOne).arg(ascending);
                     QString text = samples;

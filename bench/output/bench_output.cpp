@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "common/QuietView.h"
+#include "convert/Dates.h"
 #include "download/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
@@ -51,11 +52,6 @@ void WriteDownload(const QString& path, int firstDay, int days)
     }
 }
 
-qint32 Serial(const QDate& date)
-{
-    return qint32(QDate(1899, 12, 30).daysTo(date));
-}
-
 AppState BenchState(const QString& folder, const QString& arrangement)
 {
     AppState s;
@@ -82,8 +78,8 @@ AppState BenchState(const QString& folder, const QString& arrangement)
     s.bOneFilePerStock = arrangement == u"stock" || arrangement == u"append";
     s.bAllInOne = arrangement == u"all";
     s.bAppendFiles = arrangement == u"append";
-    s.lStartDate = Serial(kFirstDay);
-    s.lEndDate = Serial(kFirstDay.addDays(kDays + kNewDays + 10));
+    s.lStartDate = DayNumber(kFirstDay);
+    s.lEndDate = DayNumber(kFirstDay.addDays(kDays + kNewDays + 10));
     CreateOutputLine(s);
     return s;
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/TradingDays.h"
+#include "convert/Dates.h"
 #include "messages/ErrorHandler.h"
 
 #include <QLocale>

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
 #include "app/TradingDays.h"
+#include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "download/DownloadLoop.h"
 #include "download/HttpFetch.h"

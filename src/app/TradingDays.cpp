@@ -2,10 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Clock.h"
-
-namespace {
-const QDate DayZero(1899, 12, 30);
-}
+#include "convert/Dates.h"
 
 void BepaalLaatsteHandelsDag(AppState& state)
 {
@@ -25,18 +22,6 @@ QString LastTradingDayBeforeToday(AppState& state)
     const QDate day = today.addDays(weekday == 7 ? -2 : weekday == 1 ? -3 : -1);
     state.lStartDate = state.lEndDate = DayNumber(day);
     return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-qint32 DayNumber(const QDate& date)
-{
-    return static_cast<qint32>(DayZero.daysTo(date));
-}
-
-QDate DateSerial(int year, int month, int day)
-{
-    const int months = year * 12 + (month - 1);
-    const QDate first(months / 12 - (months < 0 && months % 12 ? 1 : 0), ((months % 12) + 12) % 12 + 1, 1);
-    return first.addDays(day - 1);
 }
 
 int DaysInMonth(int month, int year)

@@ -499,3 +499,15 @@ qsizetype DateKeyWriter::write(const char16_t* key, char16_t* out) const
     }
     return to - out;
 }
+
+qint32 DayNumber(const QDate& date)
+{
+    static const QDate dayZero(1899, 12, 30);
+    return static_cast<qint32>(dayZero.daysTo(date));
+}
+
+QDate DateSerial(int year, int month, int day)
+{
+    const QDate first(year, 1, 1);
+    return first.isValid() ? first.addMonths(month - 1).addDays(day - 1) : QDate();
+}

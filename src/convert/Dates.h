@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -36,6 +37,13 @@ QString MonthAbbreviation(int month, const QString& taal);
 
 // Number of occurrences of `search` in `text`, overlapping ones included ("aa" in "aaaa": 3).
 bool CountDelimters(QStringView text, QStringView search, int& count);
+
+// Days since 30 December 1899: the numbers a run's date range is kept in.
+qint32 DayNumber(const QDate& date);
+
+// A date from year, month and day numbers where a month or day beyond its range carries over
+// (month 13 is January of the next year, 32 January is 1 February). Invalid for year 0.
+QDate DateSerial(int year, int month, int day);
 
 // Sorting an output file keys every line's date and writes it back afterwards. These two do it for
 // dates of the plain shape ("05-Jan-2024", "20240105", "1/5/24") without reading the format again

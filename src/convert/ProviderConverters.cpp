@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "convert/BlockAssembler.h"
+#include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 
@@ -128,8 +129,7 @@ bool KeepLine(QStringView line, const AppState& state)
     if (year < 1 || year > 9999 || month < -120000 || month > 120000 || day < -4000000 || day > 4000000)
         return false;
     // Month and day roll over as a date serial does: month 13 is January of the next year.
-    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
-    const qint64 serial = QDate(1899, 12, 30).daysTo(date);
+    const qint32 serial = DayNumber(DateSerial(year, month, day));
     if (serial > state.lEndDate)
         return false;
     return serial >= state.lStartDate || state.bVandaag;

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/Clock.h"
+#include "convert/Dates.h"
 
 namespace {
-const QDate DayZero(1899, 12, 30);
 constexpr double CompactTradingDays = 100.0;
 
 QString Filled(QString urlTemplate, const QString& placeholder, const QString& value)
@@ -60,7 +60,7 @@ void SetUrlTemplates(AppState& state)
 
 void ChooseAvHistTemplate(AppState& state, qint32 startDate)
 {
-    const qint64 today = DayZero.daysTo(Clock::today());
+    const qint64 today = DayNumber(Clock::today());
     const double tradingDays = static_cast<double>(today - startDate) * 5.0 / 7.0;
     state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, tradingDays >= CompactTradingDays),
                           QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);

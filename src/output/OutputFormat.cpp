@@ -1,6 +1,7 @@
 #include "output/OutputFormat.h"
 
 #include "app/AppState.h"
+#include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 
@@ -26,9 +27,6 @@ constexpr std::array<KnownField, 10> kKnownFields = {{
     {u"Code", SourceCode},
     {u"Text", SourceText},
 }};
-
-// Day numbers count from 30 December 1899.
-const qint64 kSerialBase = QDate(1899, 12, 30).toJulianDay();
 
 int LeadingNumber(QStringView text)
 {
@@ -117,14 +115,10 @@ std::optional<qint32> QuoteDateSerial(QStringView date)
     const int year = LeadingNumber(date.first(dash1));
     const int month = LeadingNumber(date.sliced(dash1 + 1, dash2 - dash1 - 1));
     const int day = LeadingNumber(dash3 < 0 ? date.sliced(dash2 + 1) : date.sliced(dash2 + 1, dash3 - dash2 - 1));
-    QDate built(year, month, day);
-    if (!built.isValid()) {
-        const QDate base(year, 1, 1);
-        if (!base.isValid())
-            return std::nullopt;
-        built = base.addMonths(month - 1).addDays(day - 1);
-    }
-    return qint32(built.toJulianDay() - kSerialBase);
+    const QDate built = DateSerial(year, month, day);
+    if (!built.isValid())
+        return std::nullopt;
+    return DayNumber(built);
 }
 
 bool IsQuoteLineSkipped(std::optional<qint32> serial, bool takenForStock, const AppState& state)

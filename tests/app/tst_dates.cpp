@@ -2,6 +2,7 @@
 #include "app/Clock.h"
 #include "app/DateSelectors.h"
 #include "app/TradingDays.h"
+#include "convert/Dates.h"
 #include "messages/ErrorHandler.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"

@@ -6,6 +6,7 @@
 #include "app/DateSelectors.h"
 #include "app/DownloadRun.h"
 #include "app/TradingDays.h"
+#include "convert/Dates.h"
 #include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
 #include "support/ScriptedDialogs.h"

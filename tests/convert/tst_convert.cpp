@@ -7,6 +7,7 @@
 #include "convert/QuoteText.h"
 #include "texts/Texts.h"
 
+#include "support/SampleState.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -37,29 +38,6 @@ QString records(const QStringList& tagsAndSamples)
     for (qsizetype k = 0; k + 1 < tagsAndSamples.size(); k += 2)
         text += record(tagsAndSamples[k], sample(tagsAndSamples[k + 1]));
     return text;
-}
-
-qint32 serial(int y, int m, int d)
-{
-    return qint32(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
-}
-
-AppState stateFor(const QString& source, bool vandaag, bool allInOne = false, bool ascending = true)
-{
-    AppState s;
-    s.bAV = source == u"av";
-    s.bTiingo = source == u"tiingo";
-    s.bMktData = source == u"mktdata";
-    s.bMktStack = source == u"mktstack";
-    s.bEodHd = source == u"eodhd";
-    s.bMktWatch = source == u"mktwatch";
-    s.bVandaag = vandaag;
-    s.bHist = !vandaag;
-    s.bAllInOne = allInOne;
-    s.bAscendingDates = ascending;
-    s.lStartDate = serial(2024, 1, 2);
-    s.lEndDate = serial(2024, 1, 31);
-    return s;
 }
 
 // The standard text summarised per block: "header|data lines|first data line|last data line".
@@ -318,7 +296,7 @@ void TestConvert::samples()
     QFETCH(QString, download);
     QFETCH(QStringList, expected);
 
-    const AppState state = stateFor(source, vandaag, allInOne, ascending);
+    const AppState state = SampleRunState(source, vandaag, allInOne, ascending);
     QString text = download;
     QVERIFY(ConvertToStandardFormat(text, state));
     QVERIFY(!text.startsWith(CRLF) && !text.endsWith(CRLF) && !text.contains(CRLF + CRLF));
@@ -374,14 +352,14 @@ void TestConvert::exactSmallAnswers()
     QFETCH(QString, download);
     QFETCH(QString, expected);
     QString text = download;
-    QVERIFY(ConvertToStandardFormat(text, stateFor(source, vandaag)));
+    QVERIFY(ConvertToStandardFormat(text, SampleRunState(source, vandaag)));
     QCOMPARE(text, expected);
 }
 
 void TestConvert::avRangeAndLatestMerge()
 {
-    AppState state = stateFor(QStringLiteral("av"), false);
-    state.lEndDate = serial(2024, 1, 10);
+    AppState state = SampleRunState(QStringLiteral("av"), false);
+    state.lEndDate = DayNumber(QDate(2024, 1, 10));
     QString text = records({u"Microsoft,MSFT"_s, u"av-daily-MSFT.csv"_s});
     QVERIFY(ConvertToStandardFormat(text, state));
     QCOMPARE(blocks(text, true), QStringList{u"Microsoft,MSFT,timestamp,open,high,low,close,volume|7|"_s
@@ -390,7 +368,7 @@ void TestConvert::avRangeAndLatestMerge()
 
     // Latest quotes over two days: only the newest day, its bars merged; a day after the end
     // date does not count.
-    state = stateFor(QStringLiteral("av"), true);
+    state = SampleRunState(QStringLiteral("av"), true);
     text = QStringLiteral("A,B,timestamp,open,high,low,close,volume\n"
                           "2024-02-01 10:00:00,9,9,9,9,1\n"
                           "2024-01-31 16:00:00,10.2,10.9,10.1,10.5,300\n"
@@ -412,7 +390,7 @@ void TestConvert::marketstackByLabel()
         "\"adj_volume\":null,\"name\":\"Foo, Inc.\",\"date\":\"2024-01-05T00:00:00+0000\"},"
         "{\"date\":\"2024-01-04T00:00:00+0000\",\"adj_open\":5.1,\"adj_high\":6,\"adj_low\":4,\"adj_close\":5.5,"
         "\"adj_volume\":70,\"open\":1,\"high\":1,\"low\":1,\"close\":1,\"volume\":1,\"name\":\"Foo, Inc.\"}]}\r\n");
-    ConvertMktStackFromJson(text, stateFor(QStringLiteral("mktstack"), false));
+    ConvertMktStackFromJson(text, SampleRunState(QStringLiteral("mktstack"), false));
     QCOMPARE(text, QStringLiteral("Foo,FOO,Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume\r\n"
                                   "2024-01-05,10.50,11,10,10.75,10.75,900.00\r\n"
                                   "2024-01-04,5.10,6,4,5.50,5.50,70"));
@@ -440,7 +418,7 @@ void TestConvert::marketstackByLabel()
     // A truncated answer keeps its complete records.
     QString truncated =
         record(QStringLiteral("Apple Inc,AAPL"), sample(QStringLiteral("mktstack-eod-AAPL.json")).left(1000));
-    QVERIFY(ConvertToStandardFormat(truncated, stateFor(QStringLiteral("mktstack"), false)));
+    QVERIFY(ConvertToStandardFormat(truncated, SampleRunState(QStringLiteral("mktstack"), false)));
     QCOMPARE(blocks(truncated, false).value(0).section(u'|', 0, 1),
              QStringLiteral("Apple Inc,AAPL,Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume|2"));
 }
@@ -469,10 +447,10 @@ void TestConvert::garbageNeverCrashes()
         for (bool vandaag : {false, true}) {
             for (bool allInOne : {false, true}) {
                 QString text = download;
-                QVERIFY(ConvertToStandardFormat(text, stateFor(source, vandaag, allInOne)));
+                QVERIFY(ConvertToStandardFormat(text, SampleRunState(source, vandaag, allInOne)));
                 QVERIFY(!text.endsWith(CRLF));
                 QString sorted = text;
-                AppState state = stateFor(source, vandaag);
+                AppState state = SampleRunState(source, vandaag);
                 state.strDelimiter = QStringLiteral(",");
                 state.strOutputDateFormat = QStringLiteral("DD-MMM-YYYY");
                 ScriptedDialogs dialogs;
@@ -493,7 +471,7 @@ void TestConvert::hugeAnswerConvertsCompletely()
     QString text = QStringLiteral("Apple Inc,AAPL,date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,"
                                   "adjVolume,divCash,splitFactor\n")
                    + line.repeated(lines);
-    QVERIFY(ConvertToStandardFormat(text, stateFor(QStringLiteral("tiingo"), false, true)));
+    QVERIFY(ConvertToStandardFormat(text, SampleRunState(QStringLiteral("tiingo"), false, true)));
     QCOMPARE(text.count(CRLF), lines);
     QVERIFY(text.endsWith(u"\r\n2024-01-02,185.336735409314,187.129738331687,184.818756787295,186.103742214996,"
                           "186.103742214996,75080650"));

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/Version.h"
+#include "convert/Dates.h"
 #include "download/DownloadLoop.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
@@ -60,7 +61,7 @@ void PrepareRun(AppState& s, Source source, bool latest, const QStringList& entr
     SetUrlTemplates(s);
     if (!latest) {
         if (source == Source::AlphaVantage)
-            ChooseAvHistTemplate(s, static_cast<qint32>(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 1))));
+            ChooseAvHistTemplate(s, DayNumber(QDate(2024, 1, 1)));
         FillDatePlaceholders(s, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
     }
     BuildUrlList(s);
@@ -251,7 +252,7 @@ private slots:
         s.strAlleCodes = s.cboFondsItems.first();
         SetUrlTemplates(s);
         if (!latest) {
-            ChooseAvHistTemplate(s, static_cast<qint32>(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 22))));
+            ChooseAvHistTemplate(s, DayNumber(QDate(2024, 1, 22)));
             FillDatePlaceholders(s, QStringLiteral("2024-01-22"), QStringLiteral("2024-01-31"));
         }
         BuildUrlList(s);
@@ -266,7 +267,7 @@ private slots:
 
     void alphaVantageSeriesByRange()
     {
-        const qint32 today = static_cast<qint32>(QDate(1899, 12, 30).daysTo(Clock::today()));
+        const qint32 today = DayNumber(Clock::today());
         ChooseAvHistTemplate(m_state, today - 139);
         QVERIFY(m_state.sAvUrl.contains(
             QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));

@@ -62,11 +62,6 @@ FileMap Files(std::initializer_list<std::pair<const char*, QByteArray>> files)
     return map;
 }
 
-qint32 Serial(int y, int m, int d)
-{
-    return qint32(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
-}
-
 // A file's bytes from its lines: each line ends in CR LF.
 QByteArray Lines(std::initializer_list<const char*> lines)
 {
@@ -201,8 +196,8 @@ void tst_Output::init()
     s.bList = true;
     s.cboDownloadListText = QStringLiteral("AEX List.csv");
     s.strTaal = QStringLiteral("English");
-    s.lStartDate = Serial(2024, 1, 2);
-    s.lEndDate = Serial(2024, 1, 31);
+    s.lStartDate = DayNumber(QDate(2024, 1, 2));
+    s.lEndDate = DayNumber(QDate(2024, 1, 31));
     CreateOutputLine(s);
     m_state = s;
     m_handler = std::make_unique<ErrorHandler>(m_state);
@@ -631,8 +626,8 @@ void tst_Output::dotsAndCommas()
 
 void tst_Output::noQuotesInRange()
 {
-    m_state.lStartDate = Serial(2024, 2, 1);
-    m_state.lEndDate = Serial(2024, 2, 29);
+    m_state.lStartDate = DayNumber(QDate(2024, 2, 1));
+    m_state.lEndDate = DayNumber(QDate(2024, 2, 29));
     const OutputResult result = run(kTwoStocks);
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
