@@ -90,49 +90,68 @@ bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenM
 }
 }  // namespace
 
-bool ReadFileFromDisk(const QString& path, QString& content)
+TextFileReader::TextFileReader()
+    : m_first(QStringDecoder::System, QStringDecoder::Flag::Stateless),
+      m_later(QStringDecoder::System, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
-    content.clear();
+}
+
+bool TextFileReader::open(const QString& path)
+{
     if (path.isEmpty() || NamesFolder(path))
         return false;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return false;
+    m_file.setFileName(path);
+    if (m_file.open(QIODevice::ReadOnly))
+        return true;
     ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return err.fail(FileError(file), path);
-    // Decoded a piece at a time into one string. Pieces end after a line feed, where no character
-    // is ever split, so decoding them one by one gives the text of the whole; only the first may
-    // begin with a byte order mark that is dropped, as it is at the start of the whole.
-    QStringDecoder first(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    QStringDecoder later(QStringDecoder::System,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    content.reserve(qsizetype(qMin<qint64>(file.size(), std::numeric_limits<qsizetype>::max() / 4)));
-    QByteArray buffer;
-    qsizetype carried = 0;
-    bool atStart = true;
-    for (;;) {
-        buffer.resize(carried + kPiece);
-        const qint64 read = file.read(buffer.data() + carried, kPiece);
-        if (read < 0)
-            return err.fail(FileError(file), path);
-        const qsizetype filled = carried + qsizetype(read);
-        const qsizetype cut = read == 0 ? filled : QByteArrayView(buffer).first(filled).lastIndexOf('\n') + 1;
-        if (cut > 0) {
-            QStringDecoder& decoder = atStart ? first : later;
-            const QByteArrayView piece = QByteArrayView(buffer).first(cut);
-            const qsizetype before = content.size();
-            content.resize(before + decoder.requiredSpace(cut));
-            const QChar* end = decoder.appendToBuffer(content.data() + before, piece);
-            content.resize(end - content.constData());
-            atStart = false;
-            std::memmove(buffer.data(), buffer.constData() + cut, size_t(filled - cut));
+    m_failed = true;
+    return err.fail(FileError(m_file), path);
+}
+
+bool TextFileReader::readPiece(QString& text)
+{
+    // Pieces end after a line feed, where no character is ever split; only the first may begin
+    // with a byte order mark that is dropped, as it is at the start of the whole.
+    while (!m_atEnd && !m_failed) {
+        m_buffer.resize(m_carried + kPiece);
+        const qint64 read = m_file.read(m_buffer.data() + m_carried, kPiece);
+        if (read < 0) {
+            ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
+            m_failed = true;
+            return err.fail(FileError(m_file), m_file.fileName());
         }
-        carried = filled - cut;
-        if (read == 0)
+        m_atEnd = read == 0;
+        const qsizetype filled = m_carried + qsizetype(read);
+        const qsizetype cut = m_atEnd ? filled : QByteArrayView(m_buffer).first(filled).lastIndexOf('\n') + 1;
+        m_carried = filled - cut;
+        if (cut > 0) {
+            QStringDecoder& decoder = m_atStart ? m_first : m_later;
+            const QByteArrayView piece = QByteArrayView(m_buffer).first(cut);
+            const qsizetype before = text.size();
+            text.resize(before + decoder.requiredSpace(cut));
+            const QChar* end = decoder.appendToBuffer(text.data() + before, piece);
+            text.resize(end - text.constData());
+            m_atStart = false;
+            std::memmove(m_buffer.data(), m_buffer.constData() + cut, size_t(m_carried));
             return true;
+        }
     }
+    return false;
+}
+
+bool ReadFileFromDisk(const QString& path, QString& content)
+{
+    content.clear();
+    TextFileReader reader;
+    if (!reader.open(path))
+        return false;
+    content.reserve(qsizetype(qMin<qint64>(reader.size(), std::numeric_limits<qsizetype>::max() / 4)));
+    while (reader.readPiece(content)) {
+    }
+    return !reader.failed();
 }
 
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content)

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QFileDevice>
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 // Whole-file reading and writing. Text is the system's 8-bit encoding (UTF-8 here); line ends
 // inside the content are left exactly as they are.
@@ -9,6 +11,33 @@ enum class WriteMode {
     Output,  // replace the file atomically: the old file stays whole until the new one is complete
     Append,  // add to the end, creating the file when missing
     Binary,  // overwrite from the first byte on, keeping any longer tail of the old file
+};
+
+// Reads a text file a piece of about a megabyte at a time, so that a large file can be handled
+// without holding it whole. Every piece ends after a line feed (or at the end of the file), so
+// the pieces decoded one by one give the text of the whole file.
+class TextFileReader {
+public:
+    TextFileReader();
+    // False for a missing file or a path ending in "/" (without a report), and for a file that
+    // cannot be opened (reported).
+    bool open(const QString& path);
+    qint64 size() const { return m_file.size(); }
+    qint64 position() const { return m_file.pos() - m_carried; }
+    // Appends the next piece of text; false once the whole file has been read, or after a read
+    // error (reported; failed() tells).
+    bool readPiece(QString& text);
+    bool failed() const { return m_failed; }
+
+private:
+    QFile m_file;
+    QStringDecoder m_first;
+    QStringDecoder m_later;
+    QByteArray m_buffer;
+    qsizetype m_carried = 0;
+    bool m_atStart = true;
+    bool m_atEnd = false;
+    bool m_failed = false;
 };
 
 // Reads the whole file. A missing file or a path ending in "/" gives false without a report.

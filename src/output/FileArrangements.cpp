@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kProtectedDot = QStringLiteral("'.'");
@@ -38,13 +40,6 @@ void AddHeader(QString& text, const AppState& state)
 {
     if (state.bAddHeader && !text.contains(state.strHeaderText))
         text = state.strHeaderText + kCrLf + text;
-}
-
-void ReportListDifference(qsizetype difference)
-{
-    int defaultBtn = 1;
-    MsgCstm(QStringLiteral("Er is een vreemde fout opgetreden.\r\nVerschil: ") + QString::number(difference),
-            QStringLiteral("Error"), 3, defaultBtn, false, {QStringLiteral("OK")});
 }
 
 // One stock's file: sorted, in the decimal sign of the settings, merged into the existing file
@@ -126,24 +121,19 @@ QString CleanUpContent(QString text, bool decimalDot)
     return text;
 }
 
-bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, const QString& names, const QString& codes)
+bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, qsizetype firstBlock, const QStringList& names,
+                          const QStringList& codes)
 {
     const AppState& state = run.state;
-    const QStringList nameList = names.split(u',');
-    const QStringList codeList = codes.split(u',');
     QString folder;
     GetFolderOpslag(state, folder);
-    if (nameList.size() != codeList.size())
-        ReportListDifference(nameList.size() - codeList.size());
-    const int stocks = int(nameList.size());
-    run.view.SetProgressRange(0, stocks);
+    const qsizetype stocks = std::max<qsizetype>(1, names.size());
     bool written = false;
-    for (int i = 0; i < stocks && i < blocks.size(); ++i) {
-        const QString path = FileNameForStock(state, codeList.value(i), nameList.value(i), folder);
-        if (WriteStockFile(run, path, blocks[i]))
+    for (qsizetype k = 0; k < blocks.size() && firstBlock + k < stocks; ++k) {
+        const qsizetype i = firstBlock + k;
+        const QString path = FileNameForStock(state, codes.value(i), names.value(i), folder);
+        if (WriteStockFile(run, path, blocks[k]))
             written = true;
-        run.view.SetProgressValue(i + 1);
-        run.view.LetEventsRun();
     }
     return written;
 }
@@ -197,33 +187,37 @@ bool WriteAllInOneFile(OutputRun& run, QString text)
     return WriteOutputFile(run, path, text);
 }
 
-bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName, const QString& runKind)
+bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next, const QString& tempFileName,
+                         const QString& runKind)
 {
     const AppState& state = run.state;
     QString folder;
     GetFolderOpslag(state, folder);
-    QString path;
-    if (!state.bList)
-        path = CreateFileNameOneFund(state, blocks, tempFileName, folder);
-    run.view.SetProgressRange(0, int(blocks.size()));
+    run.view.SetProgressRange(0, int(qMin<qsizetype>(count, INT_MAX)));
     bool saved = false;
-    if (state.bList)
-        saved = SaveFilesFromDownloadList(run, blocks, folder);
-    else if (runKind == u"Hist")
-        saved = SaveFileOneFund(run, blocks, path);
+    if (state.bList) {
+        saved = SaveFilesFromDownloadList(run, next, folder);
+    } else {
+        QStringList blocks;
+        for (QString block; next(block);)
+            blocks << block;
+        QString path = CreateFileNameOneFund(state, blocks, tempFileName, folder);
+        if (runKind == u"Hist")
+            saved = SaveFileOneFund(run, blocks, path);
+    }
     // After Stop the run says so itself; the write-permission advice would mislead.
     if (!saved && !state.bStop)
         ShowNotification(state.strSavingDataNOK, true);
     return saved;
 }
 
-bool SaveFilesFromDownloadList(OutputRun& run, const QStringList& blocks, const QString& folder)
+bool SaveFilesFromDownloadList(OutputRun& run, const DateBlocks& next, const QString& folder)
 {
     const AppState& state = run.state;
     bool allWritten = true;
-    for (qsizetype k = 0; k < blocks.size(); ++k) {
-        if (blocks[k].size() > 5) {
-            QString block = blocks[k];
+    int done = 0;
+    for (QString block; next(block);) {
+        if (block.size() > 5) {
             const QString date = PrepareQuotesOfOneDate(block, state.strDelimiter);
             QString isoDate;
             if (!ConvertDatum(state.strOutputDateFormat, QStringLiteral("YYYY-MM-DD"), date, isoDate, state.strTaal))
@@ -233,7 +227,7 @@ bool SaveFilesFromDownloadList(OutputRun& run, const QStringList& blocks, const 
             if (text.size() > 10 && !WriteOutputFile(run, path, text))
                 allWritten = false;
         }
-        run.view.SetProgressValue(int(k + 1));
+        run.view.SetProgressValue(++done);
         run.view.LetEventsRun();
         if (state.bStop)
             return false;

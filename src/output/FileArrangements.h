@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct AppState;
 struct OutputRun;
 
@@ -11,9 +13,12 @@ struct OutputRun;
 // stock). Every file is written whole and atomically; an existing file is only ever replaced by a
 // complete new one. Each writer adds the files it wrote to run.writtenFiles.
 
-// One file per stock; block i belongs to stock i of the comma-separated names and codes. True when
-// at least one file was written.
-bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, const QString& names, const QString& codes);
+// One file per stock, for a run of consecutive blocks of the converted text: blocks[k] is block
+// firstBlock + k, and block i belongs to stock i of the names and codes (a text without any
+// stock has one block, for a stock without name or code). True when at least one file was
+// written.
+bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, qsizetype firstBlock, const QStringList& names,
+                          const QStringList& codes);
 
 // The existing file at `path` with `block` merged in (a new quote replaces an older one of the
 // same date), sorted; the sorted block alone when there is no usable file. Empty when the
@@ -24,11 +29,15 @@ QString AppendedString(OutputRun& run, const QString& path, const QString& block
 // (bDLlistFN) is off or the file was not written.
 bool WriteAllInOneFile(OutputRun& run, QString text);
 
-// One file per date (download list) or one file with every date (single stock); shows text 75
-// when saving failed.
-bool WriteGroupedPerDate(OutputRun& run, const QStringList& blocks, const QString& tempFileName,
+// The blocks of the per-date text one at a time: fills `block` with the next one, false after
+// the last.
+using DateBlocks = std::function<bool(QString& block)>;
+
+// One file per date (download list) or one file with every date (single stock), from the
+// `count` blocks of the per-date text; shows text 75 when saving failed.
+bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next, const QString& tempFileName,
                          const QString& runKind);
-bool SaveFilesFromDownloadList(OutputRun& run, const QStringList& blocks, const QString& folder);
+bool SaveFilesFromDownloadList(OutputRun& run, const DateBlocks& next, const QString& folder);
 bool SaveFileOneFund(OutputRun& run, const QStringList& blocks, QString& path);
 
 // Decimal comma: every "." becomes ",", except the code dots written "'.'"; these become "." again.

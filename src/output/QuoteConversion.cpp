@@ -7,6 +7,7 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/DiskRW.h"
+#include "output/DownloadSections.h"
 #include "output/FileArrangements.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
 
 struct DateEntry {
+    QString text;  // as the quote lines write it
     std::optional<qint32> serial;
     QString converted;
     QString lines;       // grouped per date: this date's output lines
@@ -40,77 +43,76 @@ bool HasLetter(QStringView line)
     return false;
 }
 
-// One pass over the standard quote text. Every distinct date is looked up once per line and
-// converted once per run; per-date grouping collects each date's lines as they come, so the
-// whole conversion stays linear in the number of lines.
+// The conversion of the output stage, fed the standard quote text a section at a time. Every
+// distinct date is looked up once per line and converted once per run. One file per stock: the
+// blocks of the stocks done so far are written after each section. All in one: the text is
+// written whole at the end. Per date: each date's lines are collected as they come and written
+// date by date at the end. So the whole stage stays linear in the number of lines, and holds
+// neither the download file nor a second copy of its output.
 class HistConversion {
 public:
-    HistConversion(AppState& state, RunView& view) : m_state(state), m_view(view), m_pacer(view) {}
+    explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view) {}
 
-    bool run(const QString& standard, QString& converted);
+    // Before the first section: false (reported) when the column map is unusable.
+    bool start(qsizetype expectedSize);
+    // ConvertHist over one section of standard quote text; false when stopped.
+    bool convert(QStringView standard, int progress);
+    // Writes what is still to be written; true when output files were written.
+    bool finish(const QString& tempFileName, const QString& runKind);
 
 private:
-    bool convertLines(const QString& standard);
     void header(QStringView line);
     void dataLine(QStringView line);
     int dateIndex(QStringView date);
     void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date);
     void emitPerDate(const CsvFields& fields, DateEntry& date);
     QString outputDate(const QString& date) const;
-    bool groupPerDate(QString& converted);
+    void writeFinishedStocks();
+    void writeStockBlocks(QString text);
+    bool finishPerStock();
+    bool finishAllInOne();
+    bool finishPerDate(const QString& tempFileName, const QString& runKind);
 
+    OutputRun& m_run;
     AppState& m_state;
-    RunView& m_view;
     EventPacer m_pacer;
     ColumnMap m_map;
     bool m_perDate = false;
 
-    QHash<QStringView, int> m_dateIndex;
+    QHash<QStringView, int> m_dateIndex;  // views of DateEntry::text
     std::vector<DateEntry> m_dates;
     std::vector<int> m_keptOrder;
 
     QString m_name, m_code, m_outputCode;
+    QStringList m_names, m_codes;
     int m_stock = -1;
     bool m_firstLine = false;
     QString m_out;
+    // One file per stock: where the last block marker of m_out begins, whether blocks have been
+    // written (m_out then begins with the marker after the last block written), and how many.
+    qsizetype m_lastMarker = -1;
+    bool m_writing = false;
+    qsizetype m_blocksWritten = 0;
+    bool m_written = false;
 };
 
-bool HistConversion::run(const QString& standard, QString& converted)
+bool HistConversion::start(qsizetype expectedSize)
 {
     ErrorScope err(QStringLiteral("ConvertBas.ConvertHist"));
     err.step(8);
     if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
         return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
     m_perDate = !m_state.bOneFilePerStock && !m_state.bAllInOne;
-    err.step(10);
-    const qsizetype lineCount = standard.count(u'\n') + 1;
-    m_view.SetProgressRange(0, int(qMin<qsizetype>(lineCount, INT_MAX)));
-    m_view.SetProgressValue(0);
-    m_out.reserve(m_perDate ? 0 : standard.size());
-    if (!convertLines(standard))
-        return false;
-
-    err.step(380);
-    if (m_state.sStockNames.endsWith(u','))
-        m_state.sStockNames.chop(1);
-    if (m_state.sStockCodes.endsWith(u','))
-        m_state.sStockCodes.chop(1);
-    if (m_keptOrder.empty()) {
-        ShowNotification(m_state.sNotDownloadedAnything);
-        return false;
-    }
-    err.step(410);
-    m_view.SetProgressRange(0, int(m_keptOrder.size()));
-    m_view.SetProgressValue(0);
-    if (m_perDate)
-        return groupPerDate(converted);
-    converted = std::move(m_out);
+    // Reserving costs nothing until the text is written; only all in one holds its whole output.
+    if (m_state.bAllInOne)
+        m_out.reserve(expectedSize);
+    m_run.view.SetProgressRange(0, 1000);
+    m_run.view.SetProgressValue(0);
     return true;
 }
 
-bool HistConversion::convertLines(const QString& standard)
+bool HistConversion::convert(QStringView standard, int progress)
 {
-    qsizetype lineNumber = 0;
     bool stopped = false;
     ForEachLine(standard, [&](QStringView line) {
         if (stopped)
@@ -121,28 +123,29 @@ bool HistConversion::convertLines(const QString& standard)
             header(line);
         else if (!line.contains(u"null"))
             dataLine(line);
-        ++lineNumber;
-        if (m_pacer.poll()) {
-            m_view.SetProgressValue(int(qMin<qsizetype>(lineNumber, INT_MAX)));
+        if (m_pacer.poll())
             stopped = m_state.bStop;
-        }
     });
     if (stopped)
         return false;
-    // A last stock without any kept line still has its (empty) block.
-    if (m_firstLine && m_state.bOneFilePerStock)
-        m_out += kMarker;
+    m_run.view.SetProgressValue(progress);
+    if (m_state.bOneFilePerStock)
+        writeFinishedStocks();
     return true;
 }
 
 void HistConversion::header(QStringView line)
 {
     // The stock before this one kept no line: its block is empty.
-    if (m_firstLine && m_state.bOneFilePerStock)
+    if (m_firstLine && m_state.bOneFilePerStock) {
+        m_lastMarker = m_out.size();
         m_out += kMarker;
+    }
     ReadStockHeader(line, m_name, m_code);
     m_state.sStockNames += m_name + u',';
     m_state.sStockCodes += m_code + u',';
+    m_names << m_name;
+    m_codes << m_code;
     m_outputCode = OutputCode(m_code, m_state);
     ++m_stock;
     m_firstLine = true;
@@ -155,9 +158,10 @@ int HistConversion::dateIndex(QStringView date)
         return found.value();
     const int index = int(m_dates.size());
     DateEntry entry;
+    entry.text = date.toString();
     entry.serial = QuoteDateSerial(date);
     m_dates.push_back(std::move(entry));
-    m_dateIndex.insert(date, index);
+    m_dateIndex.insert(QStringView(m_dates.back().text), index);
     return index;
 }
 
@@ -172,7 +176,7 @@ void HistConversion::dataLine(QStringView line)
     if (entry.keptRank < 0) {
         entry.keptRank = int(m_keptOrder.size());
         m_keptOrder.push_back(index);
-        entry.converted = outputDate(date.toString());
+        entry.converted = outputDate(entry.text);
     }
     entry.lastStock = m_stock;
     if (fields.count < 2)
@@ -189,10 +193,12 @@ void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry&
 {
     const bool withMarker = m_firstLine && m_state.bOneFilePerStock;
     const qsizetype mark = m_out.size();
-    if (withMarker)
+    if (withMarker) {
+        m_lastMarker = mark;
         m_out += kMarker;
-    else if (!m_out.isEmpty())
+    } else if (!m_out.isEmpty()) {
         m_out += kCrLf;
+    }
     const qsizetype before = m_out.size();
     BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
     if (withMarker)
@@ -222,55 +228,135 @@ QString HistConversion::outputDate(const QString& date) const
     return result;
 }
 
-bool HistConversion::groupPerDate(QString& converted)
+// The blocks before the last marker are finished. They are written once the run is sure to have
+// output (a quote kept, and more text than the trimming of both ends can bring under the
+// shortest output); until then they wait, so that a run without output writes nothing.
+void HistConversion::writeFinishedStocks()
 {
-    qsizetype size = 0;
-    for (const DateEntry& entry : m_dates)
-        size += entry.lines.size() + entry.converted.size() + kMarker.size() + 4;
-    converted.clear();
-    converted.reserve(size);
-    for (size_t rank = 0; rank < m_keptOrder.size(); ++rank) {
-        DateEntry& entry = m_dates[size_t(m_keptOrder[rank])];
-        GatherDataSameDate(converted, entry.lines, entry.converted, m_state.bList);
-        entry.lines = QString();
-        if (m_pacer.poll()) {
-            m_view.SetProgressValue(int(rank + 1));
-            if (m_state.bStop)
-                return false;
-        }
-    }
-    return true;
+    constexpr qsizetype kSureLength = 3 * 9 + 1;
+    if (!m_writing && (m_keptOrder.empty() || m_out.size() < kSureLength))
+        return;
+    if (m_lastMarker <= 0)
+        return;
+    QString finished = m_out.first(m_lastMarker);
+    m_out.remove(0, m_lastMarker);
+    m_lastMarker = 0;
+    if (m_writing)
+        finished.remove(0, kMarker.size());
+    else
+        TrimLeadingMarker(finished);
+    m_writing = true;
+    writeStockBlocks(std::move(finished));
 }
 
-// The converted text as its blocks; the text itself is released on the way.
-QStringList TakeBlocks(QString& converted)
+void HistConversion::writeStockBlocks(QString text)
 {
-    QStringList blocks = converted.split(kMarker);
-    converted = QString();
-    return blocks;
+    if (m_state.strDelimiter != u",")
+        text.replace(u',', m_state.strDelimiter);
+    const QStringList blocks = text.split(kMarker);
+    if (WriteOneFilePerStock(m_run, blocks, m_blocksWritten, m_names, m_codes))
+        m_written = true;
+    m_blocksWritten += blocks.size();
+}
+
+bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
+{
+    ErrorScope err(QStringLiteral("ConvertBas.ConvertHist"));
+    // A last stock without any kept line still has its (empty) block.
+    if (m_firstLine && m_state.bOneFilePerStock)
+        m_out += kMarker;
+    err.step(380);
+    if (m_state.sStockNames.endsWith(u','))
+        m_state.sStockNames.chop(1);
+    if (m_state.sStockCodes.endsWith(u','))
+        m_state.sStockCodes.chop(1);
+    if (m_keptOrder.empty()) {
+        ShowNotification(m_state.sNotDownloadedAnything);
+        return false;
+    }
+    err.step(410);
+    if (m_perDate)
+        return finishPerDate(tempFileName, runKind);
+    if (m_state.bOneFilePerStock)
+        return finishPerStock();
+    return finishAllInOne();
+}
+
+bool HistConversion::finishPerStock()
+{
+    QString rest = std::exchange(m_out, QString());
+    if (!m_writing) {
+        TrimBlockMarkers(rest);
+        if (rest.size() <= 9)
+            return false;
+        writeStockBlocks(std::move(rest));
+        return m_written;
+    }
+    // The text goes on after the blocks written: it begins with the marker that ends them.
+    if (rest.endsWith(kMarker))
+        rest.chop(kMarker.size());
+    if (!rest.isEmpty())
+        writeStockBlocks(rest.sliced(kMarker.size()));
+    return m_written;
+}
+
+bool HistConversion::finishAllInOne()
+{
+    QString converted = std::exchange(m_out, QString());
+    TrimBlockMarkers(converted);
+    if (converted.size() <= 9)
+        return false;
+    if (m_state.strDelimiter != u",")
+        converted.replace(u',', m_state.strDelimiter);
+    return WriteAllInOneFile(m_run, std::move(converted));
+}
+
+// The per-date text is one block per date with lines, each ended by the marker; its blocks are
+// made one at a time, each date's lines released as its block is made.
+bool HistConversion::finishPerDate(const QString& tempFileName, const QString& runKind)
+{
+    qsizetype blocks = 0;
+    qsizetype size = 0;
+    for (const int index : m_keptOrder) {
+        const DateEntry& entry = m_dates[size_t(index)];
+        if (entry.lines.isEmpty())
+            continue;
+        size += (blocks > 0 ? kCrLf.size() + kMarker.size() : 0) + entry.lines.size();
+        if (m_state.bList)
+            size += kCrLf.size() + entry.converted.size();
+        ++blocks;
+    }
+    if (size <= 9)
+        return false;
+    size_t rank = 0;
+    const DateBlocks next = [&](QString& block) {
+        while (rank < m_keptOrder.size()) {
+            DateEntry& entry = m_dates[size_t(m_keptOrder[rank++])];
+            if (entry.lines.isEmpty())
+                continue;
+            block.clear();
+            GatherDataSameDate(block, entry.lines, entry.converted, m_state.bList, rank == 1);
+            entry.lines = QString();
+            if (m_state.strDelimiter != u",")
+                block.replace(u',', m_state.strDelimiter);
+            return true;
+        }
+        return false;
+    };
+    return WriteGroupedPerDate(m_run, blocks, next, tempFileName, runKind);
 }
 }  // namespace
 
-bool ConvertHist(AppState& state, RunView& view, const QString& standard, QString& converted)
+void GatherDataSameDate(QString& block, const QString& dateLines, const QString& convertedDate, bool list, bool first)
 {
-    converted.clear();
-    HistConversion conversion(state, view);
-    return conversion.run(standard, converted);
-}
-
-void GatherDataSameDate(QString& gathered, const QString& dateLines, const QString& convertedDate, bool list)
-{
-    if (dateLines.isEmpty())
-        return;
-    if (!gathered.isEmpty())
-        gathered += kCrLf;
-    gathered += dateLines;
+    if (!first)
+        block += kCrLf;
+    block += dateLines;
     if (list)
-        gathered += kCrLf + convertedDate;
-    gathered += kMarker;
+        block += kCrLf + convertedDate;
 }
 
-void TrimBlockMarkers(QString& converted)
+void TrimLeadingMarker(QString& converted)
 {
     qsizetype lead = 0;
     while (QStringView(converted).sliced(lead).startsWith(kCrLf))
@@ -278,6 +364,11 @@ void TrimBlockMarkers(QString& converted)
     converted.remove(0, lead);
     if (converted.startsWith(kMarker))
         converted.remove(0, kMarker.size());
+}
+
+void TrimBlockMarkers(QString& converted)
+{
+    TrimLeadingMarker(converted);
     RemoveEmptyLines(converted, true, true);
     if (converted.endsWith(kMarker))
         converted.chop(kMarker.size());
@@ -304,31 +395,28 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     view.SetActivity(state.sActivityRead);
     view.LetEventsRun();
 
-    QString text;
-    const bool read = ReadFileFromDisk(state.strTempPad + tempFileName, text);
+    DownloadSections sections(state);
+    if (!sections.open(state.strTempPad + tempFileName))
+        return result;
     view.SetActivity(state.sActivityCo);
-    if (!read || text.isEmpty() || !ConvertToStandardFormat(text, state))
-        return result;
-    RemoveEmptyLines(text, true, true);
-
-    QString converted;
-    const bool convertedOk = ConvertHist(state, view, text, converted);
-    text = QString();
-    if (!convertedOk)
-        return result;
-    TrimBlockMarkers(converted);
-    if (converted.size() <= 9)
-        return result;
-    if (state.strDelimiter != u",")
-        converted.replace(u',', state.strDelimiter);
-
     OutputRun run{state, view, {}};
-    if (state.bOneFilePerStock)
-        result.success = WriteOneFilePerStock(run, TakeBlocks(converted), state.sStockNames, state.sStockCodes);
-    else if (state.bAllInOne)
-        result.success = WriteAllInOneFile(run, std::move(converted));
-    else
-        result.success = WriteGroupedPerDate(run, TakeBlocks(converted), tempFileName, runKind);
+    HistConversion conversion(run);
+    bool started = false;
+    QString text;
+    while (sections.next(text)) {
+        if (!started && !conversion.start(qsizetype(sections.size())))
+            return result;
+        started = true;
+        if (!ConvertToStandardFormat(text, state))
+            return result;
+        RemoveEmptyLines(text, true, true);
+        if (!conversion.convert(text, sections.permille())) {
+            result.writtenFiles = run.writtenFiles;
+            return result;
+        }
+    }
+    if (started && !sections.failed())
+        result.success = conversion.finish(tempFileName, runKind);
     result.writtenFiles = run.writtenFiles;
     return result;
 }

@@ -16,20 +16,22 @@ struct OutputResult {
     QStringList writtenFiles;
 };
 
-// Reads strTempPad + tempFileName, converts it and writes the output files. runKind is "Hist".
+// Reads the download file strTempPad + tempFileName a section at a time, converts each section to
+// the standard quote text and that to output lines in the user's layout (dates in the output date
+// format), and writes them in the chosen arrangement: per stock (a "Scheiding" before each
+// stock's lines), all in one, or grouped by date (a "Scheiding" after each date's lines). Fills
+// sStockNames and sStockCodes. runKind is "Hist". Writes nothing when the column map is unusable
+// or when no quote was kept (text 89). One file per stock: each stock's file is written once its
+// lines are all converted, so the files written before Stop is pressed stay (each one whole).
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind);
 
-// Turns the standard quote text into the converted text: output lines with the dates in the
-// output date format; per stock (a "Scheiding" before each stock's lines) or all in one, or
-// grouped by date with a "Scheiding" after each date's lines (preceded by a line with the date
-// when a download list is processed). Fills sStockNames and sStockCodes. False, with nothing to
-// write, when stopped, when the column map is unusable or when no quote was kept (text 89).
-bool ConvertHist(AppState& state, RunView& view, const QString& standard, QString& converted);
+// One date's block of the per-date text: after the first, a line end; its lines; with a download
+// list, a line with the date.
+void GatherDataSameDate(QString& block, const QString& dateLines, const QString& convertedDate, bool list, bool first);
 
-// Appends one date's lines with its block end to the text of grouped dates.
-void GatherDataSameDate(QString& gathered, const QString& dateLines, const QString& convertedDate, bool list);
-
-// Strips line ends and one "Scheiding" from both ends of the converted text.
+// Strips line ends and one "Scheiding" from the start of the converted text.
+void TrimLeadingMarker(QString& converted);
+// The same, then empty lines and line ends at both ends, and one "Scheiding" from the end.
 void TrimBlockMarkers(QString& converted);
 
 // Takes the date line off the end of a per-date block and returns that date (empty for a block of

@@ -1,0 +1,59 @@
+#include "output/DownloadSections.h"
+
+#include "convert/ProviderConverters.h"
+
+namespace {
+// Sections are at least this many characters, unless the file ends first.
+constexpr qsizetype kSectionChars = qsizetype(4) << 20;
+
+bool IsLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+}  // namespace
+
+bool DownloadSections::next(QString& section)
+{
+    qsizetype cut = 0;
+    while (cut <= 0) {
+        while (!m_atEnd && m_pending.size() < kSectionChars)
+            m_atEnd = !m_reader.readPiece(m_pending);
+        if (m_reader.failed() || m_pending.isEmpty())
+            return false;
+        cut = m_atEnd ? m_pending.size() : lastAnswerStart();
+        // No answer begins after the first line yet: the section reads on until one does.
+        if (cut <= 0 && !m_atEnd)
+            m_atEnd = !m_reader.readPiece(m_pending);
+    }
+    section = m_pending.first(cut);
+    m_pending.remove(0, cut);
+    m_handedOut += cut;
+    return true;
+}
+
+// The start of the last line that begins an answer, other than the first line; 0 for none.
+qsizetype DownloadSections::lastAnswerStart() const
+{
+    const QChar* text = m_pending.constData();
+    qsizetype end = m_pending.size();
+    while (end > 0) {
+        while (end > 0 && IsLineEnd(text[end - 1]))
+            --end;
+        qsizetype begin = end;
+        while (begin > 0 && !IsLineEnd(text[begin - 1]))
+            --begin;
+        if (begin == 0)
+            return 0;
+        if (BeginsAnswer(QStringView(text + begin, end - begin), m_state))
+            return begin;
+        end = begin;
+    }
+    return 0;
+}
+
+int DownloadSections::permille() const
+{
+    // Characters handed out against bytes in the file: close enough for a progress bar.
+    const qint64 size = m_reader.size();
+    return size > 0 ? int(qMin<qint64>(1000, m_handedOut * 1000 / size)) : 1000;
+}
