@@ -11,6 +11,7 @@
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
 #include "messages/Dialogs.h"
+#include "support/Rng.h"
 #include "support/SampleState.h"
 
 #include <QCryptographicHash>
@@ -48,18 +49,6 @@ void Emit(const QString& name, const QString& result)
     total.addData(bytes);
     out << name << ' ' << hash << ' ' << bytes.size() << '\n';
 }
-
-// A small deterministic generator, the same on every machine.
-struct Rng {
-    std::uint64_t s;
-    std::uint32_t next()
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return std::uint32_t(s >> 33);
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-};
 
 QString LineEnd(Rng& r)
 {

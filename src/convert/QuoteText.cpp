@@ -46,20 +46,6 @@ bool Unix2DOS(QString& text)
     return true;
 }
 
-namespace {
-// Position of the first CR LF CR LF from `from`, or -1.
-qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
-{
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
-    const qsizetype n = text.size();
-    for (qsizetype cr = text.indexOf(u'\r', from); cr >= 0 && cr + 3 < n; cr = text.indexOf(u'\r', cr + 1)) {
-        if (p[cr + 1] == u'\n' && p[cr + 2] == u'\r' && p[cr + 3] == u'\n')
-            return cr;
-    }
-    return -1;
-}
-}  // namespace
-
 void RemoveEmptyLines(QString& text, bool trimEnd, bool trimStart)
 {
     // A run of CR LF pairs collapses to one pair; this is what repeatedly replacing

@@ -13,29 +13,69 @@
 // Small scanning helpers for the conversion's hot loops, which handle millions of lines: no
 // allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
 
+// Position of the first CR or LF at or after `from`, or `n`.
+inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf))));
+        if (mask != 0)
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    while (i < n && p[i] != u'\r' && p[i] != u'\n')
+        ++i;
+    return i;
+}
+
 // Calls f(line) for every non-empty line of a text, whatever its line ends: a run of CR and LF
-// characters ends a line, so the lines are those Unix2DOS would leave. The positions of the next
-// CR and the next LF are remembered, so each character is searched once.
+// characters ends a line, so the lines are those Unix2DOS would leave.
 template <class F> void ForEachLine(QStringView text, F&& f)
 {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
     const qsizetype n = text.size();
-    qsizetype nextCr = text.indexOf(u'\r');
-    qsizetype nextLf = text.indexOf(u'\n');
-    const auto next = [&](char16_t c, qsizetype& cache, qsizetype from) {
-        if (cache >= 0 && cache < from)
-            cache = text.indexOf(QChar(c), from);
-        return cache < 0 ? n : cache;
-    };
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && (text[i] == u'\r' || text[i] == u'\n'))
+        while (i < n && (p[i] == u'\r' || p[i] == u'\n'))
             ++i;
         if (i >= n)
             return;
-        const qsizetype end = std::min(next(u'\r', nextCr, i), next(u'\n', nextLf, i));
+        const qsizetype end = FindLineEnd(p, i, n);
         f(text.sliced(i, end - i));
         i = end;
     }
+}
+
+// Position of the first CR LF CR LF at or after `from`, or -1.
+inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight starting places at a time: each of the four characters compared in its own load.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const auto at = [&](qsizetype k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+    for (; i + 11 <= n; i += 8) {
+        const __m128i match =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(at(i), cr), _mm_cmpeq_epi16(at(i + 1), lf)),
+                          _mm_and_si128(_mm_cmpeq_epi16(at(i + 2), cr), _mm_cmpeq_epi16(at(i + 3), lf)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(match));
+        if (mask != 0)
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i + 3 < n; ++i) {
+        if (p[i] == u'\r' && p[i + 1] == u'\n' && p[i + 2] == u'\r' && p[i + 3] == u'\n')
+            return i;
+    }
+    return -1;
 }
 
 // True when `hay` contains `lowerNeedle` (given in lower case) in any letter case.

@@ -2,14 +2,18 @@
 
 #include "app/AppState.h"
 #include "messages/ErrorScope.h"
+#include "platform/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -76,6 +80,36 @@ bool WriteWhole(const QString& path, QStringView text, const QByteArray& tail,
     if (!file.commit())
         return err.fail(FileError(file), path);
     return true;
+}
+
+// A file that does not exist yet: written under a temporary name beside it and renamed when
+// complete, so that no reader ever sees it half-written; not synced to disk on its own.
+bool WriteNew(const QString& path, QStringView text, const QByteArray& tail, ErrorScope& err)
+{
+    err.step(30);
+    QFile file;
+    bool opened = false;
+    for (int attempt = 0; !opened && attempt < 100; ++attempt) {
+        file.setFileName(path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        // Only a name already taken is worth another try.
+        if (!opened && !file.exists())
+            break;
+    }
+    if (!opened)
+        return err.fail(FileError(file), path);
+    if (!WriteEncoded(file, text, tail) || !file.flush()) {
+        const AppError error = FileError(file);
+        file.remove();
+        return err.fail(error, path);
+    }
+    file.close();
+    std::error_code renamed;
+    std::filesystem::rename(file.fileName().toStdU16String(), path.toStdU16String(), renamed);
+    if (!renamed)
+        return true;
+    file.remove();
+    return err.fail(AppError::PathAccess(QString::fromStdString(renamed.message())), path);
 }
 
 bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode, ErrorScope& err)
@@ -163,6 +197,10 @@ bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content
     switch (mode) {
     case WriteMode::Output:
         return WriteWhole(path, content, CrLf, std::nullopt, err);
+    case WriteMode::OutputBatch:
+        if (QFileInfo::exists(path))
+            return WriteWhole(path, content, CrLf, std::nullopt, err);
+        return WriteNew(path, content, CrLf, err);
     case WriteMode::Append:
         err.step(20);
         return WriteInPlace(path, content.toLocal8Bit() + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
@@ -180,6 +218,17 @@ bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::P
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
     return WriteWhole(path, content, CrLf, permissions, err);
+}
+
+bool SyncWrittenFiles(const QStringList& paths)
+{
+    QSet<QString> folders;
+    for (const QString& path : paths)
+        folders.insert(QFileInfo(path).absolutePath());
+    bool synced = true;
+    for (const QString& folder : std::as_const(folders))
+        synced = SyncFileSystem(folder) && synced;
+    return synced;
 }
 
 QString ReadSettingsFile(const AppState& state, bool& success)

@@ -9,6 +9,10 @@
 // inside the content are left exactly as they are.
 enum class WriteMode {
     Output,  // replace the file atomically: the old file stays whole until the new one is complete
+    // As Output, but a file that did not exist yet is not forced to disk on its own: the caller
+    // syncs the whole batch once with SyncWrittenFiles. Nothing that was on disk before is ever
+    // at risk, and hundreds of new files cost one sync instead of one each.
+    OutputBatch,
     Append,  // add to the end, creating the file when missing
     Binary,  // overwrite from the first byte on, keeping any longer tail of the old file
 };
@@ -46,6 +50,10 @@ bool ReadFileFromDisk(const QString& path, QString& content);
 // Output and Append add CR LF after the content; Binary adds nothing. A path ending in "/" gives
 // false without a report; any other failure is reported and gives false.
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);
+
+// Forces the files written in the folders of `paths` (and everything else on their file systems)
+// to disk; false when that fails.
+bool SyncWrittenFiles(const QStringList& paths);
 
 // As Output, but the new file gets exactly these permissions (before it takes the file's name).
 bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::Permissions permissions);

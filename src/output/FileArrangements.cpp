@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kProtectedDot = QStringLiteral("'.'");
@@ -23,10 +27,12 @@ const QString kProtectedDot = QStringLiteral("'.'");
 // Writes one output file whole and records it.
 bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 {
-    if (!WriteFileToDisk(path, WriteMode::Output, text))
+    if (!WriteFileToDisk(path, WriteMode::OutputBatch, text))
         return false;
-    if (!run.writtenFiles.contains(path))
+    if (!run.written.contains(path)) {
+        run.written.insert(path);
         run.writtenFiles << path;
+    }
     return true;
 }
 
@@ -86,6 +92,23 @@ void ChangeDotsAndCommas(QString& text, bool decimalDot)
         QChar* data = text.data();
         qsizetype to = 0;
         for (qsizetype from = 0; from < size;) {
+#if defined(__SSE2__)
+            // Eight characters at a time while there is no apostrophe or 'P' among them.
+            if (from + 8 <= size) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+                const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\'')),
+                                                     _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'P')));
+                if (_mm_movemask_epi8(special) == 0) {
+                    const __m128i dot = _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'.'));
+                    const __m128i changed =
+                        _mm_or_si128(_mm_andnot_si128(dot, chunk), _mm_and_si128(dot, _mm_set1_epi16(u',')));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(data + to), changed);
+                    from += 8;
+                    to += 8;
+                    continue;
+                }
+            }
+#endif
             const QChar c = data[from];
             const QStringView rest(data + from, size - from);
             if (c == u'\'' && rest.startsWith(protectedDot)) {

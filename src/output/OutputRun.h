@@ -3,6 +3,7 @@
 #include "download/RunView.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 struct AppState;
@@ -13,6 +14,7 @@ struct OutputRun {
     AppState& state;
     RunView& view;
     QStringList writtenFiles;
+    QSet<QString> written;  // the same, to look up
 };
 
 // Lets queued events run (repaints, the Stop button) during loops over millions of lines without

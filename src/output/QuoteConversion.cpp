@@ -43,6 +43,15 @@ bool HasLetter(QStringView line)
     return false;
 }
 
+// Commas become the delimiter.
+void ReplaceCommas(QString& text, const QString& delimiter)
+{
+    if (delimiter.size() == 1)
+        text.replace(u',', delimiter[0]);
+    else if (delimiter != u"," && text.contains(u','))
+        text.replace(u',', delimiter);
+}
+
 // The conversion of the output stage, fed the standard quote text a section at a time. Every
 // distinct date is looked up once per line and converted once per run. One file per stock: the
 // blocks of the stocks done so far are written after each section. All in one: the text is
@@ -251,8 +260,7 @@ void HistConversion::writeFinishedStocks()
 
 void HistConversion::writeStockBlocks(QString text)
 {
-    if (m_state.strDelimiter != u",")
-        text.replace(u',', m_state.strDelimiter);
+    ReplaceCommas(text, m_state.strDelimiter);
     const QStringList blocks = text.split(kMarker);
     if (WriteOneFilePerStock(m_run, blocks, m_blocksWritten, m_names, m_codes))
         m_written = true;
@@ -306,8 +314,7 @@ bool HistConversion::finishAllInOne()
     TrimBlockMarkers(converted);
     if (converted.size() <= 9)
         return false;
-    if (m_state.strDelimiter != u",")
-        converted.replace(u',', m_state.strDelimiter);
+    ReplaceCommas(converted, m_state.strDelimiter);
     return WriteAllInOneFile(m_run, std::move(converted));
 }
 
@@ -337,13 +344,21 @@ bool HistConversion::finishPerDate(const QString& tempFileName, const QString& r
             block.clear();
             GatherDataSameDate(block, entry.lines, entry.converted, m_state.bList, rank == 1);
             entry.lines = QString();
-            if (m_state.strDelimiter != u",")
-                block.replace(u',', m_state.strDelimiter);
+            ReplaceCommas(block, m_state.strDelimiter);
             return true;
         }
         return false;
     };
     return WriteGroupedPerDate(m_run, blocks, next, tempFileName, runKind);
+}
+// The files of the stage are forced to disk together once they are all written.
+bool SyncOutput(const OutputRun& run)
+{
+    if (run.writtenFiles.isEmpty() || SyncWrittenFiles(run.writtenFiles))
+        return true;
+    ErrorScope err(QStringLiteral("ConvertBas.Convert2TaFiles"));
+    return err.fail(AppError::DeviceIO(QStringLiteral("the output files could not be synced to disk")),
+                    run.writtenFiles.first());
 }
 }  // namespace
 
@@ -382,8 +397,7 @@ QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter)
         date = block.sliced(at + 2);
         block.truncate(at);
     }
-    if (delimiter != u"," && block.contains(u','))
-        block.replace(u',', delimiter);
+    ReplaceCommas(block, delimiter);
     return date;
 }
 
@@ -399,7 +413,7 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     if (!sections.open(state.strTempPad + tempFileName))
         return result;
     view.SetActivity(state.sActivityCo);
-    OutputRun run{state, view, {}};
+    OutputRun run{state, view, {}, {}};
     HistConversion conversion(run);
     bool started = false;
     QString text;
@@ -407,16 +421,19 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
         if (!started && !conversion.start(qsizetype(sections.size())))
             return result;
         started = true;
+        // Empty lines need no removing: the conversion reads non-empty lines only.
         if (!ConvertToStandardFormat(text, state))
             return result;
-        RemoveEmptyLines(text, true, true);
         if (!conversion.convert(text, sections.permille())) {
             result.writtenFiles = run.writtenFiles;
+            SyncOutput(run);
             return result;
         }
     }
     if (started && !sections.failed())
         result.success = conversion.finish(tempFileName, runKind);
     result.writtenFiles = run.writtenFiles;
+    if (!SyncOutput(run))
+        result.success = false;
     return result;
 }

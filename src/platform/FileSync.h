@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Forces everything written to the file system that holds `folder` to disk; false when the
+// folder cannot be opened or the sync fails.
+bool SyncFileSystem(const QString& folder);
