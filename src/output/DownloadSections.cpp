@@ -2,6 +2,8 @@
 
 #include "convert/ProviderConverters.h"
 
+#include <utility>
+
 namespace {
 // Sections are at least this many characters, unless the file ends first.
 constexpr qsizetype kSectionChars = qsizetype(4) << 20;
@@ -25,8 +27,12 @@ bool DownloadSections::next(QString& section)
         if (cut <= 0 && !m_atEnd)
             m_atEnd = !m_reader.readPiece(m_pending);
     }
-    section = m_pending.first(cut);
-    m_pending.remove(0, cut);
+    // The section keeps the text read; only the rest after it is copied, into the buffer of the
+    // section handed out before (whose capacity is kept for the pieces still to come).
+    std::swap(section, m_pending);
+    m_pending.resize(0);
+    m_pending.append(QStringView(section).sliced(cut));
+    section.truncate(cut);
     m_handedOut += cut;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "output/FileArrangements.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
+#include "platform/MemoryTuning.h"
 
 #include <QHash>
 
@@ -23,13 +24,21 @@ const QString kMarker = QStringLiteral("Scheiding");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
 
+// Grouped per date: an output line in the converted text, and the date it belongs to.
+struct LineRecord {
+    qsizetype start;
+    qint32 length;
+    qint32 date;
+};
+
 struct DateEntry {
     QString text;  // as the quote lines write it
     std::optional<qint32> serial;
     QString converted;
-    QString lines;       // grouped per date: this date's output lines
-    int keptRank = -1;   // position in the order in which dates were first kept
-    int lastStock = -1;  // the last stock that kept a line of this date
+    qsizetype lineCount = 0;  // grouped per date: this date's output lines
+    qsizetype lineChars = 0;  // and their characters
+    int keptRank = -1;        // position in the order in which dates were first kept
+    int lastStock = -1;       // the last stock that kept a line of this date
 };
 
 // Column names and "null" need a letter, and nothing below 'A' matches a letter in any case;
@@ -55,9 +64,9 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 // The conversion of the output stage, fed the standard quote text a section at a time. Every
 // distinct date is looked up once per line and converted once per run. One file per stock: the
 // blocks of the stocks done so far are written after each section. All in one: the text is
-// written whole at the end. Per date: each date's lines are collected as they come and written
-// date by date at the end. So the whole stage stays linear in the number of lines, and holds
-// neither the download file nor a second copy of its output.
+// written whole at the end. Per date: the lines are converted in the order they come, and at the
+// end each date's lines are gathered (a counting sort by date) and written date by date. So the whole stage stays
+// linear in the number of lines, and holds neither the download file nor a second copy of its output.
 class HistConversion {
 public:
     explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view) {}
@@ -74,7 +83,7 @@ private:
     void dataLine(QStringView line);
     int dateIndex(QStringView date);
     void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date);
-    void emitPerDate(const CsvFields& fields, DateEntry& date);
+    void emitPerDate(const CsvFields& fields, DateEntry& date, int index);
     QString outputDate(const QString& date) const;
     void writeFinishedStocks();
     void writeStockBlocks(QString text);
@@ -91,6 +100,7 @@ private:
     QHash<QStringView, int> m_dateIndex;  // views of DateEntry::text
     std::vector<DateEntry> m_dates;
     std::vector<int> m_keptOrder;
+    std::vector<LineRecord> m_lines;
 
     QString m_name, m_code, m_outputCode;
     QStringList m_names, m_codes;
@@ -112,9 +122,17 @@ bool HistConversion::start(qsizetype expectedSize)
     if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
         return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
     m_perDate = !m_state.bOneFilePerStock && !m_state.bAllInOne;
-    // Reserving costs nothing until the text is written; only all in one holds its whole output.
-    if (m_state.bAllInOne)
+    // Reserving costs nothing until the text is written; one file per stock holds a section's
+    // output at most.
+    if (!m_state.bOneFilePerStock) {
         m_out.reserve(expectedSize);
+        AdviseLargeBuffer(m_out.data(), m_out.capacity() * qsizetype(sizeof(QChar)));
+    }
+    if (m_perDate) {
+        // Quote lines are longer than this in any download.
+        m_lines.reserve(size_t(expectedSize / 40));
+        AdviseLargeBuffer(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(LineRecord)));
+    }
     m_run.view.SetProgressRange(0, 1000);
     m_run.view.SetProgressValue(0);
     return true;
@@ -191,7 +209,7 @@ void HistConversion::dataLine(QStringView line)
     if (fields.count < 2)
         return;
     if (m_perDate)
-        emitPerDate(fields, entry);
+        emitPerDate(fields, entry, index);
     else
         emitPerStockOrAll(fields, entry);
 }
@@ -216,15 +234,16 @@ void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry&
         m_out.truncate(mark);
 }
 
-void HistConversion::emitPerDate(const CsvFields& fields, DateEntry& date)
+void HistConversion::emitPerDate(const CsvFields& fields, DateEntry& date, int index)
 {
-    const qsizetype mark = date.lines.size();
-    if (!date.lines.isEmpty())
-        date.lines += kCrLf;
-    const qsizetype before = date.lines.size();
-    BuildOutputLine(date.lines, fields, date.converted, m_map, m_name, m_outputCode);
-    if (date.lines.size() == before)
-        date.lines.truncate(mark);
+    const qsizetype start = m_out.size();
+    BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
+    const qsizetype length = m_out.size() - start;
+    if (length == 0)
+        return;
+    m_lines.push_back({start, qint32(length), qint32(index)});
+    ++date.lineCount;
+    date.lineChars += length;
 }
 
 QString HistConversion::outputDate(const QString& date) const
@@ -319,38 +338,59 @@ bool HistConversion::finishAllInOne()
 }
 
 // The per-date text is one block per date with lines, each ended by the marker; its blocks are
-// made one at a time, each date's lines released as its block is made.
+// made one at a time.
 bool HistConversion::finishPerDate(const QString& tempFileName, const QString& runKind)
 {
     qsizetype blocks = 0;
     qsizetype size = 0;
+    // Where each date's lines begin in `order`, which lists the lines date by date.
+    std::vector<qsizetype> next(m_dates.size());
+    qsizetype begin = 0;
     for (const int index : m_keptOrder) {
         const DateEntry& entry = m_dates[size_t(index)];
-        if (entry.lines.isEmpty())
+        next[size_t(index)] = begin;
+        begin += entry.lineCount;
+        if (entry.lineCount == 0)
             continue;
-        size += (blocks > 0 ? kCrLf.size() + kMarker.size() : 0) + entry.lines.size();
+        size +=
+            (blocks > 0 ? kCrLf.size() + kMarker.size() : 0) + entry.lineChars + kCrLf.size() * (entry.lineCount - 1);
         if (m_state.bList)
             size += kCrLf.size() + entry.converted.size();
         ++blocks;
     }
     if (size <= 9)
         return false;
+    std::vector<qsizetype> order(m_lines.size());
+    for (size_t k = 0; k < m_lines.size(); ++k)
+        order[size_t(next[size_t(m_lines[k].date)]++)] = qsizetype(k);
+
     size_t rank = 0;
-    const DateBlocks next = [&](QString& block) {
+    qsizetype made = 0;
+    qsizetype taken = 0;
+    QString lines;
+    const DateBlocks nextBlock = [&](QString& block) {
         while (rank < m_keptOrder.size()) {
-            DateEntry& entry = m_dates[size_t(m_keptOrder[rank++])];
-            if (entry.lines.isEmpty())
+            const DateEntry& entry = m_dates[size_t(m_keptOrder[rank++])];
+            if (entry.lineCount == 0)
                 continue;
+            lines.resize(0);
+            for (qsizetype k = taken; k < taken + entry.lineCount; ++k) {
+                const LineRecord& line = m_lines[size_t(order[size_t(k)])];
+                if (k > taken)
+                    lines += kCrLf;
+                lines += QStringView(m_out).sliced(line.start, line.length);
+            }
+            taken += entry.lineCount;
             block.clear();
-            GatherDataSameDate(block, entry.lines, entry.converted, m_state.bList, rank == 1);
-            entry.lines = QString();
+            GatherDataSameDate(block, lines, entry.converted, m_state.bList, made++ == 0);
             ReplaceCommas(block, m_state.strDelimiter);
             return true;
         }
         return false;
     };
-    return WriteGroupedPerDate(m_run, blocks, next, tempFileName, runKind);
+    return WriteGroupedPerDate(m_run, blocks, nextBlock, tempFileName, runKind);
 }
+
 // The files of the stage are forced to disk together once they are all written.
 bool SyncOutput(const OutputRun& run)
 {

@@ -1,6 +1,7 @@
 #include "platform/MemoryTuning.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 void TuneMemoryAllocator()
 {
@@ -9,4 +10,14 @@ void TuneMemoryAllocator()
     // stays for the next file instead of being returned after each one.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
+void AdviseLargeBuffer(void* data, qsizetype bytes)
+{
+    // Only whole large pages inside the buffer can be advised.
+    constexpr quintptr kLargePage = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
