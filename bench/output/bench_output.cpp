@@ -25,6 +25,7 @@
 #include <QTextStream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kCodes = 500;
@@ -50,6 +51,10 @@ void WriteDownload(const QString& path, int firstDay, int days)
         file.write(chunk);
         chunk.clear();
     }
+    // A real download trickles in over minutes and is long on disk when the output stage starts;
+    // its pages must not be flushed by the output stage's own sync.
+    file.flush();
+    fdatasync(file.handle());
 }
 
 AppState BenchState(const QString& folder, const QString& arrangement)

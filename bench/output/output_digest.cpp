@@ -76,7 +76,6 @@ QString List(const QStringList& items)
            + u']';
 }
 
-
 // ---- downloads --------------------------------------------------------------------------------
 
 QByteArray Sample(const QString& name)
