@@ -6,7 +6,9 @@
 // and every notice, message box and error report. Work on src/output that must leave every
 // output byte as it was: run this before and after and compare.
 //   ninja output_digest && ./bench/output/output_digest > after.txt && diff before.txt after.txt
-// "--full" prints long file lists whole instead of their first and last entries and a hash.
+// "--full" prints long file lists whole instead of their first and last entries and a hash;
+// "--section-chars N" reads the downloads in sections of N characters instead of a few megabytes
+// (with 1 every answer is a section of its own), which must change nothing either.
 
 #include "app/AppState.h"
 #include "app/Clock.h"
@@ -40,6 +42,7 @@ QTextStream out(stdout);
 QCryptographicHash total(QCryptographicHash::Sha1);
 QStringList notices;
 bool fullLists = false;
+qsizetype sectionChars = 0;
 
 QString OneLine(QString text)
 {
@@ -376,7 +379,9 @@ void RunCase(const QString& name, AppState state, const QList<Step>& steps, Expe
             qFatal("cannot write the download");
         download.close();
         notices.clear();
-        const OutputResult result = Convert2TaFiles(state, view, u"download.csv"_s, u"Hist"_s);
+        const OutputResult result = sectionChars > 0
+                                        ? Convert2TaFiles(state, view, u"download.csv"_s, u"Hist"_s, sectionChars)
+                                        : Convert2TaFiles(state, view, u"download.csv"_s, u"Hist"_s);
         QStringList written;
         for (const QString& path : result.writtenFiles)
             written << Relative(path, root, outRoot);
@@ -677,7 +682,10 @@ int main(int argc, char** argv)
     tzset();
     qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
     QCoreApplication app(argc, argv);
-    fullLists = QCoreApplication::arguments().contains(u"--full"_s);
+    const QStringList args = QCoreApplication::arguments();
+    fullLists = args.contains(u"--full"_s);
+    if (const qsizetype at = args.indexOf(u"--section-chars"_s); at >= 0)
+        sectionChars = args.value(at + 1).toLongLong();
     Clock::reset();
     RecordingDialogs recording;
     installDialogs(&recording);

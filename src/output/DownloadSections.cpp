@@ -5,9 +5,6 @@
 #include <utility>
 
 namespace {
-// Sections are at least this many characters, unless the file ends first.
-constexpr qsizetype kSectionChars = qsizetype(4) << 20;
-
 bool IsLineEnd(QChar c)
 {
     return c == u'\r' || c == u'\n';
@@ -18,7 +15,7 @@ bool DownloadSections::next(QString& section)
 {
     qsizetype cut = 0;
     while (cut <= 0) {
-        while (!m_atEnd && m_pending.size() < kSectionChars)
+        while (!m_atEnd && m_pending.size() < m_sectionChars)
             m_atEnd = !m_reader.readPiece(m_pending);
         if (m_reader.failed() || m_pending.isEmpty())
             return false;

@@ -12,7 +12,13 @@ struct AppState;
 // stage holds only a section of the file and never the whole of it.
 class DownloadSections {
 public:
-    explicit DownloadSections(const AppState& state) : m_state(state) {}
+    // Sections are at least this many characters, unless the file ends first.
+    static constexpr qsizetype kSectionChars = qsizetype(4) << 20;
+
+    explicit DownloadSections(const AppState& state, qsizetype sectionChars = kSectionChars)
+        : m_state(state), m_sectionChars(sectionChars)
+    {
+    }
 
     // False for a missing file (without a report) or one that cannot be opened (reported).
     bool open(const QString& path) { return m_reader.open(path); }
@@ -27,6 +33,7 @@ private:
     qsizetype lastAnswerStart() const;
 
     const AppState& m_state;
+    qsizetype m_sectionChars;
     TextFileReader m_reader;
     QString m_pending;
     qint64 m_handedOut = 0;

@@ -443,13 +443,19 @@ QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter)
 
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind)
 {
+    return Convert2TaFiles(state, view, tempFileName, runKind, DownloadSections::kSectionChars);
+}
+
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+                             qsizetype sectionChars)
+{
     OutputResult result;
     state.sStockNames.clear();
     state.sStockCodes.clear();
     view.SetActivity(state.sActivityRead);
     view.LetEventsRun();
 
-    DownloadSections sections(state);
+    DownloadSections sections(state, sectionChars);
     if (!sections.open(state.strTempPad + tempFileName))
         return result;
     view.SetActivity(state.sActivityCo);

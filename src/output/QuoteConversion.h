@@ -24,6 +24,10 @@ struct OutputResult {
 // or when no quote was kept (text 89). One file per stock: each stock's file is written once its
 // lines are all converted, so the files written before Stop is pressed stay (each one whole).
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind);
+// The same with sections of at least `sectionChars` characters instead of a few megabytes; what
+// is written never depends on it.
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+                             qsizetype sectionChars);
 
 // One date's block of the per-date text: after the first, a line end; its lines; with a download
 // list, a line with the date.

@@ -153,7 +153,7 @@ private Q_SLOTS:
     void failedAppendKeepsTheOldFile();
 
 private:
-    OutputResult run(const QByteArray& download);
+    OutputResult run(const QByteArray& download, qsizetype sectionChars = 0);
     FileMap outputFiles() const;
     QString outPath(const QString& relative = {}) const { return m_home->path(QStringLiteral("out/") + relative); }
     QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
@@ -204,10 +204,13 @@ void tst_Output::init()
     installErrorHandler(m_handler.get());
 }
 
-OutputResult tst_Output::run(const QByteArray& download)
+// sectionChars > 0: the download file is read in sections of that many characters.
+OutputResult tst_Output::run(const QByteArray& download, qsizetype sectionChars)
 {
     m_home->write(QStringLiteral("tmp/download.csv"), download);
-    return Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+    const QString name = QStringLiteral("download.csv");
+    return sectionChars > 0 ? Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"), sectionChars)
+                            : Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"));
 }
 
 FileMap tst_Output::outputFiles() const
@@ -409,6 +412,8 @@ void tst_Output::writesFiles_data()
     QTest::newRow("column above 13") << asml << "format=Code,0,Date,14," << none << none << false;
 }
 
+// Each case runs on the download file read whole and read in the smallest sections (every
+// answer, here every line, a section of its own): the files are the same.
 void tst_Output::writesFiles()
 {
     QFETCH(QByteArray, download);
@@ -417,23 +422,29 @@ void tst_Output::writesFiles()
     QFETCH(FileMap, expected);
     QFETCH(bool, success);
     Apply(m_state, settings);
-    for (auto it = existing.cbegin(); it != existing.cend(); ++it)
-        m_home->write(QStringLiteral("out/") + it.key(), it.value());
+    const AppState state = m_state;
+    for (const qsizetype sectionChars : {0, 1}) {
+        m_state = state;
+        QVERIFY(QDir(outPath()).removeRecursively() && QDir().mkpath(outPath()));
+        for (auto it = existing.cbegin(); it != existing.cend(); ++it)
+            m_home->write(QStringLiteral("out/") + it.key(), it.value());
 
-    const OutputResult result = run(download);
-    QCOMPARE(outputFiles(), expected);
-    QCOMPARE(result.success, success);
-    // Exactly the files this run wrote are reported.
-    QStringList written;
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        if (existing.value(it.key()) != it.value())
-            written << outPath(it.key());
+        const OutputResult result = run(download, sectionChars);
+        QCOMPARE(outputFiles(), expected);
+        QCOMPARE(result.success, success);
+        // Exactly the files this run wrote are reported.
+        QStringList written;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            if (existing.value(it.key()) != it.value())
+                written << outPath(it.key());
+        }
+        QStringList reported = result.writtenFiles;
+        reported.sort();
+        written.sort();
+        QCOMPARE(reported, written);
+        QCOMPARE(errorLog().contains("ConvertBas.ConvertHist"),
+                 QTest::currentDataTag() == QByteArray("column above 13"));
     }
-    QStringList reported = result.writtenFiles;
-    reported.sort();
-    written.sort();
-    QCOMPARE(reported, written);
-    QCOMPARE(errorLog().contains("ConvertBas.ConvertHist"), QTest::currentDataTag() == QByteArray("column above 13"));
 }
 
 void tst_Output::presets_data()
