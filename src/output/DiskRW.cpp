@@ -100,7 +100,9 @@ bool WriteNew(const QString& path, QStringView text, const QByteArray& tail, Err
         return err.fail(FileError(file), path);
     if (!WriteEncoded(file, text, tail) || !file.flush()) {
         const AppError error = FileError(file);
-        file.remove();
+        // Closed on its own first: QFile::remove() keeps a file whose closing fails.
+        file.close();
+        QFile::remove(file.fileName());
         return err.fail(error, path);
     }
     file.close();
@@ -108,7 +110,7 @@ bool WriteNew(const QString& path, QStringView text, const QByteArray& tail, Err
     std::filesystem::rename(file.fileName().toStdU16String(), path.toStdU16String(), renamed);
     if (!renamed)
         return true;
-    file.remove();
+    QFile::remove(file.fileName());
     return err.fail(AppError::PathAccess(QString::fromStdString(renamed.message())), path);
 }
 

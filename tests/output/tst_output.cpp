@@ -150,7 +150,8 @@ private Q_SLOTS:
     void dotsAndCommas();
     void noQuotesInRange();
     void stopWritesNothing();
-    void failedAppendKeepsTheOldFile();
+    void failedWriteKeepsWhatWasThere_data();
+    void failedWriteKeepsWhatWasThere();
 
 private:
     OutputResult run(const QByteArray& download, qsizetype sectionChars = 0);
@@ -658,20 +659,35 @@ void tst_Output::stopWritesNothing()
 }
 
 // Appending rewrites the whole file; when that write fails (here: the file-size limit stands in
-// for a full disk), the old file stays exactly as it was.
-void tst_Output::failedAppendKeepsTheOldFile()
+// for a full disk), the old file stays exactly as it was. A new file that cannot be written whole
+// is not there at all, and leaves no temporary file behind.
+void tst_Output::failedWriteKeepsWhatWasThere_data()
 {
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("append onto an existing file") << true;
+    QTest::newRow("new file") << false;
+}
+
+void tst_Output::failedWriteKeepsWhatWasThere()
+{
+    QFETCH(bool, existing);
     Apply(m_state, QStringLiteral("append"));
     QByteArray history;
     for (int day = 1; day <= 200; ++day)
         history += "ASML.AS,D," + QDate(2023, 1, 1).addDays(day).toString(u"MM/dd/yy").toLatin1() + ",1,1,1,1,1\r\n";
-    m_home->write(QStringLiteral("out/ASML.AS.csv"), history);
-    m_home->write(QStringLiteral("tmp/download.csv"), kAsmlOnly);
+    const FileMap before = existing ? Files({{"ASML.AS.csv", history}}) : FileMap();
+    if (existing)
+        m_home->write(QStringLiteral("out/ASML.AS.csv"), history);
+    // Every day of January: the new file is larger than the limit below, the error report is not.
+    QByteArray download = "Asml Holding,ASML.AS,Date,Open,High,Low,Close,Adjusted_close,Volume\n";
+    for (int day = 2; day <= 31; ++day)
+        download += QDate(2024, 1, day).toString(u"yyyy-MM-dd").toLatin1() + ",640,651.5,639.8,650.5,650.5,380000\n";
+    m_home->write(QStringLiteral("tmp/download.csv"), download);
 
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = rlim_t(history.size() / 2);
+    small.rlim_cur = 1000;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     const OutputResult result =
@@ -681,7 +697,7 @@ void tst_Output::failedAppendKeepsTheOldFile()
 
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
-    QCOMPARE(outputFiles(), (Files({{"ASML.AS.csv", history}})));
+    QCOMPARE(outputFiles(), before);
     QVERIFY(errorLog().contains("DiskRWBas.WriteFileToDisk"));
 }
 
