@@ -82,38 +82,6 @@ bool WriteWhole(const QString& path, QStringView text, const QByteArray& tail,
     return true;
 }
 
-// A file that does not exist yet: written under a temporary name beside it and renamed when
-// complete, so that no reader ever sees it half-written; not synced to disk on its own.
-bool WriteNew(const QString& path, QStringView text, const QByteArray& tail, ErrorScope& err)
-{
-    err.step(30);
-    QFile file;
-    bool opened = false;
-    for (int attempt = 0; !opened && attempt < 100; ++attempt) {
-        file.setFileName(path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
-        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        // Only a name already taken is worth another try.
-        if (!opened && !file.exists())
-            break;
-    }
-    if (!opened)
-        return err.fail(FileError(file), path);
-    if (!WriteEncoded(file, text, tail) || !file.flush()) {
-        const AppError error = FileError(file);
-        // Closed on its own first: QFile::remove() keeps a file whose closing fails.
-        file.close();
-        QFile::remove(file.fileName());
-        return err.fail(error, path);
-    }
-    file.close();
-    std::error_code renamed;
-    std::filesystem::rename(file.fileName().toStdU16String(), path.toStdU16String(), renamed);
-    if (!renamed)
-        return true;
-    QFile::remove(file.fileName());
-    return err.fail(AppError::PathAccess(QString::fromStdString(renamed.message())), path);
-}
-
 bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode, ErrorScope& err)
 {
     QFile file(path);
@@ -199,10 +167,10 @@ bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content
     switch (mode) {
     case WriteMode::Output:
         return WriteWhole(path, content, CrLf, std::nullopt, err);
-    case WriteMode::OutputBatch:
-        if (QFileInfo::exists(path))
-            return WriteWhole(path, content, CrLf, std::nullopt, err);
-        return WriteNew(path, content, CrLf, err);
+    case WriteMode::OutputBatch: {
+        OutputFile file(path);
+        return file.open() && file.write(content) && file.write(u"\r\n") && file.commit();
+    }
     case WriteMode::Append:
         err.step(20);
         return WriteInPlace(path, content.toLocal8Bit() + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
@@ -220,6 +188,70 @@ bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::P
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
     return WriteWhole(path, content, CrLf, permissions, err);
+}
+
+OutputFile::OutputFile(const QString& path) : m_path(path), m_err(QStringLiteral("DiskRWBas.WriteFileToDisk"))
+{
+    m_err.step(30);
+}
+
+OutputFile::~OutputFile()
+{
+    cancel();
+}
+
+bool OutputFile::open()
+{
+    const QFileInfo target(m_path);
+    m_replaces = target.exists();
+    for (int attempt = 0; !m_file.isOpen() && attempt < 100; ++attempt) {
+        m_file.setFileName(m_path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        // Only a name already taken is worth another try.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !m_file.exists())
+            break;
+    }
+    if (!m_file.isOpen())
+        return m_err.fail(FileError(m_file), m_path);
+    // A replacement keeps the permissions of the file it replaces.
+    if (m_replaces && !m_file.setPermissions(target.permissions()))
+        return fail(AppError::PermissionDenied(m_file.errorString()));
+    return true;
+}
+
+bool OutputFile::write(QStringView text)
+{
+    return WriteEncoded(m_file, text, {}) || fail(FileError(m_file));
+}
+
+bool OutputFile::commit()
+{
+    // Flushed (and, replacing a file, forced to disk) before it takes the name: a failure on the
+    // way leaves the old file as it was.
+    if (!m_file.flush() || (m_replaces && !SyncFileData(m_file.handle())))
+        return fail(FileError(m_file));
+    m_file.close();
+    std::error_code renamed;
+    std::filesystem::rename(m_file.fileName().toStdU16String(), m_path.toStdU16String(), renamed);
+    if (renamed)
+        return fail(AppError::PathAccess(QString::fromStdString(renamed.message())));
+    m_file.setFileName(QString());
+    return true;
+}
+
+void OutputFile::cancel()
+{
+    if (m_file.fileName().isEmpty())
+        return;
+    // Closed on its own first: QFile::remove() keeps a file whose closing fails.
+    m_file.close();
+    QFile::remove(m_file.fileName());
+    m_file.setFileName(QString());
+}
+
+bool OutputFile::fail(const AppError& error)
+{
+    cancel();
+    return m_err.fail(error, m_path);
 }
 
 bool SyncWrittenFiles(const QStringList& paths)

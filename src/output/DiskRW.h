@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages/ErrorScope.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -50,6 +52,32 @@ bool ReadFileFromDisk(const QString& path, QString& content);
 // Output and Append add CR LF after the content; Binary adds nothing. A path ending in "/" gives
 // false without a report; any other failure is reported and gives false.
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);
+
+// An output file written piece by piece under a temporary name beside it, and put in its place
+// whole by commit(), so that no reader ever sees it half-written (see WriteMode::OutputBatch).
+// Every failure is reported and removes the temporary file; so does destruction before commit().
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open();
+    bool write(QStringView text);
+    bool commit();
+    void cancel();
+    // Where the text written so far is, until commit() or cancel().
+    QString temporaryPath() const { return m_file.fileName(); }
+
+private:
+    bool fail(const AppError& error);
+
+    QString m_path;
+    QFile m_file;
+    ErrorScope m_err;
+    bool m_replaces = false;
+};
 
 // Forces the files written in the folders of `paths` (and everything else on their file systems)
 // to disk; false when that fails.

@@ -8,3 +8,8 @@ bool SyncFileSystem(const QString& folder)
 {
     return QDir(folder).exists();
 }
+
+bool SyncFileData(int handle)
+{
+    return handle >= 0;
+}

@@ -14,3 +14,8 @@ bool SyncFileSystem(const QString& folder)
     ::close(fd);
     return synced;
 }
+
+bool SyncFileData(int handle)
+{
+    return ::fdatasync(handle) == 0;
+}
