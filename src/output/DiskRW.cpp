@@ -223,6 +223,11 @@ bool OutputFile::write(QStringView text)
     return WriteEncoded(m_file, text, {}) || fail(FileError(m_file));
 }
 
+bool OutputFile::flush()
+{
+    return m_file.flush() || fail(FileError(m_file));
+}
+
 bool OutputFile::commit()
 {
     // Flushed (and, replacing a file, forced to disk) before it takes the name: a failure on the

@@ -67,8 +67,9 @@ public:
     bool write(QStringView text);
     bool commit();
     void cancel();
-    // Where the text written so far is, until commit() or cancel().
+    // Where the text written so far is (after flush()), until commit() or cancel().
     QString temporaryPath() const { return m_file.fileName(); }
+    bool flush();
 
 private:
     bool fail(const AppError& error);

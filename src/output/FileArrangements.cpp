@@ -24,15 +24,20 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kProtectedDot = QStringLiteral("'.'");
 
+void RecordWritten(OutputRun& run, const QString& path)
+{
+    if (!run.written.contains(path)) {
+        run.written.insert(path);
+        run.writtenFiles << path;
+    }
+}
+
 // Writes one output file whole and records it.
 bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 {
     if (!WriteFileToDisk(path, WriteMode::OutputBatch, text))
         return false;
-    if (!run.written.contains(path)) {
-        run.written.insert(path);
-        run.writtenFiles << path;
-    }
+    RecordWritten(run, path);
     return true;
 }
 
@@ -80,6 +85,12 @@ void SortOutputText(QString& text, const AppState& state)
 }
 
 void ChangeDotsAndCommas(QString& text, bool decimalDot)
+{
+    if (ChangeDecimalSign(text, decimalDot))
+        MendQuotedDots(text);
+}
+
+bool ChangeDecimalSign(QString& text, bool decimalDot)
 {
     bool apostrophe = false;
     if (!decimalDot) {
@@ -129,8 +140,11 @@ void ChangeDotsAndCommas(QString& text, bool decimalDot)
     } else {
         apostrophe = text.contains(u'\'');
     }
-    if (!apostrophe)
-        return;
+    return apostrophe;
+}
+
+void MendQuotedDots(QString& text)
+{
     if (text.contains(u"','"))
         text.replace(QStringLiteral("','"), QStringLiteral("."));
     else if (text.contains(kProtectedDot))
@@ -208,6 +222,83 @@ bool WriteAllInOneFile(OutputRun& run, QString text)
         return false;
     RemoveEmptyLines(text, true, false);
     return WriteOutputFile(run, path, text);
+}
+
+bool AllInOneFile::open()
+{
+    m_opened = true;
+    const AppState& state = m_run.state;
+    QString folder;
+    GetFolderOpslag(state, folder);
+    m_failed = !state.bDLlistFN;
+    if (m_failed)
+        return false;
+    m_path = DLlistFileName(state, folder);
+    m_file = std::make_unique<OutputFile>(m_path);
+    m_failed = !m_file->open();
+    // The header goes first unless the text turns out to hold it already (see finish()).
+    m_header = state.bAddHeader && !state.strHeaderText.isEmpty();
+    if (!m_failed && m_header)
+        m_failed = !m_file->write(state.strHeaderText + kCrLf);
+    return !m_failed;
+}
+
+void AllInOneFile::add(QString piece)
+{
+    if (!m_opened && !open())
+        return;
+    if (m_failed)
+        return;
+    const AppState& state = m_run.state;
+    // Empty lines and line ends at the ends are none: the conversion writes neither.
+    if (ChangeDecimalSign(piece, state.bDecimalDot))
+        m_apostrophe = true;
+    if (m_header && !m_headerInText) {
+        // Also where the header text would begin in one piece and end in the next.
+        const QString& header = state.strHeaderText;
+        const qsizetype overlap = header.size() - 1;
+        m_headerInText = piece.contains(header) || (m_tail + piece.first(qMin(overlap, piece.size()))).contains(header);
+        m_tail = piece.size() >= overlap ? piece.last(overlap) : (m_tail + piece).right(overlap);
+    }
+    m_size += piece.size();
+    m_failed = !m_file->write(piece);
+}
+
+bool AllInOneFile::finish()
+{
+    if (!m_opened || m_failed) {
+        m_file.reset();
+        return false;
+    }
+    if (m_apostrophe || m_headerInText)
+        return finishInMemory();
+    if ((m_header ? m_run.state.strHeaderText.size() + kCrLf.size() : 0) + m_size <= 10) {
+        m_file.reset();
+        return false;
+    }
+    if (!m_file->write(kCrLf) || !m_file->commit())
+        return false;
+    RecordWritten(m_run, m_path);
+    return true;
+}
+
+bool AllInOneFile::finishInMemory()
+{
+    const AppState& state = m_run.state;
+    QString text;
+    const bool read = m_file->flush() && ReadFileFromDisk(m_file->temporaryPath(), text);
+    m_file.reset();
+    if (!read)
+        return false;
+    if (m_header)
+        text.remove(0, state.strHeaderText.size() + kCrLf.size());
+    if (m_apostrophe)
+        MendQuotedDots(text);
+    AddHeader(text, state);
+    if (text.size() <= 10)
+        return false;
+    RemoveEmptyLines(text, true, false);
+    return WriteOutputFile(m_run, m_path, text);
 }
 
 bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next, const QString& tempFileName,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "output/DiskRW.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct AppState;
 struct OutputRun;
@@ -29,6 +32,37 @@ QString AppendedString(OutputRun& run, const QString& path, const QString& block
 // (bDLlistFN) is off or the file was not written.
 bool WriteAllInOneFile(OutputRun& run, QString text);
 
+// The same, written as the conversion goes: each piece of the converted text (whole lines, each
+// piece after the first beginning with the line end before its first line) gets its decimal
+// sign and goes straight to the file, so the text is never held whole. Give it pieces only once
+// the text is sure to be written (a quote kept, more than 9 characters). What depends on the
+// whole text (whether it holds the header text, what is left quoted, its least size) is settled
+// by finish(); in the rare case that this changes what was written, the file is read back and
+// finished as WriteAllInOneFile does.
+class AllInOneFile {
+public:
+    explicit AllInOneFile(OutputRun& run) : m_run(run) {}
+
+    void add(QString piece);
+    // WriteAllInOneFile's result for the whole text.
+    bool finish();
+
+private:
+    bool open();
+    bool finishInMemory();
+
+    OutputRun& m_run;
+    std::unique_ptr<OutputFile> m_file;
+    QString m_path;
+    bool m_opened = false;
+    bool m_failed = false;
+    bool m_header = false;  // the header was written first
+    bool m_apostrophe = false;
+    bool m_headerInText = false;
+    QString m_tail;  // the end of the text written, where the header text may begin
+    qsizetype m_size = 0;
+};
+
 // The blocks of the per-date text one at a time: fills `block` with the next one, false after
 // the last.
 using DateBlocks = std::function<bool(QString& block)>;
@@ -42,6 +76,10 @@ bool SaveFileOneFund(OutputRun& run, const QStringList& blocks, QString& path);
 
 // Decimal comma: every "." becomes ",", except the code dots written "'.'"; these become "." again.
 void ChangeDotsAndCommas(QString& text, bool decimalDot);
+// The same in two steps: the change of each character, which can be made piece by piece and says
+// whether an apostrophe is left; and, only then needed, the change of what is left quoted.
+bool ChangeDecimalSign(QString& text, bool decimalDot);
+void MendQuotedDots(QString& text);
 // The same on a copy, after stripping empty lines and line ends at both ends.
 QString CleanUpContent(QString text, bool decimalDot);
 

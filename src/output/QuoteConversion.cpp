@@ -69,7 +69,7 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 // linear in the number of lines, and holds neither the download file nor a second copy of its output.
 class HistConversion {
 public:
-    explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view) {}
+    explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view), m_allInOne(run) {}
 
     // Before the first section: false (reported) when the column map is unusable.
     bool start(qsizetype expectedSize);
@@ -87,6 +87,7 @@ private:
     QString outputDate(const QString& date) const;
     void writeFinishedStocks();
     void writeStockBlocks(QString text);
+    void writeAllInOnePiece();
     bool finishPerStock();
     bool finishAllInOne();
     bool finishPerDate(const QString& tempFileName, const QString& runKind);
@@ -113,6 +114,9 @@ private:
     bool m_writing = false;
     qsizetype m_blocksWritten = 0;
     bool m_written = false;
+    // All in one: the file the text goes to as it is converted, once it is sure to be written.
+    AllInOneFile m_allInOne;
+    bool m_streaming = false;
 };
 
 bool HistConversion::start(qsizetype expectedSize)
@@ -122,13 +126,11 @@ bool HistConversion::start(qsizetype expectedSize)
     if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
         return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
     m_perDate = !m_state.bOneFilePerStock && !m_state.bAllInOne;
-    // Reserving costs nothing until the text is written; one file per stock holds a section's
-    // output at most.
-    if (!m_state.bOneFilePerStock) {
+    // Reserving costs nothing until the text is written. Per date holds the whole output; the
+    // other arrangements hold a section's output at most.
+    if (m_perDate) {
         m_out.reserve(expectedSize);
         AdviseLargeBuffer(m_out.data(), m_out.capacity() * qsizetype(sizeof(QChar)));
-    }
-    if (m_perDate) {
         // Quote lines are longer than this in any download.
         m_lines.reserve(size_t(expectedSize / 40));
         AdviseLargeBuffer(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(LineRecord)));
@@ -158,6 +160,8 @@ bool HistConversion::convert(QStringView standard, int progress)
     m_run.view.SetProgressValue(progress);
     if (m_state.bOneFilePerStock)
         writeFinishedStocks();
+    else if (m_state.bAllInOne)
+        writeAllInOnePiece();
     return true;
 }
 
@@ -223,7 +227,7 @@ void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry&
     if (withMarker) {
         m_lastMarker = mark;
         m_out += kMarker;
-    } else if (!m_out.isEmpty()) {
+    } else if (!m_out.isEmpty() || m_streaming) {
         m_out += kCrLf;
     }
     const qsizetype before = m_out.size();
@@ -327,8 +331,24 @@ bool HistConversion::finishPerStock()
     return m_written;
 }
 
+// All in one: the text converted so far goes to the file, once it is sure to be written.
+void HistConversion::writeAllInOnePiece()
+{
+    if (!m_streaming && (m_keptOrder.empty() || m_out.size() <= 9))
+        return;
+    m_streaming = true;
+    QString piece = std::exchange(m_out, QString());
+    m_out.reserve(piece.capacity());
+    ReplaceCommas(piece, m_state.strDelimiter);
+    m_allInOne.add(std::move(piece));
+}
+
 bool HistConversion::finishAllInOne()
 {
+    if (m_streaming) {
+        writeAllInOnePiece();
+        return m_allInOne.finish();
+    }
     QString converted = std::exchange(m_out, QString());
     TrimBlockMarkers(converted);
     if (converted.size() <= 9)

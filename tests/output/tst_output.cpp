@@ -360,6 +360,16 @@ void tst_Output::writesFiles_data()
         << two << QStringLiteral("arrangement=all|dllist|header=") + QLatin1String(kHeader) << none
         << Files({{"AEX.csv", Lines({kHeader, kA4, kA3, kP3, kP4})}}) << true;
     QTest::newRow("all in one without the list name") << two << "arrangement=all" << none << none << false;
+    // What depends on the whole text: a header text found in it is not added again; a quote left
+    // by a code is settled after the decimal change. Both are written as the conversion goes.
+    QTest::newRow("all in one, header text found in the quotes")
+        << two << "arrangement=all|dllist|header=PHIA.AS,D" << none << Files({{"AEX.csv", Lines({kA4, kA3, kP3, kP4})}})
+        << true;
+    QTest::newRow("all in one, a quoted code with a decimal comma")
+        << QByteArray(kAsmlOnly).replace("ASML.AS", "ASML'.AS") << "arrangement=all|dllist|dot=0" << none
+        << Files({{"AEX.csv", Lines({"ASML'.AS,D,01/04/24,650,5,655,648,25,652,1,410000",
+                                     "ASML'.AS,D,01/03/24,640,651,5,639,8,650,5,380000"})}})
+        << true;
     QTest::newRow("per date with a list")
         << two << "arrangement=date" << none
         << Files({{"2024-01-03 AEX.csv", Lines({kA3, kP3})}, {"2024-01-04 AEX.csv", Lines({kA4, kP4})}}) << true;
