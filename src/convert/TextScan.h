@@ -78,6 +78,27 @@ inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
     return -1;
 }
 
+// Every `from` in the text becomes `to`, eight characters at a time where the processor allows.
+inline void ReplaceEach(char16_t* p, qsizetype n, char16_t from, char16_t to)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(from));
+    const __m128i with = _mm_set1_epi16(short(to));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit = _mm_cmpeq_epi16(chunk, wanted);
+        if (_mm_movemask_epi8(hit) != 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                             _mm_or_si128(_mm_andnot_si128(hit, chunk), _mm_and_si128(hit, with)));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == from)
+            p[i] = to;
+    }
+}
+
 // True when `hay` contains `lowerNeedle` (given in lower case) in any letter case.
 inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
 {

@@ -14,6 +14,7 @@
 #include "platform/MemoryTuning.h"
 
 #include <QHash>
+#include <QStringEncoder>
 
 #include <optional>
 #include <utility>
@@ -55,9 +56,11 @@ bool HasLetter(QStringView line)
 // Commas become the delimiter.
 void ReplaceCommas(QString& text, const QString& delimiter)
 {
+    if (delimiter == u",")
+        return;
     if (delimiter.size() == 1)
-        text.replace(u',', delimiter[0]);
-    else if (delimiter != u"," && text.contains(u','))
+        ReplaceEach(reinterpret_cast<char16_t*>(text.data()), text.size(), u',', delimiter[0].unicode());
+    else if (text.contains(u','))
         text.replace(u',', delimiter);
 }
 
@@ -102,6 +105,9 @@ private:
     std::vector<DateEntry> m_dates;
     std::vector<int> m_keptOrder;
     std::vector<LineRecord> m_lines;
+    QByteArray m_text;  // per date: every output line, in UTF-8
+    QString m_line;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 
     QString m_name, m_code, m_outputCode;
     QStringList m_names, m_codes;
@@ -129,8 +135,8 @@ bool HistConversion::start(qsizetype expectedSize)
     // Reserving costs nothing until the text is written. Per date holds the whole output; the
     // other arrangements hold a section's output at most.
     if (m_perDate) {
-        m_out.reserve(expectedSize);
-        AdviseLargeBuffer(m_out.data(), m_out.capacity() * qsizetype(sizeof(QChar)));
+        m_text.reserve(expectedSize);
+        AdviseLargeBuffer(m_text.data(), m_text.capacity());
         // Quote lines are longer than this in any download.
         m_lines.reserve(size_t(expectedSize / 40));
         AdviseLargeBuffer(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(LineRecord)));
@@ -238,16 +244,21 @@ void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry&
         m_out.truncate(mark);
 }
 
+// Per date: the line goes to the text of all lines, kept in UTF-8 (half the memory of the whole
+// output), and is recorded with its date.
 void HistConversion::emitPerDate(const CsvFields& fields, DateEntry& date, int index)
 {
-    const qsizetype start = m_out.size();
-    BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
-    const qsizetype length = m_out.size() - start;
-    if (length == 0)
+    m_line.resize(0);
+    BuildOutputLine(m_line, fields, date.converted, m_map, m_name, m_outputCode);
+    if (m_line.isEmpty())
         return;
-    m_lines.push_back({start, qint32(length), qint32(index)});
+    const qsizetype start = m_text.size();
+    m_text.resize(start + m_encoder.requiredSpace(m_line.size()));
+    const char* end = m_encoder.appendToBuffer(m_text.data() + start, m_line);
+    m_text.resize(end - m_text.constData());
+    m_lines.push_back({start, qint32(m_text.size() - start), qint32(index)});
     ++date.lineCount;
-    date.lineChars += length;
+    date.lineChars += m_line.size();
 }
 
 QString HistConversion::outputDate(const QString& date) const
@@ -387,7 +398,7 @@ bool HistConversion::finishPerDate(const QString& tempFileName, const QString& r
     size_t rank = 0;
     qsizetype made = 0;
     qsizetype taken = 0;
-    QString lines;
+    QByteArray lines;
     const DateBlocks nextBlock = [&](QString& block) {
         while (rank < m_keptOrder.size()) {
             const DateEntry& entry = m_dates[size_t(m_keptOrder[rank++])];
@@ -397,8 +408,8 @@ bool HistConversion::finishPerDate(const QString& tempFileName, const QString& r
             for (qsizetype k = taken; k < taken + entry.lineCount; ++k) {
                 const LineRecord& line = m_lines[size_t(order[size_t(k)])];
                 if (k > taken)
-                    lines += kCrLf;
-                lines += QStringView(m_out).sliced(line.start, line.length);
+                    lines += "\r\n";
+                lines += QByteArrayView(m_text).sliced(line.start, line.length);
             }
             taken += entry.lineCount;
             block.clear();
@@ -422,11 +433,11 @@ bool SyncOutput(const OutputRun& run)
 }
 }  // namespace
 
-void GatherDataSameDate(QString& block, const QString& dateLines, const QString& convertedDate, bool list, bool first)
+void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString& convertedDate, bool list, bool first)
 {
     if (!first)
         block += kCrLf;
-    block += dateLines;
+    block += QString::fromUtf8(dateLines);
     if (list)
         block += kCrLf + convertedDate;
 }

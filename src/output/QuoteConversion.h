@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +30,9 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
                              qsizetype sectionChars);
 
-// One date's block of the per-date text: after the first, a line end; its lines; with a download
-// list, a line with the date.
-void GatherDataSameDate(QString& block, const QString& dateLines, const QString& convertedDate, bool list, bool first);
+// One date's block of the per-date text: after the first, a line end; its lines (given in UTF-8);
+// with a download list, a line with the date.
+void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString& convertedDate, bool list, bool first);
 
 // Strips line ends and one "Scheiding" from the start of the converted text.
 void TrimLeadingMarker(QString& converted);
