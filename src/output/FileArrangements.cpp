@@ -158,7 +158,7 @@ QString CleanUpContent(QString text, bool decimalDot)
     return text;
 }
 
-bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, qsizetype firstBlock, const QStringList& names,
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, qsizetype firstBlock, const QStringList& names,
                           const QStringList& codes)
 {
     const AppState& state = run.state;
@@ -169,7 +169,7 @@ bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, qsizetype f
     for (qsizetype k = 0; k < blocks.size() && firstBlock + k < stocks; ++k) {
         const qsizetype i = firstBlock + k;
         const QString path = FileNameForStock(state, codes.value(i), names.value(i), folder);
-        if (WriteStockFile(run, path, blocks[k]))
+        if (WriteStockFile(run, path, std::move(blocks[k])))
             written = true;
     }
     return written;

@@ -20,7 +20,7 @@ struct OutputRun;
 // firstBlock + k, and block i belongs to stock i of the names and codes (a text without any
 // stock has one block, for a stock without name or code). True when at least one file was
 // written.
-bool WriteOneFilePerStock(OutputRun& run, const QStringList& blocks, qsizetype firstBlock, const QStringList& names,
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, qsizetype firstBlock, const QStringList& names,
                           const QStringList& codes);
 
 // The existing file at `path` with `block` merged in (a new quote replaces an older one of the

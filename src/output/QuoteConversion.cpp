@@ -89,7 +89,7 @@ private:
     void emitPerDate(const CsvFields& fields, DateEntry& date, int index);
     QString outputDate(const QString& date) const;
     void writeFinishedStocks();
-    void writeStockBlocks(QString text);
+    void writeStockBlocks(QStringView text);
     void writeAllInOnePiece();
     bool finishPerStock();
     bool finishAllInOne();
@@ -281,24 +281,25 @@ void HistConversion::writeFinishedStocks()
         return;
     if (m_lastMarker <= 0)
         return;
-    QString finished = m_out.first(m_lastMarker);
+    const QStringView finished = QStringView(m_out).first(m_lastMarker);
+    writeStockBlocks(m_writing ? finished.sliced(kMarker.size()) : WithoutLeadingMarker(finished));
+    m_writing = true;
     m_out.remove(0, m_lastMarker);
     m_lastMarker = 0;
-    if (m_writing)
-        finished.remove(0, kMarker.size());
-    else
-        TrimLeadingMarker(finished);
-    m_writing = true;
-    writeStockBlocks(std::move(finished));
 }
 
-void HistConversion::writeStockBlocks(QString text)
+void HistConversion::writeStockBlocks(QStringView text)
 {
-    ReplaceCommas(text, m_state.strDelimiter);
-    const QStringList blocks = text.split(kMarker);
-    if (WriteOneFilePerStock(m_run, blocks, m_blocksWritten, m_names, m_codes))
+    QStringList blocks;
+    for (const QStringView view : text.split(kMarker)) {
+        QString block = view.toString();
+        ReplaceCommas(block, m_state.strDelimiter);
+        blocks << std::move(block);
+    }
+    const qsizetype count = blocks.size();
+    if (WriteOneFilePerStock(m_run, std::move(blocks), m_blocksWritten, m_names, m_codes))
         m_written = true;
-    m_blocksWritten += blocks.size();
+    m_blocksWritten += count;
 }
 
 bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
@@ -331,14 +332,14 @@ bool HistConversion::finishPerStock()
         TrimBlockMarkers(rest);
         if (rest.size() <= 9)
             return false;
-        writeStockBlocks(std::move(rest));
+        writeStockBlocks(rest);
         return m_written;
     }
     // The text goes on after the blocks written: it begins with the marker that ends them.
     if (rest.endsWith(kMarker))
         rest.chop(kMarker.size());
     if (!rest.isEmpty())
-        writeStockBlocks(rest.sliced(kMarker.size()));
+        writeStockBlocks(QStringView(rest).sliced(kMarker.size()));
     return m_written;
 }
 
@@ -442,19 +443,16 @@ void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString&
         block += kCrLf + convertedDate;
 }
 
-void TrimLeadingMarker(QString& converted)
+QStringView WithoutLeadingMarker(QStringView converted)
 {
-    qsizetype lead = 0;
-    while (QStringView(converted).sliced(lead).startsWith(kCrLf))
-        lead += 2;
-    converted.remove(0, lead);
-    if (converted.startsWith(kMarker))
-        converted.remove(0, kMarker.size());
+    while (converted.startsWith(kCrLf))
+        converted = converted.sliced(2);
+    return converted.startsWith(kMarker) ? converted.sliced(kMarker.size()) : converted;
 }
 
 void TrimBlockMarkers(QString& converted)
 {
-    TrimLeadingMarker(converted);
+    converted.remove(0, converted.size() - WithoutLeadingMarker(converted).size());
     RemoveEmptyLines(converted, true, true);
     if (converted.endsWith(kMarker))
         converted.chop(kMarker.size());
