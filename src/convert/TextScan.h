@@ -58,18 +58,22 @@ inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
     const qsizetype n = text.size();
     qsizetype i = from;
 #if defined(__SSE2__)
-    // Eight starting places at a time: each of the four characters compared in its own load.
+    // Eight places at a time where an LF is followed by a CR, the middle of any CR LF CR LF;
+    // ordinary lines have none, so the few found are checked one by one.
     const __m128i cr = _mm_set1_epi16(u'\r');
     const __m128i lf = _mm_set1_epi16(u'\n');
     const auto at = [&](qsizetype k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
-    for (; i + 11 <= n; i += 8) {
-        const __m128i match =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(at(i), cr), _mm_cmpeq_epi16(at(i + 1), lf)),
-                          _mm_and_si128(_mm_cmpeq_epi16(at(i + 2), cr), _mm_cmpeq_epi16(at(i + 3), lf)));
-        const unsigned mask = unsigned(_mm_movemask_epi8(match));
-        if (mask != 0)
-            return i + std::countr_zero(mask) / 2;
+    for (; i + 9 <= n; i += 8) {
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(at(i), lf), _mm_cmpeq_epi16(at(i + 1), cr))));
+        for (; mask != 0; mask &= mask - 1, mask &= mask - 1) {
+            const qsizetype middle = i + std::countr_zero(mask) / 2;
+            if (middle > from && middle + 2 < n && p[middle - 1] == u'\r' && p[middle + 2] == u'\n')
+                return middle - 1;
+        }
     }
+    // The rest one by one, from a match whose middle would be the first place not looked at.
+    i = std::max(from, i - 1);
 #endif
     for (; i + 3 < n; ++i) {
         if (p[i] == u'\r' && p[i + 1] == u'\n' && p[i + 2] == u'\r' && p[i + 3] == u'\n')

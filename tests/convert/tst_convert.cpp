@@ -7,6 +7,7 @@
 #include "convert/QuoteText.h"
 #include "texts/Texts.h"
 
+#include "support/Rng.h"
 #include "support/SampleState.h"
 #include "support/ScriptedDialogs.h"
 
@@ -119,6 +120,26 @@ void TestConvert::lineRoutines()
     QCOMPARE(t, QStringLiteral("a\r\nb\r\n"));
     RemoveEmptyLines(t, true, false);
     QCOMPARE(t, QStringLiteral("a\r\nb"));
+
+    // Against the plain definition, on texts long enough for the eight-at-a-time scans: runs of
+    // CR LF anywhere (at the start, across every eight-character boundary), lone CRs and LFs.
+    Rng rng{7};
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = rng.below(40);
+        for (int k = 0; k < length; ++k)
+            text += QStringList{QStringLiteral("\r\n"), QStringLiteral("x"), QStringLiteral("\r"),
+                                QStringLiteral("\n")}[rng.chance(60) ? 0 : rng.below(4)];
+        QString expected = text;
+        while (expected.contains(QStringLiteral("\r\n\r\n")))
+            expected.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
+        if (expected.startsWith(QStringLiteral("\r\n")))
+            expected.remove(0, 2);
+        if (expected.endsWith(QStringLiteral("\r\n")))
+            expected.chop(2);
+        RemoveEmptyLines(text, true, true);
+        QCOMPARE(text, expected);
+    }
 
     QString r = QStringLiteral("1\r\n2\r\n3");
     QVERIFY(ReverseLines(r));
