@@ -29,7 +29,6 @@ public:
     // cannot be opened (reported).
     bool open(const QString& path);
     qint64 size() const { return m_file.size(); }
-    qint64 position() const { return m_file.pos() - m_carried; }
     // Appends the next piece of text; false once the whole file has been read, or after a read
     // error (reported; failed() tells).
     bool readPiece(QString& text);
