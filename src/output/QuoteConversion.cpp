@@ -25,7 +25,8 @@ const QString kMarker = QStringLiteral("Scheiding");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
 
-// Grouped per date: an output line in the converted text, and the date it belongs to.
+// Grouped per date: where an output line lies in the text of all lines (UTF-8 bytes), and the
+// date it belongs to.
 struct LineRecord {
     qsizetype start;
     qint32 length;
@@ -66,10 +67,11 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 
 // The conversion of the output stage, fed the standard quote text a section at a time. Every
 // distinct date is looked up once per line and converted once per run. One file per stock: the
-// blocks of the stocks done so far are written after each section. All in one: the text is
-// written whole at the end. Per date: the lines are converted in the order they come, and at the
-// end each date's lines are gathered (a counting sort by date) and written date by date. So the whole stage stays
-// linear in the number of lines, and holds neither the download file nor a second copy of its output.
+// blocks of the stocks finished so far are written after each section. All in one: each
+// section's lines go straight to the file. Per date: the lines are converted in the order they
+// come, and at the end each date's lines are gathered (a counting sort by date) and written date
+// by date. So the stage stays linear in the number of lines and never holds the download file;
+// only per date holds the output, in UTF-8.
 class HistConversion {
 public:
     explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view), m_allInOne(run) {}
