@@ -4,6 +4,7 @@
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void utf8RoundTrip();
     void largeFilesMatchWholeConversion();
     void settingsFileIsPrivate();
+    void batchWritesLikeOutput();
 
 private:
     QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
@@ -127,6 +129,31 @@ void tst_DiskRW::settingsFileIsPrivate()
     bool ok = false;
     QCOMPARE(ReadSettingsFile(m_state, ok), QStringLiteral("Taal=English\r\n"));
     QVERIFY(ok);
+}
+
+// The output stage's mode: the same bytes and permissions as Output (a replaced file keeps its
+// own), no temporary file left beside them, and one sync for the lot.
+void tst_DiskRW::batchWritesLikeOutput()
+{
+    const QString viaOutput = m_home->path(QStringLiteral("quotes/a.csv"));
+    const QString viaBatch = m_home->path(QStringLiteral("quotes/b.csv"));
+    const QString replaced = m_home->path(QStringLiteral("quotes/c.csv"));
+    m_home->write(QStringLiteral("quotes/c.csv"), "old\r\n");
+    QVERIFY(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QVERIFY(WriteFileToDisk(viaOutput, WriteMode::Output, QStringLiteral("1,2")));
+    QVERIFY(WriteFileToDisk(viaBatch, WriteMode::OutputBatch, QStringLiteral("1,2")));
+    QVERIFY(WriteFileToDisk(replaced, WriteMode::OutputBatch, QStringLiteral("3,4")));
+    QVERIFY(SyncWrittenFiles({viaBatch, replaced}));
+
+    QCOMPARE(m_home->read(QStringLiteral("quotes/b.csv")), QByteArray("1,2\r\n"));
+    QCOMPARE(QFile::permissions(viaBatch), QFile::permissions(viaOutput));
+    QCOMPARE(m_home->read(QStringLiteral("quotes/c.csv")), QByteArray("3,4\r\n"));
+    QCOMPARE(QFile::permissions(replaced),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QDir(m_home->path(QStringLiteral("quotes"))).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}));
+    QVERIFY(errorLog().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DiskRW)
