@@ -6,12 +6,12 @@
 // download file, appending within 2 s.
 
 #include "app/AppState.h"
-#include "common/QuietView.h"
 #include "convert/Dates.h"
 #include "download/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
 #include "platform/MemoryTuning.h"
+#include "support/QuietView.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>

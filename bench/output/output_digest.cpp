@@ -12,12 +12,12 @@
 
 #include "app/AppState.h"
 #include "app/Clock.h"
-#include "common/QuietView.h"
 #include "convert/Dates.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
+#include "support/QuietView.h"
 #include "support/Rng.h"
 #include "support/SampleState.h"
 #include "texts/Texts.h"

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-// A run's view that shows nothing and only lets queued events run: what a benchmark needs.
+// A run's view that shows nothing and only lets queued events run: what benchmarks and fuzzing need.
 class QuietView : public RunView {
 public:
     void SetActivity(const QString&) override {}
