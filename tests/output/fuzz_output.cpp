@@ -85,11 +85,13 @@ QMap<QString, QByteArray> Run(const QString& folder, const QString& out, std::ui
     QuietView view;
     shown.shown.clear();
     const OutputResult result =
-        sectionChars > 0 ? Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"), sectionChars)
-                         : Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+        sectionChars > 0
+            ? Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"), sectionChars)
+            : Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
     QMap<QString, QByteArray> left;
-    left.insert(QStringLiteral(" result"), QByteArray::number(result.success) + ' '
-                                               + result.writtenFiles.join(u'|').replace(out, QStringLiteral("out")).toUtf8());
+    left.insert(QStringLiteral(" result"),
+                QByteArray::number(result.success) + ' '
+                    + result.writtenFiles.join(u'|').replace(out, QStringLiteral("out")).toUtf8());
     left.insert(QStringLiteral(" shown"), shown.shown.join(u'|').toUtf8());
     QDirIterator it(state.strOpslagPad, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
