@@ -159,7 +159,8 @@ void ConvertAV(QString& text, const AppState& state)
             if (state.bVandaag)
                 latest.add(NormalizeLine(line, true, volumeColumn));
             else
-                out.endData(WriteNormalizedLine(out.beginData(NormalizedLineMax(line)), line, false, volumeColumn));
+                out.endData(WriteNormalizedLine(out.beginData(NormalizedLineMax(line, volumeColumn)), line, false,
+                                                volumeColumn));
         }
         first = false;
     });
@@ -200,6 +201,9 @@ bool IsTiingoHeader(QStringView line, const CsvFields& fields)
         return ContainsCi(line, u",date,") || ContainsCi(line, u",askprice,");
     for (qsizetype k = 1; k + 1 < fields.count; ++k) {
         const QStringView f = fields.field[k];
+        // Numbers, the fields of data lines, never begin with a letter.
+        if (f.isEmpty() || (f[0].unicode() | 0x20) < u'a' || (f[0].unicode() | 0x20) > u'z')
+            continue;
         if ((f.size() == 4 && ContainsCi(f, u"date")) || (f.size() == 8 && ContainsCi(f, u"askprice")))
             return true;
     }

@@ -179,7 +179,7 @@ char16_t* WriteNormalizedLine(char16_t* out, QStringView line, bool vandaag, int
 
 QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn)
 {
-    QString out(NormalizedLineMax(line), Qt::Uninitialized);
+    QString out(NormalizedLineMax(line, volumeColumn), Qt::Uninitialized);
     char16_t* begin = reinterpret_cast<char16_t*>(out.data());
     out.truncate(WriteNormalizedLine(begin, line, vandaag, volumeColumn) - begin);
     return out;

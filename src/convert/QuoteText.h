@@ -33,9 +33,11 @@ void AppendFinishedBlock(QString& out, const QStringList& lines, const QString& 
 QString NormalizeLine(QStringView line, bool vandaag, int volumeColumn = 5);
 // The same written in place (see BlockAssembler::beginData), at most NormalizedLineMax characters.
 char16_t* WriteNormalizedLine(char16_t* out, QStringView line, bool vandaag, int volumeColumn = 5);
-inline qsizetype NormalizedLineMax(QStringView line)
+// The close is written twice, and each number may gain two zeros. A volume column among the first
+// five (a header that says so) repeats one of those fields once more.
+inline qsizetype NormalizedLineMax(QStringView line, int volumeColumn = 5)
 {
-    return 2 * line.size() + 16;
+    return (volumeColumn <= 4 ? 3 : 2) * line.size() + 16;
 }
 
 // "12.500000" -> "12.50", "12.3" -> "12.30", "12.000" -> "12.00"; texts without a point unchanged.

@@ -176,10 +176,20 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
     while (last >= 0 && columns[last].isEmpty())
         --last;
     // An empty first column loses its delimiter, so the line starts with the second column.
+    // The line is measured first and then written in place: millions of lines pass here.
+    const auto delimited = [&](int c) { return c > 1 || (c == 1 && !columns[0].isEmpty()); };
+    qsizetype length = 0;
+    for (int c = 0; c <= last; ++c)
+        length += columns[c].size() + (delimited(c) ? 1 : 0);
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + start;
     for (int c = 0; c <= last; ++c) {
-        if (c > 1 || (c == 1 && !columns[0].isEmpty()))
-            out += u',';
-        out += columns[c];
+        if (delimited(c))
+            *to++ = u',';
+        const char16_t* from = reinterpret_cast<const char16_t*>(columns[c].data());
+        for (qsizetype i = 0; i < columns[c].size(); ++i)
+            *to++ = from[i];
     }
 }
 

@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 const QString kMarker = QStringLiteral("Scheiding");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -47,11 +51,40 @@ struct DateEntry {
 // quote lines are digits, signs and delimiters only.
 bool HasLetter(QStringView line)
 {
-    for (const QChar c : line) {
-        if (c.unicode() >= u'A')
+    const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight at a time: a character minus '@', saturated at 0, is 0 for everything below 'A'.
+    const __m128i below = _mm_set1_epi16(u'A' - 1);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, below), _mm_setzero_si128())) != 0xFFFF)
+            return true;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] >= u'A')
             return true;
     }
     return false;
+}
+
+// The blocks between markers, as QStringView::split gives them, found by the marker's first letter
+// (rare in output lines) rather than by a search for the whole word.
+QList<QStringView> SplitAtMarkers(QStringView text)
+{
+    QList<QStringView> blocks;
+    qsizetype start = 0;
+    for (qsizetype at = text.indexOf(u'S'); at >= 0; at = text.indexOf(u'S', at + 1)) {
+        if (text.sliced(at).startsWith(kMarker)) {
+            blocks << text.sliced(start, at - start);
+            start = at + kMarker.size();
+            at = start - 1;
+        }
+    }
+    blocks << text.sliced(start);
+    return blocks;
 }
 
 // Commas become the delimiter.
@@ -293,7 +326,7 @@ void HistConversion::writeFinishedStocks()
 void HistConversion::writeStockBlocks(QStringView text)
 {
     QStringList blocks;
-    for (const QStringView view : text.split(kMarker)) {
+    for (const QStringView view : SplitAtMarkers(text)) {
         QString block = view.toString();
         ReplaceCommas(block, m_state.strDelimiter);
         blocks << std::move(block);

@@ -343,6 +343,13 @@ void TestConvert::exactSmallAnswers_data()
            "C,D,timestamp,open,high,low,close,volume\n2024-01-03,1.5,2,1,2.5,4\n"_s
         << u"A,B,timestamp,open,high,low,close,volume\r\n2024-01-05,1,2,1,2,2,3\r\n2024-01-04,1,2,1,2,2,3\r\n"
            "C,D,timestamp,open,high,low,close,volume\r\n2024-01-03,1.50,2,1,2.50,2.50,4"_s;
+    // A header whose volume column is among the first five: that field is written a third time,
+    // and a long one must still fit the room reserved for the line.
+    const QString longClose(150, u'1');
+    QTest::newRow("av volume in the close column")
+        << u"av"_s << false << u"A,B,timestamp,open,high,low,volume,close\n2024-01-05,1,2,1,"_s + longClose + u",3\n"_s
+        << u"A,B,timestamp,open,high,low,volume,close\r\n2024-01-05,1,2,1,"_s + longClose + u',' + longClose + u','
+               + longClose;
     // Lines the answer cannot date are dropped, quietly.
     QTest::newRow("av undated lines")
         << u"av"_s << false
