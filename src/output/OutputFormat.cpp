@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <array>
+#include <cstring>
 
 namespace {
 struct KnownField {
@@ -187,9 +188,9 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
     for (int c = 0; c <= last; ++c) {
         if (delimited(c))
             *to++ = u',';
-        const char16_t* from = reinterpret_cast<const char16_t*>(columns[c].data());
-        for (qsizetype i = 0; i < columns[c].size(); ++i)
-            *to++ = from[i];
+        const qsizetype size = columns[c].size();
+        std::memcpy(to, columns[c].data(), size_t(size) * sizeof(char16_t));
+        to += size;
     }
 }
 
