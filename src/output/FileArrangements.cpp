@@ -330,6 +330,8 @@ bool SaveFilesFromDownloadList(OutputRun& run, const DateBlocks& next, const QSt
     const AppState& state = run.state;
     bool allWritten = true;
     int done = 0;
+    // Thousands of small files: events (and Stop) every few hundredths of a second, not per file.
+    EventPacer pacer(run.view);
     for (QString block; next(block);) {
         if (block.size() > 5) {
             const QString date = PrepareQuotesOfOneDate(block, state.strDelimiter);
@@ -342,8 +344,7 @@ bool SaveFilesFromDownloadList(OutputRun& run, const DateBlocks& next, const QSt
                 allWritten = false;
         }
         run.view.SetProgressValue(++done);
-        run.view.LetEventsRun();
-        if (state.bStop)
+        if (pacer.poll() && state.bStop)
             return false;
     }
     return allWritten;
