@@ -188,8 +188,10 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
     for (int c = 0; c <= last; ++c) {
         if (delimited(c))
             *to++ = u',';
+        // An empty column may have no characters at all to point to.
         const qsizetype size = columns[c].size();
-        std::memcpy(to, columns[c].data(), size_t(size) * sizeof(char16_t));
+        if (size > 0)
+            std::memcpy(to, columns[c].data(), size_t(size) * sizeof(char16_t));
         to += size;
     }
 }
