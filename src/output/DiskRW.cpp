@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -43,9 +42,9 @@ AppError FileError(const QFileDevice& file)
     }
 }
 
-// Writes the text in the system encoding, piece by piece, followed by the tail bytes. A piece never
-// ends after a high surrogate, so encoding the pieces one by one gives the bytes of the whole.
-bool WriteEncoded(QFileDevice& file, QStringView text, const QByteArray& tail)
+// Writes the text in the system encoding, piece by piece. A piece never ends after a high
+// surrogate, so encoding the pieces one by one gives the bytes of the whole.
+bool WriteEncoded(QFileDevice& file, QStringView text)
 {
     QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
     QByteArray buffer;
@@ -61,25 +60,15 @@ bool WriteEncoded(QFileDevice& file, QStringView text, const QByteArray& tail)
             return false;
         text = text.sliced(length);
     }
-    return file.write(tail) == tail.size();
+    return true;
 }
 
-bool WriteWhole(const QString& path, QStringView text, const QByteArray& tail,
-                std::optional<QFileDevice::Permissions> permissions, ErrorScope& err)
+// Output and OutputBatch: the content and CR LF, put in place whole.
+bool WriteWhole(const QString& path, QStringView text, bool syncNew,
+                std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
-    err.step(30);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return err.fail(FileError(file), path);
-    // Flushed before commit: a failing flush inside commit() would go unnoticed and the shortened
-    // file would take the old one's place.
-    if (!WriteEncoded(file, text, tail) || !file.flush())
-        return err.fail(FileError(file), path);
-    if (permissions && !file.setPermissions(*permissions))
-        return err.fail(AppError::PermissionDenied(file.errorString()), path);
-    if (!file.commit())
-        return err.fail(FileError(file), path);
-    return true;
+    OutputFile file(path, syncNew);
+    return file.open(permissions) && file.write(text) && file.write(u"\r\n") && file.commit();
 }
 
 bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode, ErrorScope& err)
@@ -166,11 +155,9 @@ bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content
     err.step(10);
     switch (mode) {
     case WriteMode::Output:
-        return WriteWhole(path, content, CrLf, std::nullopt, err);
-    case WriteMode::OutputBatch: {
-        OutputFile file(path);
-        return file.open() && file.write(content) && file.write(u"\r\n") && file.commit();
-    }
+        return WriteWhole(path, content, true);
+    case WriteMode::OutputBatch:
+        return WriteWhole(path, content, false);
     case WriteMode::Append:
         err.step(20);
         return WriteInPlace(path, content.toLocal8Bit() + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
@@ -187,10 +174,11 @@ bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::P
         return false;
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
-    return WriteWhole(path, content, CrLf, permissions, err);
+    return WriteWhole(path, content, true, permissions);
 }
 
-OutputFile::OutputFile(const QString& path) : m_path(path), m_err(QStringLiteral("DiskRWBas.WriteFileToDisk"))
+OutputFile::OutputFile(const QString& path, bool syncNew)
+    : m_path(path), m_err(QStringLiteral("DiskRWBas.WriteFileToDisk")), m_syncNew(syncNew)
 {
     m_err.step(30);
 }
@@ -200,7 +188,7 @@ OutputFile::~OutputFile()
     cancel();
 }
 
-bool OutputFile::open()
+bool OutputFile::open(std::optional<QFileDevice::Permissions> permissions)
 {
     const QFileInfo target(m_path);
     m_replaces = target.exists();
@@ -212,15 +200,17 @@ bool OutputFile::open()
     }
     if (!m_file.isOpen())
         return m_err.fail(FileError(m_file), m_path);
-    // A replacement keeps the permissions of the file it replaces.
-    if (m_replaces && !m_file.setPermissions(target.permissions()))
+    // Given permissions, or those of the file it replaces.
+    if (!permissions && m_replaces)
+        permissions = target.permissions();
+    if (permissions && !m_file.setPermissions(*permissions))
         return fail(AppError::PermissionDenied(m_file.errorString()));
     return true;
 }
 
 bool OutputFile::write(QStringView text)
 {
-    return WriteEncoded(m_file, text, {}) || fail(FileError(m_file));
+    return WriteEncoded(m_file, text) || fail(FileError(m_file));
 }
 
 bool OutputFile::flush()
@@ -232,7 +222,7 @@ bool OutputFile::commit()
 {
     // Flushed (and, replacing a file, forced to disk) before it takes the name: a failure on the
     // way leaves the old file as it was.
-    if (!m_file.flush() || (m_replaces && !SyncFileData(m_file.handle())))
+    if (!m_file.flush() || ((m_replaces || m_syncNew) && !SyncFileData(m_file.handle())))
         return fail(FileError(m_file));
     m_file.close();
     std::error_code renamed;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <optional>
+
 // Whole-file reading and writing. Text is the system's 8-bit encoding (UTF-8 here); line ends
 // inside the content are left exactly as they are.
 enum class WriteMode {
@@ -52,30 +54,34 @@ bool ReadFileFromDisk(const QString& path, QString& content);
 // false without a report; any other failure is reported and gives false.
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);
 
-// An output file written piece by piece under a temporary name beside it, and put in its place
-// whole by commit(), so that no reader ever sees it half-written (see WriteMode::OutputBatch).
-// Every failure is reported and removes the temporary file; so does destruction before commit().
+// A file written piece by piece under a temporary name beside it, and put in its place whole by
+// commit(), so that no reader ever sees it half-written: what Output and OutputBatch write with.
+// A file that replaces another is forced to disk before it takes the name, a new one only with
+// `syncNew`. Every failure is reported and removes the temporary file; so does destruction before
+// commit().
 class OutputFile {
 public:
-    explicit OutputFile(const QString& path);
+    explicit OutputFile(const QString& path, bool syncNew = false);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool open();
+    // The file gets `permissions`, or else those of the file it replaces, or the default ones.
+    bool open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     bool write(QStringView text);
     bool commit();
-    void cancel();
-    // Where the text written so far is (after flush()), until commit() or cancel().
+    // Where the text written so far is (after flush()), until commit().
     QString temporaryPath() const { return m_file.fileName(); }
     bool flush();
 
 private:
+    void cancel();
     bool fail(const AppError& error);
 
     QString m_path;
     QFile m_file;
     ErrorScope m_err;
+    bool m_syncNew;
     bool m_replaces = false;
 };
 

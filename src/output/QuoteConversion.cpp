@@ -70,6 +70,14 @@ bool HasLetter(QStringView line)
     return false;
 }
 
+// The converted text without the line ends and one "Scheiding" at its start.
+QStringView WithoutLeadingMarker(QStringView converted)
+{
+    while (converted.startsWith(kCrLf))
+        converted = converted.sliced(2);
+    return converted.startsWith(kMarker) ? converted.sliced(kMarker.size()) : converted;
+}
+
 // The blocks between markers, as QStringView::split gives them, found by the marker's first letter
 // (rare in output lines) rather than by a search for the whole word.
 QList<QStringView> SplitAtMarkers(QStringView text)
@@ -476,13 +484,6 @@ void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString&
     block += QString::fromUtf8(dateLines);
     if (list)
         block += kCrLf + convertedDate;
-}
-
-QStringView WithoutLeadingMarker(QStringView converted)
-{
-    while (converted.startsWith(kCrLf))
-        converted = converted.sliced(2);
-    return converted.startsWith(kMarker) ? converted.sliced(kMarker.size()) : converted;
 }
 
 void TrimBlockMarkers(QString& converted)

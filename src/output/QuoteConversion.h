@@ -34,9 +34,8 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
 // with a download list, a line with the date.
 void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString& convertedDate, bool list, bool first);
 
-// The converted text without the line ends and one "Scheiding" at its start.
-QStringView WithoutLeadingMarker(QStringView converted);
-// The same, then empty lines and line ends at both ends, and one "Scheiding" from the end.
+// Strips line ends and one "Scheiding" from the start of the converted text, then empty lines and
+// line ends at both ends, and one "Scheiding" from the end.
 void TrimBlockMarkers(QString& converted);
 
 // Takes the date line off the end of a per-date block and returns that date (empty for a block of
