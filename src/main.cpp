@@ -1,10 +1,10 @@
-#include "app/AppState.h"
-#include "app/Version.h"
 #include "gui/DesktopShell.h"
 #include "gui/QtDialogs.h"
 #include "gui/frmPricegleaner.h"
 #include "messages/HeadlessDialogs.h"
 #include "platform/MemoryTuning.h"
+#include "state/AppState.h"
+#include "state/Version.h"
 #include "texts/Texts.h"
 
 #include <QApplication>

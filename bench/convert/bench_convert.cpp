@@ -2,9 +2,9 @@
 // days each turned into standard quote text, and 500 output files of 5,000 lines sorted and
 // cleared of repeated dates. Prints lines per second for each; the target is 1,000,000.
 
-#include "app/AppState.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "state/AppState.h"
 
 #include <QCryptographicHash>
 #include <QDate>

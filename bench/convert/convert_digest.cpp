@@ -4,13 +4,13 @@
 // src/convert must leave every byte as it was: run this before and after and compare.
 //   ninja convert_digest && ./bench/convert/convert_digest > after.txt && diff before.txt after.txt
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/MarketstackJson.h"
 #include "convert/ProviderConverters.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
 #include "messages/Dialogs.h"
+#include "state/AppState.h"
 #include "support/Rng.h"
 #include "support/SampleState.h"
 

@@ -1,10 +1,10 @@
 // Downloads 1,000 codes from the local fake provider through the real download loop and reports
 // the time taken and the TCP connections the provider saw. Target: <= 5 s and one connection.
-#include "app/AppState.h"
 #include "download/DownloadLoop.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
-#include "download/RunView.h"
+#include "messages/RunView.h"
+#include "state/AppState.h"
 #include "support/QuietView.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,12 @@
 // memory is its own. Targets: 1,000,000 lines per second, peak memory at most four times the
 // download file, appending within 2 s.
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
-#include "download/RunView.h"
+#include "messages/RunView.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
 #include "platform/MemoryTuning.h"
+#include "state/AppState.h"
 #include "support/QuietView.h"
 #include "texts/Texts.h"
 

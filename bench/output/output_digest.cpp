@@ -10,13 +10,13 @@
 // "--section-chars N" reads the downloads in sections of N characters instead of a few megabytes
 // (with 1 every answer is a section of its own), which must change nothing either.
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
+#include "errorlog/ErrorHandler.h"
 #include "messages/Dialogs.h"
-#include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/QuietView.h"
 #include "support/Rng.h"
 #include "support/SampleState.h"
@@ -362,7 +362,7 @@ void RunCase(const QString& name, AppState state, const QList<Step>& steps, Expe
     state.strOpslagPad = outRoot;
     state.sDocumentsFolder = root + u"Documents/"_s;
     ErrorHandler handler(state);
-    installErrorHandler(&handler);
+    installErrorSink(&handler);
     QuietView view;
 
     QString line = name;
@@ -395,7 +395,7 @@ void RunCase(const QString& name, AppState state, const QList<Step>& steps, Expe
             full += u" notices="_s + notices.join(u" // "_s);
         }
     }
-    installErrorHandler(nullptr);
+    installErrorSink(nullptr);
 
     QCryptographicHash treeHash(QCryptographicHash::Sha1);
     const QStringList tree = Tree(outRoot, treeHash);

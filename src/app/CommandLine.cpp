@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
 
-#include "app/AppState.h"
+#include "files/DiskRW.h"
+#include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/DiskRW.h"
+#include "state/AppState.h"
 #include "texts/Texts.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "app/DateSelectors.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 #include <QLocale>
 

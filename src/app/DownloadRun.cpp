@@ -1,6 +1,5 @@
 #include "app/DownloadRun.h"
 
-#include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
 #include "app/TradingDays.h"
@@ -9,11 +8,12 @@
 #include "download/DownloadLoop.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
+#include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/DiskRW.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
+#include "state/AppState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/QuotaLine.h"
 
-#include "app/AppState.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
+#include "state/AppState.h"
 
 std::optional<QString> QuotaLine(const AppState& s)
 {

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
-#include "app/Version.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
 #include "platform/SystemInfo.h"
+#include "state/AppState.h"
+#include "state/Version.h"
 #include "texts/Texts.h"
 
 Startup::Startup(AppState& state, PlatformFolders folders, SettingsWindowHooks hooks)

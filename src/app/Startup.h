@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramPaths.h"
+#include "settings/ProgramPaths.h"
 #include "settings/SettingsReader.h"
 
 struct AppState;

@@ -1,8 +1,8 @@
 #include "app/TradingDays.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 void BepaalLaatsteHandelsDag(AppState& state)
 {

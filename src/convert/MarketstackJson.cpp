@@ -1,9 +1,9 @@
 #include "convert/MarketstackJson.h"
 
-#include "app/AppState.h"
 #include "convert/BlockAssembler.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
+#include "state/AppState.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "convert/ProviderConverters.h"
 
-#include "app/AppState.h"
 #include "convert/BlockAssembler.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
+#include "state/AppState.h"
 
 #include <QDate>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "convert/QuoteSort.h"
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "state/AppState.h"
 
 #include <QHash>
 #include <QList>

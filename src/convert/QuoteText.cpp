@@ -1,9 +1,9 @@
 #include "convert/QuoteText.h"
 
-#include "app/AppState.h"
 #include "convert/MarketstackJson.h"
 #include "convert/ProviderConverters.h"
 #include "convert/TextScan.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 

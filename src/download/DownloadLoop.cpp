@@ -1,13 +1,13 @@
 #include "download/DownloadLoop.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
-#include "download/RunView.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "messages/RunView.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

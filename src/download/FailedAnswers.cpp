@@ -1,8 +1,8 @@
 #include "download/FailedAnswers.h"
 
-#include "app/AppState.h"
 #include "download/HttpFetch.h"
 #include "messages/Dialogs.h"
+#include "state/AppState.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
 #include "download/HttpFetch.h"
 
-#include "app/AppState.h"
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
+#include "state/AppState.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "download/RequestUrls.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 namespace {
 constexpr double CompactTradingDays = 100.0;

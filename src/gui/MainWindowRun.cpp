@@ -1,8 +1,8 @@
 #include "gui/MainWindowRun.h"
 
-#include "app/AppState.h"
 #include "gui/frmPricegleaner.h"
 #include "lists/ListSelectorModel.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "gui/QtDialogs.h"
 
-#include "app/AppState.h"
 #include "gui/MyMsgbox.h"
 #include "gui/frmMsgBox.h"
+#include "state/AppState.h"
 
 void QtDialogs::ShowNotification(const QString& message, bool split, bool showLink, const QString& linkCaption,
                                  bool leftAlign)

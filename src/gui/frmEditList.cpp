@@ -1,10 +1,10 @@
 #include "gui/frmEditList.h"
 
-#include "app/AppState.h"
+#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
 #include "lists/ListFiles.h"
-#include "messages/ErrorHandler.h"
 #include "platform/Shell.h"
+#include "state/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,21 +1,21 @@
 #include "gui/frmPricegleaner.h"
 
-#include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "app/QuotaLine.h"
 #include "app/TradingDays.h"
-#include "app/Version.h"
+#include "errorlog/ErrorHandler.h"
 #include "gui/DateSelectorBinding.h"
 #include "gui/MainWindowRun.h"
 #include "gui/WindowColours.h"
 #include "gui/frmEditList.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"
-#include "messages/ErrorHandler.h"
 #include "output/OutputFormat.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "schedule/Countdown.h"
+#include "state/AppState.h"
+#include "state/Version.h"
 #include "texts/Texts.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
         v.fundText = cboFonds->currentText();
         return v;
     };
-    installErrorHandler(m_errorHandler.get());
+    installErrorSink(m_errorHandler.get());
 
     BindListSelectors();
     m_dateBinding = new DateSelectorBinding(
@@ -78,7 +78,7 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
 
 frmPricegleaner::~frmPricegleaner()
 {
-    installErrorHandler(nullptr);
+    installErrorSink(nullptr);
 }
 
 SettingsWindowHooks frmPricegleaner::Hooks()

@@ -1,9 +1,9 @@
 // The main window's controls and their arrangement: the date frame with the modes, dates and
 // lists on the left and the sources on the right, the buttons below, then progress and activity.
-#include "app/AppState.h"
-#include "app/Version.h"
 #include "gui/Icons.h"
 #include "gui/frmPricegleaner.h"
+#include "state/AppState.h"
+#include "state/Version.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "lists/DownloadListCheck.h"
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
+#include "files/DiskRW.h"
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
-#include "output/DiskRW.h"
+#include "state/AppState.h"
 
 #include <QStringList>
 

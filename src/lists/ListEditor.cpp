@@ -1,13 +1,13 @@
 #include "lists/ListEditor.h"
 
-#include "app/AppState.h"
+#include "files/DiskRW.h"
 #include "lists/DownloadListCheck.h"
 #include "lists/ListFiles.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/DiskRW.h"
 #include "platform/TextFilters.h"
+#include "state/AppState.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "lists/ListFiles.h"
 
-#include "app/AppState.h"
-#include "output/DiskRW.h"
+#include "files/DiskRW.h"
+#include "state/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,4 +104,17 @@ int CheckFnameInput(int keyCode)
     if (keyCode <= 0 || keyCode > 0xFFFF || !FileNameCharacters.contains(QChar(keyCode)))
         return 0;
     return keyCode;
+}
+
+QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success)
+{
+    QString content;
+    if (ReadFileFromDisk(state.sDownloadListPath + fileName, content))
+        success = true;
+    return content;
+}
+
+bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append)
+{
+    return WriteFileToDisk(state.sDownloadListPath + fileName, append ? WriteMode::Append : WriteMode::Output, content);
 }

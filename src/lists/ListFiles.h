@@ -29,6 +29,11 @@ QString WithCrLf(const QString& text);
 // missing file gives an empty text and false.
 QString ReadListFile(const AppState& state, const QString& fileName, bool& success);
 
+// A list file of the download-list folder as it is on disk; false for a missing or unreadable one.
+QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success);
+// Replaces the list file, or appends to it.
+bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append);
+
 // Removes every CR LF at the end of the text.
 void RemoveTrailingLineBreaks(QString& text);
 

@@ -1,11 +1,11 @@
 #include "lists/ListSelectorModel.h"
 
-#include "app/AppState.h"
+#include "errorlog/ErrorHandler.h"
+#include "files/DiskRW.h"
 #include "lists/DownloadListCheck.h"
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
-#include "messages/ErrorHandler.h"
-#include "output/DiskRW.h"
+#include "state/AppState.h"
 
 ListSelectorModel::ListSelectorModel(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 

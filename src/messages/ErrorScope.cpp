@@ -1,6 +1,6 @@
 #include "messages/ErrorScope.h"
 
-#include "messages/ErrorHandler.h"
+#include "messages/ErrorSink.h"
 
 bool ErrorScope::fail(const AppError& error, const QString& extra) const
 {

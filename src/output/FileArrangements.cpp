@@ -1,16 +1,16 @@
 #include "output/FileArrangements.h"
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/DiskRW.h"
 #include "output/FileNames.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "output/QuoteConversion.h"
+#include "state/AppState.h"
 
 #include <QFileInfo>
 

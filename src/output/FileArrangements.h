@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/DiskRW.h"
+#include "files/DiskRW.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "output/FileNames.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "messages/ErrorScope.h"
 #include "output/OutputFormat.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>

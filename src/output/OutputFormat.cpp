@@ -1,9 +1,9 @@
 #include "output/OutputFormat.h"
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
+#include "state/AppState.h"
 
 #include <QDate>
 

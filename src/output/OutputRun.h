@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/RunView.h"
+#include "messages/RunView.h"
 
 #include <QElapsedTimer>
 #include <QSet>

@@ -1,17 +1,17 @@
 #include "output/QuoteConversion.h"
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
+#include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/DiskRW.h"
 #include "output/DownloadSections.h"
 #include "output/FileArrangements.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "platform/MemoryTuning.h"
+#include "state/AppState.h"
 
 #include <QHash>
 #include <QStringEncoder>

@@ -1,9 +1,9 @@
 #include "schedule/Countdown.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "download/RunView.h"
-#include "download/WaitWithMessages.h"
+#include "messages/RunView.h"
+#include "messages/WaitWithMessages.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 
 int SecondsUntil(int hour, int minute)
 {

@@ -1,12 +1,13 @@
 #include "settings/SettingsReader.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/ProgramPaths.h"
+#include "errorlog/ErrorHandler.h"
+#include "files/DiskRW.h"
 #include "messages/Dialogs.h"
-#include "messages/ErrorHandler.h"
-#include "output/DiskRW.h"
+#include "settings/ProgramPaths.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLookup.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "texts/Texts.h"
 
 #include <QFile>

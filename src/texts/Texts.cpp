@@ -1,6 +1,6 @@
 #include "texts/Texts.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "app/AppState.h"
 #include "app/CommandLine.h"
+#include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"

@@ -1,9 +1,9 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/DateSelectors.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -174,12 +174,12 @@ void tst_Dates::emptySelectorStopsTheRun()
     d.state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
     home.write(QStringLiteral("Documents/.keep"), {});
     ErrorHandler handler(d.state);
-    installErrorHandler(&handler);
+    installErrorSink(&handler);
     QVERIFY(d.selectors.calcNormalParms());
     QCOMPARE(d.state.sYearStart + d.state.sMonthStart + d.state.sDayStart, QStringLiteral("20240110"));
     d.selectors[W::DayEnd].index = -1;
     QVERIFY(!d.selectors.calcNormalParms());
-    installErrorHandler(nullptr);
+    installErrorSink(nullptr);
     QVERIFY(d.state.bStop);
     QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log"))
                 .contains("Error: 1006; There is an error in the date(s). Please select a valid date."));

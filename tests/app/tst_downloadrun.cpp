@@ -1,14 +1,14 @@
 #include "FakeProvider.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
 #include "app/DownloadRun.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
 #include "output/OutputFormat.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -62,7 +62,7 @@ struct Run {
     {
         qputenv("PRICEGLEANER_ENDPOINT_TIINGO", QByteArray("http://127.0.0.1:") + QByteArray::number(provider.start()));
         ApplyLanguageTexts(state, QStringLiteral("English"));
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
         state.sDocumentsFolder = home.path(QStringLiteral("Documents/"));
         state.strOpslagPad = home.path(QStringLiteral("quotes/"));
         state.strTempPad = home.path(QStringLiteral("tmp/"));
@@ -92,7 +92,7 @@ struct Run {
         for (const auto& [which, text] : chosen)
             dates[which].index = static_cast<int>(dates[which].items.indexOf(text));
     }
-    ~Run() { installErrorHandler(nullptr); }
+    ~Run() { installErrorSink(nullptr); }
     QStringList quotes() const { return QDir(state.strOpslagPad).entryList(QDir::Files); }
 };
 }  // namespace

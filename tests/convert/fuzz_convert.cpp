@@ -2,10 +2,10 @@
 // both modes and arrangements picked by the first byte, then through sorting and de-duplication.
 // Build with clang and PRICEGLEANER_FUZZ=ON (see tests/convert/CMakeLists.txt).
 
-#include "app/AppState.h"
 #include "convert/Dates.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "state/AppState.h"
 
 #include <cstddef>
 #include <cstdint>

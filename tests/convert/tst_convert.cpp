@@ -1,10 +1,10 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
 #include "convert/MarketstackJson.h"
 #include "convert/ProviderConverters.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "texts/Texts.h"
 
 #include "support/Rng.h"

@@ -1,16 +1,16 @@
 #include "FakeProvider.h"
-#include "RecordingRunView.h"
+#include "support/RecordingRunView.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/Version.h"
 #include "convert/Dates.h"
 #include "download/DownloadLoop.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
-#include "download/WaitWithMessages.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
+#include "messages/WaitWithMessages.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
+#include "state/Version.h"
 #include "support/ScriptedDialogs.h"
 #include "texts/Texts.h"
 
@@ -135,7 +135,7 @@ private slots:
 
     void cleanup()
     {
-        installErrorHandler(nullptr);
+        installErrorSink(nullptr);
         m_dialogs.reset();
     }
 
@@ -375,7 +375,7 @@ private slots:
     void writeFailureIsReported()
     {
         ErrorHandler handler(m_state);
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
         Select(m_state, Source::EodHd);
         QFile full(QStringLiteral("/dev/full"));
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -532,7 +532,7 @@ private slots:
         QFETCH(bool, kept);
         QFETCH(bool, reported);
         ErrorHandler handler(m_state);
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("BAD"), fault);
         PrepareRun(m_state, Source::MarketStack, false,
                    {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
@@ -638,7 +638,7 @@ private slots:
     void marketWatchDownloadsNothing()
     {
         ErrorHandler handler(m_state);
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
         PrepareRun(m_state, Source::MarketWatch, true, {QStringLiteral("AAPL,Apple")});
         RecordingRunView view;
         HttpSession session;

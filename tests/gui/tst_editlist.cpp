@@ -1,7 +1,7 @@
-#include "app/AppState.h"
 #include "gui/frmEditList.h"
 #include "gui/frmPricegleaner.h"
 #include "lists/ListFiles.h"
+#include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 

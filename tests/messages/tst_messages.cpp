@@ -1,10 +1,10 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
+#include "errorlog/ErrorHandler.h"
+#include "files/DiskRW.h"
 #include "messages/DialogLogic.h"
-#include "messages/ErrorHandler.h"
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
-#include "output/DiskRW.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -31,9 +31,9 @@ struct Handling {
         state.strHTMLHelpFilePath = home.path(QStringLiteral("program/help/English/"));
         state.sWindowsVersion = QStringLiteral("Test OS 1,  Reg.Vers: 6.1");
         home.write(QStringLiteral("Documents/.keep"), {});
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
     }
-    ~Handling() { installErrorHandler(nullptr); }
+    ~Handling() { installErrorSink(nullptr); }
     QString log() const { return QString::fromUtf8(home.read(QStringLiteral("Documents/PricegleanerError.log"))); }
 };
 }  // namespace
@@ -186,10 +186,10 @@ void tst_Messages::headlessNeverOffersMail()
     home.write(QStringLiteral("Documents/.keep"), {});
     RecordingShell shell;
     ErrorHandler handler(state);
-    installErrorHandler(&handler);
+    installErrorSink(&handler);
     QVERIFY(!dialogs().interactive());
     HandleError(AppError::PathAccess(), QStringLiteral("Test.Headless"), 10);
-    installErrorHandler(nullptr);
+    installErrorSink(nullptr);
     QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log")).contains("Test.Headless"));
     QVERIFY(shell.opened.isEmpty());
 }

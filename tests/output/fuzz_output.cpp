@@ -5,12 +5,12 @@
 // (see tests/convert/CMakeLists.txt) and run
 //   build-fuzz/tests/output/fuzz_output -max_total_time=600 tests/data/provider-samples
 
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
 #include "messages/Dialogs.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/QuietView.h"
 #include "texts/Texts.h"
 

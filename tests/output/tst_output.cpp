@@ -1,16 +1,16 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
 #include "convert/Dates.h"
 #include "convert/TextScan.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
 #include "output/FileArrangements.h"
 #include "output/FileNames.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
 #include "output/TaPresets.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "texts/Texts.h"
 
-#include "download/RecordingRunView.h"
+#include "support/RecordingRunView.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         Clock::reset();
     }
     void init();
-    void cleanup() { installErrorHandler(nullptr); }
+    void cleanup() { installErrorSink(nullptr); }
 
     void columnMap_data();
     void columnMap();
@@ -202,7 +202,7 @@ void tst_Output::init()
     CreateOutputLine(s);
     m_state = s;
     m_handler = std::make_unique<ErrorHandler>(m_state);
-    installErrorHandler(m_handler.get());
+    installErrorSink(m_handler.get());
 }
 
 // sectionChars > 0: the download file is read in sections of that many characters.

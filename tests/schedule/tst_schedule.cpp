@@ -1,7 +1,7 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "download/RunView.h"
+#include "messages/RunView.h"
 #include "schedule/Countdown.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "texts/Texts.h"
 
 #include <QTest>

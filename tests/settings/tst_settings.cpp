@@ -1,9 +1,9 @@
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/ProgramPaths.h"
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
+#include "settings/ProgramPaths.h"
 #include "settings/SettingsLookup.h"
 #include "settings/SettingsReader.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -27,10 +27,10 @@ struct Reading {
     Reading()
     {
         ApplyLanguageTexts(state, QStringLiteral("English"));
-        installErrorHandler(&handler);
+        installErrorSink(&handler);
         paths.SetProgramPaths();
     }
-    ~Reading() { installErrorHandler(nullptr); }
+    ~Reading() { installErrorSink(nullptr); }
 
     SettingsWindowHooks Hooks()
     {

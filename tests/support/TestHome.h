@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "platform/PlatformFolders.h"
 #include "platform/Shell.h"
+#include "state/AppState.h"
 
 #include <QList>
 #include <QTemporaryDir>

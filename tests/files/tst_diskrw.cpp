@@ -1,5 +1,6 @@
-#include "messages/ErrorHandler.h"
-#include "output/DiskRW.h"
+#include "errorlog/ErrorHandler.h"
+#include "files/DiskRW.h"
+#include "settings/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -19,9 +20,9 @@ private Q_SLOTS:
         m_state.sDocumentsFolder = m_home->path(QStringLiteral("Documents/"));
         m_home->write(QStringLiteral("Documents/.keep"), {});
         m_handler = std::make_unique<ErrorHandler>(m_state);
-        installErrorHandler(m_handler.get());
+        installErrorSink(m_handler.get());
     }
-    void cleanup() { installErrorHandler(nullptr); }
+    void cleanup() { installErrorSink(nullptr); }
 
     void missingFilesAndFolderPaths();
     void writeModes();

@@ -1,4 +1,4 @@
-#include "download/WaitWithMessages.h"
+#include "messages/WaitWithMessages.h"
 
 #include <QEventLoop>
 #include <QTimer>

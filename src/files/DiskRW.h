@@ -91,13 +91,3 @@ bool SyncWrittenFiles(const QStringList& paths);
 
 // As Output, but the new file gets exactly these permissions (before it takes the file's name).
 bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::Permissions permissions);
-
-struct AppState;
-
-// The settings file at sSettingsPath, readable and writable by its owner only.
-QString ReadSettingsFile(const AppState& state, bool& success);
-bool WriteSettingsFile(const AppState& state, const QString& content);
-
-// Download-list files in sDownloadListPath.
-QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success);
-bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/AppError.h"
+#include "messages/ErrorSink.h"
 
 #include <QString>
 
@@ -20,14 +20,14 @@ struct ErrorLogView {
 
 // The one error handler: writes an entry to "PricegleanerError.log" in the log folder, tells the
 // user where it is, and offers to mail it to support.
-class ErrorHandler {
+class ErrorHandler : public ErrorSink {
 public:
     explicit ErrorHandler(AppState& state);
 
     // The main window installs a view of its selectors; without one the state is described.
     std::function<ErrorLogView()> view;
 
-    void Handle(const AppError& error, const QString& location, int iPos, const QString& extra);
+    void Handle(const AppError& error, const QString& location, int iPos, const QString& extra) override;
 
     // Wraps lines 3 to 6 of an entry (the error itself) with the general information.
     QString AddGeneralInfo(const QString& errorLines) const;
@@ -38,11 +38,6 @@ private:
     AppState& m_state;
     bool m_writing = false;  // a failure while writing the log must not report itself again
 };
-
-void installErrorHandler(ErrorHandler* handler);
-
-// Reports to the installed handler; without one (early start-up, tools) to standard error.
-void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra = {});
 
 // "= = = = = = = S = E = T = T = I = N = G = S = = = = = = =", CR LF and the settings file,
 // secrets masked.

@@ -1,24 +1,21 @@
-#include "messages/ErrorHandler.h"
+#include "errorlog/ErrorHandler.h"
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/Version.h"
+#include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "messages/ErrorSink.h"
 #include "messages/HeadlessDialogs.h"
 #include "messages/SecretMasking.h"
-#include "output/DiskRW.h"
 #include "platform/Shell.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
+#include "state/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
-#include <cstdio>
-
 namespace {
-ErrorHandler* g_handler = nullptr;
-
 const QString CrLf = QStringLiteral("\r\n");
 const QString Separator = QStringLiteral("--- ---");
 
@@ -47,11 +44,6 @@ QString SourceLine(const AppState& s)
     return QStringLiteral("Source=unknown");
 }
 
-void PrintToStandardError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
 }  // namespace
 
 ErrorHandler::ErrorHandler(AppState& state) : m_state(state) {}
@@ -120,9 +112,7 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
 
     if (!dialogs().interactive()) {
         // Nobody is there to read a notice or answer the mail question: say what failed.
-        PrintToStandardError(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
-                             + QString::number(iPos) + QStringLiteral("): ")
-                             + OneLine(MaskUrlSecrets(error.description)));
+        PrintErrorLine(location, iPos, OneLine(MaskUrlSecrets(error.description)));
     }
     ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
     if (!dialogs().interactive())
@@ -134,25 +124,10 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
         MailError(m_state, entry);
 }
 
-void installErrorHandler(ErrorHandler* handler)
-{
-    g_handler = handler;
-}
-
-void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra)
-{
-    if (g_handler) {
-        g_handler->Handle(error, location, iPos, extra);
-        return;
-    }
-    PrintToStandardError(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
-                         + QString::number(iPos) + QStringLiteral("): ") + MaskUrlSecrets(error.description));
-}
-
 QString GetSettingsForLog(const AppState& state)
 {
-    bool read = false;
-    const QString settings = ReadSettingsFile(state, read);
+    QString settings;
+    ReadFileFromDisk(state.sSettingsPath, settings);
     return RemoveApiKeys(QStringLiteral("= = = = = = = S = E = T = T = I = N = G = S = = = = = = =") + CrLf + settings);
 }
 

@@ -1,4 +1,4 @@
-#include "app/Version.h"
+#include "state/Version.h"
 
 namespace Version {
 QString Number()

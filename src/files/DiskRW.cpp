@@ -1,6 +1,5 @@
-#include "output/DiskRW.h"
+#include "files/DiskRW.h"
 
-#include "app/AppState.h"
 #include "messages/ErrorScope.h"
 #include "platform/FileSync.h"
 
@@ -258,30 +257,4 @@ bool SyncWrittenFiles(const QStringList& paths)
     for (const QString& folder : std::as_const(folders))
         synced = SyncFileSystem(folder) && synced;
     return synced;
-}
-
-QString ReadSettingsFile(const AppState& state, bool& success)
-{
-    QString content;
-    if (ReadFileFromDisk(state.sSettingsPath, content))
-        success = true;
-    return content;
-}
-
-bool WriteSettingsFile(const AppState& state, const QString& content)
-{
-    return WriteFileToDisk(state.sSettingsPath, content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success)
-{
-    QString content;
-    if (ReadFileFromDisk(state.sDownloadListPath + fileName, content))
-        success = true;
-    return content;
-}
-
-bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append)
-{
-    return WriteFileToDisk(state.sDownloadListPath + fileName, append ? WriteMode::Append : WriteMode::Output, content);
 }

@@ -1,7 +1,7 @@
-#include "app/ProgramPaths.h"
+#include "settings/ProgramPaths.h"
 
-#include "app/AppState.h"
 #include "messages/ErrorScope.h"
+#include "state/AppState.h"
 
 #include <QDir>
 #include <QFile>
