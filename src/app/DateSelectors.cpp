@@ -211,7 +211,7 @@ QDate DateSelectors::EndDate() const
     return DateSerial(m_selectors[YearEnd].value(), m_selectors[MonthEnd].index + 1, m_selectors[DayEnd].index + 1);
 }
 
-void DateSelectors::CheckDatum(Which changed)
+void DateSelectors::CheckDatum(Which edited)
 {
     // Neither date may lie after the last finished trading day.
     const QDate limit = m_state.dCurrentTradingDay.addDays(-1);
@@ -228,7 +228,7 @@ void DateSelectors::CheckDatum(Which changed)
         Busy busy(m_state.bDateSelectorsBusy);
         Selector* s = m_selectors;
         const auto copy = [&](Which to, Which from) { s[to].index = s[from].index; };
-        switch (changed) {
+        switch (edited) {
         case DayStart:
             copy(MonthStart, MonthEnd), copy(DayEnd, DayStart), copy(YearStart, YearEnd);
             break;

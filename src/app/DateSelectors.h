@@ -42,7 +42,7 @@ public:
     void Choose(Which which, int index);
 
     // The date check after a change of the named selector.
-    void CheckDatum(Which changed);
+    void CheckDatum(Which edited);
     void LimitSelectedDate(bool end);
 
     // The requested date parts from the selectors; false (after reporting error 1006) when a part
