@@ -1,3 +1,5 @@
+#include "app/Application.h"
+#include "app/MainView.h"
 #include "gui/DesktopShell.h"
 #include "gui/QtDialogs.h"
 #include "gui/frmPricegleaner.h"
@@ -53,14 +55,36 @@ QString CommandLine(const QStringList& arguments)
 {
     return arguments.mid(1).join(u' ');
 }
-}  // namespace
-
-int main(int argc, char** argv)
+// Without a display the program needs no window system: it runs the same start-up and the same
+// download on a core application, and builds no widget at all.
+int RunHeadless(int argc, char** argv)
 {
-    TuneMemoryAllocator();
-    const bool headless = Headless();
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(Version::ProductName);
+    QCoreApplication::setApplicationVersion(Version::Number());
+    if (const int answered = AnswerOption(argc, argv); answered >= 0)
+        return answered;
+
+    AppState state;
+    HeadlessView view(state);
+    Application program(state, PlatformFolders::System(), CommandLine(QCoreApplication::arguments()), view);
+    program.Load();
+    if (!state.bCmdLine) {
+        // Unattended runs need a valid command line; without one there is nothing to do.
+        PrintTo(stdout, CommandLineHelp(state.strTaal));
+        return 2;
+    }
+    program.StartUnattendedRun(0);
+    if (state.bHelpShown) {
+        PrintTo(stdout, CommandLineHelp(state.strTaal));
+        return 0;
+    }
+    // 0 when output was written, 1 when not.
+    return program.wroteOutput() ? 0 : 1;
+}
+
+int RunWithWindows(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(Version::ProductName);
     QApplication::setApplicationVersion(Version::Number());
@@ -70,35 +94,21 @@ int main(int argc, char** argv)
     AppState state;
     QtDialogs windowDialogs(state);
     DesktopShell desktop;
-    if (!headless) {
-        installDialogs(&windowDialogs);
-        installShell(&desktop);
-    }
+    installDialogs(&windowDialogs);
+    installShell(&desktop);
 
     frmPricegleaner window(state, PlatformFolders::System(), CommandLine(QApplication::arguments()));
     windowDialogs.setOwner(&window);
     window.Form_Load();
-
-    if (headless && !state.bCmdLine) {
-        // Unattended runs need a valid command line; without one there is nothing to do.
-        PrintTo(stdout, CommandLineHelp(state.strTaal));
-        return 2;
-    }
-    if (!headless)
-        window.show();
-    if (state.bCmdLine) {
-        QTimer::singleShot(0, &window, [&] {
-            window.StartUnattendedRun();
-            if (!headless)
-                return;
-            // Unattended without a display: 0 when output was written, 1 when not.
-            if (state.bHelpShown) {
-                PrintTo(stdout, CommandLineHelp(state.strTaal));
-                QCoreApplication::exit(0);
-            } else {
-                QCoreApplication::exit(window.wroteOutput() ? 0 : 1);
-            }
-        });
-    }
+    window.show();
+    if (state.bCmdLine)
+        QTimer::singleShot(0, &window, [&] { window.StartUnattendedRun(); });
     return app.exec();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TuneMemoryAllocator();
+    return Headless() ? RunHeadless(argc, argv) : RunWithWindows(argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "gui/MainWindowRun.h"
 
+#include "gui/WindowColours.h"
 #include "gui/frmPricegleaner.h"
-#include "lists/ListSelectorModel.h"
 #include "state/AppState.h"
 
 #include <QApplication>
@@ -11,36 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-MainWindowRun::MainWindowRun(frmPricegleaner& window, AppState& state)
-    : m_window(window), m_state(state), m_hooks(Hooks()), m_run(state, *this, window.dates(), m_hooks)
-{
-}
-
-CommandLineHooks MainWindowRun::Hooks()
-{
-    CommandLineHooks hooks;
-    hooks.showState = [this] { ShowState(); };
-    hooks.selectList = [this](const QString& name) {
-        ListSelectorModel& lists = m_window.lists();
-        const int index = static_cast<int>(lists.names().indexOf(name + QStringLiteral(" List.csv")));
-        if (index < 0)
-            return false;
-        lists.SelectDownloadList(lists.names().value(index));
-        return true;
-    };
-    hooks.selectFund = [this](const QString& entry) {
-        QComboBox* funds = m_window.cboFonds;
-        if (funds->findText(entry) < 0)
-            funds->addItem(entry);
-        // The ticker whose code matches, or the last entry.
-        const QString code = entry.section(u',', 0, 0);
-        int index = 0;
-        while (index < funds->count() - 1 && funds->itemText(index).section(u',', 0, 0).toUpper() != code)
-            ++index;
-        funds->setCurrentIndex(index);
-    };
-    return hooks;
-}
+MainWindowRun::MainWindowRun(frmPricegleaner& window, AppState& state) : m_window(window), m_state(state) {}
 
 void MainWindowRun::cmdStop_Click()
 {
@@ -113,4 +84,35 @@ void MainWindowRun::CloseMainWindow()
 void MainWindowRun::UntickSchedule()
 {
     m_window.chkSchedule->setChecked(false);
+}
+
+void MainWindowRun::LanguageSwitched()
+{
+    m_window.ShowCaptions();
+}
+
+void MainWindowRun::PrepareForLoad()
+{
+    ColourWindow(&m_window);
+    m_window.prgDownload->setValue(0);
+}
+
+void MainWindowRun::ShowConnectionState()
+{
+    m_window.ShowConnectionState();
+}
+
+void MainWindowRun::ShowDates()
+{
+    m_window.ShowDates();
+}
+
+void MainWindowRun::MoveWindow(std::optional<int> leftTwips, std::optional<int> topTwips)
+{
+    m_window.MoveWindowTwips(leftTwips, topTwips);
+}
+
+std::pair<int, int> MainWindowRun::CentredPosition() const
+{
+    return m_window.CentredPositionTwips();
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "app/DownloadRun.h"
+#include "app/MainView.h"
 
 class frmPricegleaner;
 struct AppState;
 
-// The main window's side of a download run: busy and idle states, activity line, progress bar
-// and quota line, and what the command line asks of the selectors.
-class MainWindowRun : public RunWindow {
+// The main window as the application's view: busy and idle states, activity line, progress bar
+// and quota line during a run, and the selectors, captions and position at start-up.
+class MainWindowRun : public MainView {
 public:
     MainWindowRun(frmPricegleaner& window, AppState& state);
 
-    // The Go button.
-    void cmdGO_Click() { m_run.cmdGO_Click(); }
     // The Stop button: the running loop notices at its next step.
     void cmdStop_Click();
-    bool wroteOutput() const { return m_run.wroteOutput(); }
 
     void SetActivity(const QString& text) override;
     void SetProgressRange(int minimum, int maximum) override;
@@ -29,13 +25,14 @@ public:
     void ShowState() override;
     void CloseMainWindow() override;
     void UntickSchedule() override;
-    void WaitForDownload() { m_run.WaitForDownload(); }
+    void LanguageSwitched() override;
+    void PrepareForLoad() override;
+    void ShowConnectionState() override;
+    void ShowDates() override;
+    void MoveWindow(std::optional<int> leftTwips, std::optional<int> topTwips) override;
+    std::pair<int, int> CentredPosition() const override;
 
 private:
-    CommandLineHooks Hooks();
-
     frmPricegleaner& m_window;
     AppState& m_state;
-    CommandLineHooks m_hooks;
-    DownloadRun m_run;
 };

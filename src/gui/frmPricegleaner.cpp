@@ -1,6 +1,5 @@
 #include "gui/frmPricegleaner.h"
 
-#include "app/CommandLine.h"
 #include "app/QuotaLine.h"
 #include "app/TradingDays.h"
 #include "errorlog/ErrorHandler.h"
@@ -10,10 +9,7 @@
 #include "gui/frmEditList.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"
-#include "output/OutputFormat.h"
 #include "platform/Shell.h"
-#include "platform/SystemInfo.h"
-#include "schedule/Countdown.h"
 #include "state/AppState.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
@@ -22,7 +18,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -30,16 +25,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 
 namespace {
 constexpr int TwipsPerPixel = 15;
 }  // namespace
 
 frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QString commandLine)
-    : m_state(state), m_startup(state, std::move(folders), Hooks()),
-      m_errorHandler(std::make_unique<ErrorHandler>(state)), m_commandLine(std::move(commandLine)),
-      m_lists(new ListSelectorModel(state, this)), m_dates(state)
+    : m_state(state), m_view(std::make_unique<MainWindowRun>(*this, state)),
+      m_app(std::make_unique<Application>(state, std::move(folders), std::move(commandLine), *m_view))
 {
     setObjectName(QStringLiteral("frmPricegleaner"));
     setWindowTitle(Version::WindowCaption());
@@ -47,7 +40,7 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
     BuildLayout();
 
     // The error log describes what the window shows.
-    m_errorHandler->view = [this] {
+    m_app->errorHandler().view = [this] {
         ErrorLogView v;
         v.today = optVandaag->isChecked();
         v.historic = optHist->isChecked();
@@ -62,119 +55,41 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
         v.fundText = cboFonds->currentText();
         return v;
     };
-    installErrorSink(m_errorHandler.get());
 
     BindListSelectors();
     m_dateBinding = new DateSelectorBinding(
-        m_dates, {cboDagStart, cboMaandStart, cboJaarStart, cboDagEind, cboMaandEind, cboJaarEind}, this);
-    m_run = std::make_unique<MainWindowRun>(*this, m_state);
-    connect(cmdGO, &QPushButton::clicked, this, [this] { m_run->cmdGO_Click(); });
-    connect(cmdStop, &QPushButton::clicked, this, [this] { m_run->cmdStop_Click(); });
+        dates(), {cboDagStart, cboMaandStart, cboJaarStart, cboDagEind, cboMaandEind, cboJaarEind}, this);
+    connect(cmdGO, &QPushButton::clicked, this, [this] { m_app->Go(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { m_view->cmdStop_Click(); });
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &frmPricegleaner::OpenHelp);
 }
 
-frmPricegleaner::~frmPricegleaner()
-{
-    installErrorSink(nullptr);
-}
-
-SettingsWindowHooks frmPricegleaner::Hooks()
-{
-    SettingsWindowHooks hooks;
-    hooks.languageSwitched = [this] { SetLanguage(m_state.strTaal); };
-    hooks.moveWindow = [this](std::optional<int> left, std::optional<int> top) { MoveWindowTwips(left, top); };
-    hooks.centredPosition = [this] { return CentredPositionTwips(); };
-    hooks.connected = [] { return GetConnectedState(); };
-    return hooks;
-}
+frmPricegleaner::~frmPricegleaner() = default;
 
 bool frmPricegleaner::Form_Load()
 {
-    m_state.iLastMonthStartIndex = -1;
-    m_state.iLastMonthEndIndex = -1;
-    if (!m_startup.LoadSettings())
-        return false;
-    m_state.bFormLoad = true;
-    GetSetcommandLineParms(m_state, m_commandLine);
-    StartupActions();
-    QCoreApplication::processEvents();
-    m_state.bFormLoad = false;
-    RestoreLastSelection();
-    RestoreFundSelection();
-    // The automatic start waits for the time of day of the settings (an unattended run starts
-    // by itself anyway, and only once).
-    if (m_state.bAutoStart && !m_state.bCmdLine) {
-        m_state.lWaitSeconds =
-            SecondsUntil(m_state.sDLtime.section(u',', 0, 0).toInt(), m_state.sDLtime.section(u',', 1, 1).toInt());
-        QTimer::singleShot(0, this, [this] { m_run->WaitForDownload(); });
-    }
-    return true;
+    const bool loaded = m_app->Load();
+    ShowFunds();
+    return loaded;
 }
 
-void frmPricegleaner::PresetDates()
+void frmPricegleaner::ShowDates()
 {
-    using W = DateSelectors::Which;
-    for (W year : {W::YearStart, W::YearEnd})
-        m_dates[year].index = m_dates[year].last();
-    for (W day : {W::DayStart, W::DayEnd})
-        m_dates[day].index = std::min(m_state.sRefDay.toInt() - 1, m_dates[day].last());
-    for (W month : {W::MonthStart, W::MonthEnd})
-        m_dates[month].index = m_state.sRefMonth.toInt() - 1;
-    m_dateBinding->Show();
-}
-
-void frmPricegleaner::RestoreLastSelection()
-{
-    using W = DateSelectors::Which;
-    if (!m_state.bRememberDownloadSettings) {
-        PresetDates();
-        return;
-    }
-    // Saved positions, negative ones on the last entry, beyond the last entry clamped to it.
-    const std::pair<W, int> saved[] = {{W::YearEnd, m_state.iYearEnd},       {W::YearStart, m_state.iYearStart},
-                                       {W::MonthStart, m_state.iMonthStart}, {W::MonthEnd, m_state.iMonthEnd},
-                                       {W::DayStart, m_state.iDayStart},     {W::DayEnd, m_state.iDayEnd}};
-    for (const auto& [which, position] : saved) {
-        const int last = m_dates[which].last();
-        m_dates.Choose(which, position < 0 || position > last ? last : position);
-    }
     m_dateBinding->Show();
 }
 
 void frmPricegleaner::StartUnattendedRun()
 {
-    if (!m_state.bCmdLine)
-        return;
-    QEventLoop settle;
-    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-    settle.exec();
-    m_run->cmdGO_Click();
+    // A second for the window to settle before the run takes over.
+    m_app->StartUnattendedRun(1000);
 }
 
 bool frmPricegleaner::wroteOutput() const
 {
-    return m_run->wroteOutput();
-}
-
-void frmPricegleaner::StartupActions()
-{
-    ColourWindow(this);
-    prgDownload->setValue(0);
-    m_startup.PrepareForRuns();
-    ShowConnectionState();
-    // The lists, the last used one selected and read, and its tickers.
-    m_lists->RefillNames();
-    m_lists->ReadSelectedList();
-    m_lists->FillFunds();
-    BepaalLaatsteHandelsDag(m_state);
-    m_dates.FillHistoCboBox();
-    PresetDates();
-    ShowStateInControls();
-    if (!CreateOutputLine(m_state))
-        ShowNotification(m_state.strIncorrectSetting, true);
+    return m_app->wroteOutput();
 }
 
 void frmPricegleaner::ShowConnectionState()
@@ -208,6 +123,11 @@ void frmPricegleaner::ShowStateInControls()
 void frmPricegleaner::SetLanguage(const QString& taal)
 {
     ApplyLanguageTexts(m_state, taal);
+    ShowCaptions();
+}
+
+void frmPricegleaner::ShowCaptions()
+{
     const auto t = [this](int i) { return m_state.text(i); };
     fraDate->setTitle(t(0));
     optFonds->setText(t(1));
@@ -299,16 +219,16 @@ void frmPricegleaner::ListChoiceClicked(QCheckBox* clicked)
 
 void frmPricegleaner::BindListSelectors()
 {
-    connect(m_lists, &ListSelectorModel::namesChanged, this, &frmPricegleaner::ShowListNames);
-    connect(m_lists, &ListSelectorModel::currentChanged, cboDownloadList, [this](int index) {
+    connect(&lists(), &ListSelectorModel::namesChanged, this, &frmPricegleaner::ShowListNames);
+    connect(&lists(), &ListSelectorModel::currentChanged, cboDownloadList, [this](int index) {
         const QSignalBlocker quiet(cboDownloadList);
         cboDownloadList->setCurrentIndex(index);
     });
-    connect(m_lists, &ListSelectorModel::fundsChanged, this, &frmPricegleaner::ShowFunds);
-    connect(m_lists, &ListSelectorModel::selectionClicked, prgDownload, [this] { prgDownload->setValue(0); });
-    connect(cboDownloadList, &QComboBox::activated, m_lists, &ListSelectorModel::setCurrentIndex);
+    connect(&lists(), &ListSelectorModel::fundsChanged, this, &frmPricegleaner::ShowFunds);
+    connect(&lists(), &ListSelectorModel::selectionClicked, prgDownload, [this] { prgDownload->setValue(0); });
+    connect(cboDownloadList, &QComboBox::activated, &lists(), &ListSelectorModel::setCurrentIndex);
     connect(cboFonds, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_lists->setFundIndex(index);
+        lists().setFundIndex(index);
         cboFonds->setToolTip(cboFonds->itemText(index));
     });
 }
@@ -317,8 +237,8 @@ void frmPricegleaner::ShowListNames()
 {
     const QSignalBlocker quiet(cboDownloadList);
     cboDownloadList->clear();
-    cboDownloadList->addItems(m_lists->names());
-    cboDownloadList->setCurrentIndex(m_lists->currentIndex());
+    cboDownloadList->addItems(lists().names());
+    cboDownloadList->setCurrentIndex(lists().currentIndex());
 }
 
 void frmPricegleaner::ShowFunds()
@@ -332,18 +252,10 @@ void frmPricegleaner::ShowFunds()
     cboFonds->setToolTip(cboFonds->currentText());
 }
 
-void frmPricegleaner::RestoreFundSelection()
-{
-    if (!m_state.bRememberDownloadSettings || optCompleet->isChecked() || cboFonds->count() == 0)
-        return;
-    const int saved = m_state.iFundIndex;
-    cboFonds->setCurrentIndex(saved >= 0 && saved < cboFonds->count() ? saved : 0);
-}
-
 frmEditList* frmPricegleaner::OpenEditList()
 {
     if (!m_editor) {
-        m_editor = new frmEditList(m_state, *m_lists, this);
+        m_editor = new frmEditList(m_state, lists(), this);
         m_editor->Form_Load();
     }
     m_editor->show();

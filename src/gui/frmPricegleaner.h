@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/DateSelectors.h"
-#include "app/Startup.h"
+#include "app/Application.h"
 #include "platform/PlatformFolders.h"
 
 #include <QPointer>
@@ -11,8 +10,6 @@
 
 struct AppState;
 class DateSelectorBinding;
-class ErrorHandler;
-class ListSelectorModel;
 class MainWindowRun;
 class frmEditList;
 class QCheckBox;
@@ -23,7 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-// The main window: the view of the application state. Start-up logic lives in Startup; this
+// The main window: the view of the application. Start-up and run logic live in Application; this
 // window lays out the controls, shows the state and hands the user's actions on.
 class frmPricegleaner : public QWidget {
     Q_OBJECT
@@ -50,9 +47,9 @@ public:
     // The modes, list choice and source options follow the state.
     void ShowStateInControls();
 
-    DateSelectors& dates() { return m_dates; }
+    DateSelectors& dates() { return m_app->dates(); }
     // The list selector and ticker selector as the window shows them.
-    ListSelectorModel& lists() { return *m_lists; }
+    ListSelectorModel& lists() { return m_app->lists(); }
     // Shows the download-list editor beside this window (the open one, when there is one).
     frmEditList* OpenEditList();
 
@@ -79,30 +76,25 @@ private:
     QWidget* BuildDateFrame();
     QWidget* BuildSourceColumn();
     QWidget* BuildBottomFrame();
-    SettingsWindowHooks Hooks();
-    void StartupActions();
+    friend class MainWindowRun;
+    // The captions and tool tips of the current language, then the sources.
+    void ShowCaptions();
     void ShowConnectionState();
+    void ShowDates();
     void SourceChanged();
-    void PresetDates();
-    void RestoreLastSelection();
     void ModeClicked(QCheckBox* clicked);
     void ListChoiceClicked(QCheckBox* clicked);
     void BindListSelectors();
     void ShowListNames();
     void ShowFunds();
-    void RestoreFundSelection();
     void OpenWebsite();
     void OpenMail();
     std::pair<int, int> CentredPositionTwips() const;
     void MoveWindowTwips(std::optional<int> left, std::optional<int> top);
 
     AppState& m_state;
-    Startup m_startup;
-    std::unique_ptr<ErrorHandler> m_errorHandler;
-    QString m_commandLine;
-    ListSelectorModel* m_lists;
+    std::unique_ptr<MainWindowRun> m_view;
+    std::unique_ptr<Application> m_app;
     QPointer<frmEditList> m_editor;
-    DateSelectors m_dates;
     DateSelectorBinding* m_dateBinding = nullptr;
-    std::unique_ptr<MainWindowRun> m_run;
 };

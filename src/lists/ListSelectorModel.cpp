@@ -89,6 +89,19 @@ void ListSelectorModel::setFundIndex(int index)
     m_state.cboFondsListIndex = index >= 0 && index < m_state.cboFondsItems.size() ? index : -1;
 }
 
+void ListSelectorModel::SelectFund(const QString& entry)
+{
+    QStringList& items = m_state.cboFondsItems;
+    if (!items.contains(entry))
+        items.append(entry);
+    const QString code = entry.section(u',', 0, 0);
+    qsizetype index = 0;
+    while (index < items.size() - 1 && items.at(index).section(u',', 0, 0).toUpper() != code)
+        ++index;
+    m_state.cboFondsListIndex = static_cast<int>(index);
+    Q_EMIT fundsChanged();
+}
+
 void ListSelectorModel::TakeEditedText(const QString& fileName, const QString& text)
 {
     if (fileName.isEmpty() || fileName != currentName())

@@ -35,6 +35,9 @@ public:
     // The ticker part of filling the selectors: the tickers of strAlleCodes, the first selected.
     void FillFunds();
     void setFundIndex(int index);
+    // Selects the ticker entry ("code,name") a command line names: the first entry with its code,
+    // else the entry itself, added to the tickers so that the run downloads it.
+    void SelectFund(const QString& entry);
 
     // The editor changed list `fileName`: when it is the selected one, its text replaces ours.
     void TakeEditedText(const QString& fileName, const QString& text);

@@ -1,3 +1,5 @@
+#include "app/Application.h"
+#include "app/MainView.h"
 #include "app/QuotaLine.h"
 #include "app/Startup.h"
 #include "errorlog/ErrorHandler.h"
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void documentsFallBackToDesktop();
     void plotkeeperAndMissingTemp();
     void startupTidiesErrorLog();
+    void headlessStartup();
     void quotaLine_data();
     void quotaLine();
     void platformTextFilters();
@@ -97,6 +100,26 @@ void tst_App::plotkeeperAndMissingTemp()
     QCOMPARE(state.strOpslagPad, home.path(QStringLiteral("opt/Plotkeeper/Data/Temp")));
     const QString defaults = SettingsReader::ComposeDefaultSettings(state, true, 0, 0);
     QVERIFY(defaults.contains(QStringLiteral("\r\nTA-program=Plotkeeper\r\n")));
+}
+
+// The whole start-up of an unattended run on a core application (this test has no GUI at all):
+// settings, command line, the named list read into the tickers, and the dates of the selectors.
+void tst_App::headlessStartup()
+{
+    TestHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    HeadlessView view(state);
+    Application program(state, home.folders, QStringLiteral("/td /src,tiingo /lst,US Dow Jones Ind. Av. 30"), view);
+    QVERIFY(program.Load());
+    QVERIFY(state.bCmdLine);
+    QVERIFY(QFile::exists(state.sSettingsPath));
+    QCOMPARE(program.lists().currentName(), QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"));
+    QCOMPARE(state.cboFondsItems.size(), 30);
+    QCOMPARE(state.cboFondsListIndex, 0);
+    const DateSelectors& dates = program.dates();
+    QCOMPARE(dates[DateSelectors::YearEnd].text(), state.sRefYear);
+    QCOMPARE(dates[DateSelectors::MonthEnd].value(), state.sRefMonth.toInt());
 }
 
 void tst_App::startupTidiesErrorLog()

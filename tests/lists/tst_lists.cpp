@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -311,6 +312,20 @@ void tst_Lists::lastUsedListAndTickers()
     l.main.FillFunds();
     QCOMPARE(l.state.strAlleCodes, QStringLiteral("B,1\r\nA,2"));
     QCOMPARE(l.state.cboFondsItems, (QStringList{QStringLiteral("A,2"), QStringLiteral("B,1")}));
+
+    // A command line's ticker joins the tickers the run reads (not only what a window shows) unless
+    // it is there already; the first entry with its code is selected.
+    const QStringList tickers{QStringLiteral("A,2"), QStringLiteral("B,1"), QStringLiteral("B,9")};
+    for (const auto& [entry, index, count] : {std::tuple{"B,other name", 1, 4}, {"A,2", 0, 3}, {"ZZ,New", 3, 4}}) {
+        l.state.cboFondsItems = tickers;
+        QSignalSpy shown(&l.main, &ListSelectorModel::fundsChanged);
+        l.main.SelectFund(QString::fromLatin1(entry));
+        QCOMPARE(l.state.cboFondsListIndex, index);
+        QCOMPARE(l.state.cboFondsItems.size(), count);
+        QCOMPARE(l.state.cboFondsItems.value(index).section(u',', 0, 0),
+                 QString::fromLatin1(entry).section(u',', 0, 0));
+        QCOMPARE(shown.count(), 1);
+    }
 }
 
 void tst_Lists::editorEntries()

@@ -1,0 +1,152 @@
+#include "app/Application.h"
+
+#include "app/MainView.h"
+#include "app/TradingDays.h"
+#include "messages/Dialogs.h"
+#include "output/OutputFormat.h"
+#include "platform/SystemInfo.h"
+#include "schedule/Countdown.h"
+#include "state/AppState.h"
+#include "texts/Texts.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+Application::Application(AppState& state, PlatformFolders folders, QString commandLine, MainView& view)
+    : m_state(state), m_view(view), m_commandLine(std::move(commandLine)), m_errorHandler(state),
+      m_startup(state, std::move(folders), SettingsHooks()), m_lists(state), m_dates(state), m_runHooks(RunHooks()),
+      m_run(state, view, m_dates, m_runHooks)
+{
+    installErrorSink(&m_errorHandler);
+}
+
+Application::~Application()
+{
+    installErrorSink(nullptr);
+}
+
+SettingsWindowHooks Application::SettingsHooks()
+{
+    SettingsWindowHooks hooks;
+    hooks.languageSwitched = [this] {
+        ApplyLanguageTexts(m_state, m_state.strTaal);
+        m_view.LanguageSwitched();
+    };
+    hooks.moveWindow = [this](std::optional<int> left, std::optional<int> top) { m_view.MoveWindow(left, top); };
+    hooks.centredPosition = [this] { return m_view.CentredPosition(); };
+    hooks.connected = [] { return GetConnectedState(); };
+    return hooks;
+}
+
+CommandLineHooks Application::RunHooks()
+{
+    CommandLineHooks hooks;
+    hooks.showState = [this] { m_view.ShowState(); };
+    hooks.selectList = [this](const QString& name) {
+        const int index = static_cast<int>(m_lists.names().indexOf(name + QStringLiteral(" List.csv")));
+        if (index < 0)
+            return false;
+        m_lists.SelectDownloadList(m_lists.names().value(index));
+        return true;
+    };
+    hooks.selectFund = [this](const QString& entry) { m_lists.SelectFund(entry); };
+    return hooks;
+}
+
+bool Application::Load()
+{
+    m_state.iLastMonthStartIndex = -1;
+    m_state.iLastMonthEndIndex = -1;
+    if (!m_startup.LoadSettings())
+        return false;
+    m_state.bFormLoad = true;
+    GetSetcommandLineParms(m_state, m_commandLine);
+    StartupActions();
+    QCoreApplication::processEvents();
+    m_state.bFormLoad = false;
+    RestoreLastSelection();
+    RestoreFundSelection();
+    // The automatic start waits for the time of day of the settings (an unattended run starts
+    // by itself anyway, and only once).
+    if (m_state.bAutoStart && !m_state.bCmdLine) {
+        m_state.lWaitSeconds =
+            SecondsUntil(m_state.sDLtime.section(u',', 0, 0).toInt(), m_state.sDLtime.section(u',', 1, 1).toInt());
+        QTimer::singleShot(0, &m_lists, [this] { WaitForDownload(); });
+    }
+    return true;
+}
+
+void Application::StartupActions()
+{
+    m_view.PrepareForLoad();
+    m_startup.PrepareForRuns();
+    m_view.ShowConnectionState();
+    // The lists, the last used one selected and read, and its tickers.
+    m_lists.RefillNames();
+    m_lists.ReadSelectedList();
+    m_lists.FillFunds();
+    BepaalLaatsteHandelsDag(m_state);
+    m_dates.FillHistoCboBox();
+    PresetDates();
+    m_view.ShowState();
+    if (!CreateOutputLine(m_state))
+        ShowNotification(m_state.strIncorrectSetting, true);
+}
+
+void Application::PresetDates()
+{
+    using W = DateSelectors::Which;
+    for (W year : {W::YearStart, W::YearEnd})
+        m_dates[year].index = m_dates[year].last();
+    for (W day : {W::DayStart, W::DayEnd})
+        m_dates[day].index = std::min(m_state.sRefDay.toInt() - 1, m_dates[day].last());
+    for (W month : {W::MonthStart, W::MonthEnd})
+        m_dates[month].index = m_state.sRefMonth.toInt() - 1;
+    m_view.ShowDates();
+}
+
+void Application::RestoreLastSelection()
+{
+    using W = DateSelectors::Which;
+    if (!m_state.bRememberDownloadSettings) {
+        PresetDates();
+        return;
+    }
+    // Saved positions, negative ones on the last entry, beyond the last entry clamped to it.
+    const std::pair<W, int> saved[] = {{W::YearEnd, m_state.iYearEnd},       {W::YearStart, m_state.iYearStart},
+                                       {W::MonthStart, m_state.iMonthStart}, {W::MonthEnd, m_state.iMonthEnd},
+                                       {W::DayStart, m_state.iDayStart},     {W::DayEnd, m_state.iDayEnd}};
+    for (const auto& [which, position] : saved) {
+        const int last = m_dates[which].last();
+        m_dates.Choose(which, position < 0 || position > last ? last : position);
+    }
+    m_view.ShowDates();
+}
+
+void Application::RestoreFundSelection()
+{
+    const int count = static_cast<int>(m_state.cboFondsItems.size());
+    if (!m_state.bRememberDownloadSettings || m_state.bList || count == 0)
+        return;
+    const int saved = m_state.iFundIndex;
+    m_lists.setFundIndex(saved >= 0 && saved < count ? saved : 0);
+}
+
+void Application::StartUnattendedRun(int settleMs)
+{
+    if (!m_state.bCmdLine)
+        return;
+    if (settleMs > 0) {
+        QEventLoop settle;
+        QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    Go();
+}
+
+void KeepOfferedSource(AppState& state)
+{
+    state.bMktWatch = false;
+    EnableDisableCmdGo(state);
+}

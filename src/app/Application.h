@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/DateSelectors.h"
+#include "app/DownloadRun.h"
+#include "app/Startup.h"
+#include "errorlog/ErrorHandler.h"
+#include "lists/ListSelectorModel.h"
+#include "platform/PlatformFolders.h"
+
+class MainView;
+struct AppState;
+
+// The program without its windows: the start-up (folders, settings, command line, lists, dates),
+// the download runs and the error log. The main window binds to it as its view; an unattended
+// run without a display uses it with a HeadlessView and never builds a widget.
+class Application {
+public:
+    // commandLine: the program's arguments joined by single blanks.
+    Application(AppState& state, PlatformFolders folders, QString commandLine, MainView& view);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The load step: folders, settings, language, command line, lists, dates. False when it
+    // stopped at a failing step (a window stays usable).
+    bool Load();
+
+    // A valid command line starts the run by itself, once; `settleMs` gives a window time to show.
+    void StartUnattendedRun(int settleMs);
+    // The Go button.
+    void Go() { m_run.cmdGO_Click(); }
+    // The automatic start: counts lWaitSeconds down, then runs.
+    void WaitForDownload() { m_run.WaitForDownload(); }
+    bool wroteOutput() const { return m_run.wroteOutput(); }
+
+    DateSelectors& dates() { return m_dates; }
+    ListSelectorModel& lists() { return m_lists; }
+    ErrorHandler& errorHandler() { return m_errorHandler; }
+
+    // The date selectors on the reference date (the last trading day).
+    void PresetDates();
+
+private:
+    SettingsWindowHooks SettingsHooks();
+    CommandLineHooks RunHooks();
+    void StartupActions();
+    void RestoreLastSelection();
+    void RestoreFundSelection();
+    void SelectFund(const QString& entry);
+
+    AppState& m_state;
+    MainView& m_view;
+    QString m_commandLine;
+    ErrorHandler m_errorHandler;
+    Startup m_startup;
+    ListSelectorModel m_lists;
+    DateSelectors m_dates;
+    CommandLineHooks m_runHooks;
+    DownloadRun m_run;
+};
+
+// Market Watch has no option in the window, so a command line that names it leaves no source
+// chosen; bAnyApiKey follows the keys.
+void KeepOfferedSource(AppState& state);
