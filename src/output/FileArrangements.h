@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/DiskRW.h"
+#include "files/OutputFile.h"
 
 #include <QString>
 #include <QStringList>

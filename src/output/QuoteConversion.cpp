@@ -4,6 +4,7 @@
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "files/DiskRW.h"
+#include "files/OutputFile.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/DownloadSections.h"

@@ -1,5 +1,6 @@
 #include "errorlog/ErrorHandler.h"
 #include "files/DiskRW.h"
+#include "files/OutputFile.h"
 #include "settings/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"

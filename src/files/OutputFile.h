@@ -1,0 +1,44 @@
+#pragma once
+
+#include "messages/ErrorScope.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A file written piece by piece under a temporary name beside it, and put in its place whole by
+// commit(), so that no reader ever sees it half-written: what Output and OutputBatch write with.
+// A file that replaces another is forced to disk before it takes the name, a new one only with
+// `syncNew`. Every failure is reported and removes the temporary file; so does destruction before
+// commit().
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path, bool syncNew = false);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // The file gets `permissions`, or else those of the file it replaces, or the default ones.
+    bool open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    bool write(QStringView text);
+    bool commit();
+    // Where the text written so far is (after flush()), until commit().
+    QString temporaryPath() const { return m_file.fileName(); }
+    bool flush();
+
+private:
+    void cancel();
+    bool fail(const AppError& error);
+
+    QString m_path;
+    QFile m_file;
+    ErrorScope m_err;
+    bool m_syncNew;
+    bool m_replaces = false;
+};
+
+// Forces the files written in the folders of `paths` (and everything else on their file systems)
+// to disk; false when that fails.
+bool SyncWrittenFiles(const QStringList& paths);
