@@ -2,7 +2,7 @@
 
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
-#include "errorlog/ErrorHandler.h"
+#include "messages/ErrorSink.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsReader.h"
 
-#include "errorlog/ErrorHandler.h"
+#include "messages/ErrorSink.h"
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "settings/ProgramPaths.h"
