@@ -3,11 +3,14 @@
 #include "app/DateSelectors.h"
 #include "app/Startup.h"
 #include "platform/PlatformFolders.h"
+#include "state/Sources.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 struct AppState;
 class DateSelectorBinding;
@@ -60,7 +63,8 @@ public:
     QCheckBox *optHist, *optVandaag, *optCompleet, *optFonds, *chkSchedule;
     QComboBox *cboDagStart, *cboMaandStart, *cboJaarStart, *cboDagEind, *cboMaandEind, *cboJaarEind;
     QComboBox *cboDownloadList, *cboFonds;
-    QRadioButton *optAlphaV, *optEodHd, *optMktData, *optMktStack, *optMktWatch, *optTiingo;
+    // The option of each source (MarketWatch's hidden).
+    QRadioButton* SourceOption(Source source) const { return m_sourceOptions[static_cast<std::size_t>(source)]; }
     QLabel* lblMsgRemaining;
     QPushButton *cmdSettings, *cmdEditList, *cmdGO, *cmdStop, *cmdHelp, *cmdExit;
     QLabel *imgConnected, *imgNotConnected, *picWeb, *picMail, *lblActivity, *lblRelease;
@@ -83,6 +87,7 @@ private:
     void StartupActions();
     void ShowConnectionState();
     void SourceChanged();
+    std::optional<Source> CheckedSource() const;
     void PresetDates();
     void RestoreLastSelection();
     void ModeClicked(QCheckBox* clicked);
@@ -97,6 +102,7 @@ private:
     void MoveWindowTwips(std::optional<int> left, std::optional<int> top);
 
     AppState& m_state;
+    std::array<QRadioButton*, SourceCount> m_sourceOptions{};
     Startup m_startup;
     std::unique_ptr<ErrorHandler> m_errorHandler;
     QString m_commandLine;
