@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         kCodes = std::max(1, std::atoi(argv[1]));
     QTextStream out(stdout);
     AppState state;
-    state.bTiingo = true;
+    state.source = Source::Tiingo;
     state.bHist = true;
     state.bAllInOne = true;
     state.strOutputDateFormat = QStringLiteral("DD-MMM-YYYY");
@@ -166,10 +166,7 @@ int main(int argc, char** argv)
 
     for (const char16_t* source : {u"mktdata", u"eodhd", u"mktstack"}) {
         AppState other = state;
-        other.bTiingo = false;
-        other.bMktData = source == QStringView(u"mktdata");
-        other.bEodHd = source == QStringView(u"eodhd");
-        other.bMktStack = source == QStringView(u"mktstack");
+        other.source = SourceFromCommandLineName(source);
         QString text = OtherDownload(QString::fromUtf16(source));
         timer.restart();
         ConvertToStandardFormat(text, other);

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
 
     QTemporaryDir dir;
     AppState state;
-    state.bTiingo = true;
+    state.source = Source::Tiingo;
     state.bHist = true;
     state.bList = true;
     state.sTiingoAPIkey = QStringLiteral("fake-key");

@@ -65,7 +65,7 @@ AppState BenchState(const QString& folder, const QString& arrangement)
     s.strTempPad = folder + QStringLiteral("/");
     s.strOpslagPad = folder + QStringLiteral("/out/");
     s.sDocumentsFolder = folder + QStringLiteral("/");
-    s.bTiingo = true;
+    s.source = Source::Tiingo;
     s.bHist = true;
     s.bList = true;
     s.cboDownloadListText = QStringLiteral("Bench List.csv");

@@ -7,6 +7,7 @@
 #include "platform/SystemInfo.h"
 #include "schedule/Countdown.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,7 @@ void Application::StartUnattendedRun(int settleMs)
 
 void KeepOfferedSource(AppState& state)
 {
-    state.bMktWatch = false;
+    if (const SourceRecord* source = SelectedSource(state); source && ChosenOnlyOnCommandLine(*source))
+        state.source.reset();
     EnableDisableCmdGo(state);
 }

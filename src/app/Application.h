@@ -60,6 +60,6 @@ private:
     DownloadRun m_run;
 };
 
-// Market Watch has no option in the window, so a command line that names it leaves no source
-// chosen; bAnyApiKey follows the keys.
+// What the window's source options make of the state: a source it offers no option for (one
+// chosen only on the command line) leaves no source chosen; bAnyApiKey follows the keys.
 void KeepOfferedSource(AppState& state);

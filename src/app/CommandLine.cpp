@@ -5,10 +5,13 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 #include "texts/Texts.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 const QString ListSuffix = QStringLiteral(" List.csv");
@@ -19,23 +22,13 @@ QString Field(const QString& part, int n)
     return part.section(u',', n, n).trimmed();
 }
 
-void SetSource(AppState& s, const QString& word)
+// "/src,<source>" in the part (lower case), for a source that makes a command line valid.
+bool NamesAcceptedSource(const QString& part)
 {
-    struct Choice {
-        const char* word;
-        bool AppState::*flag;
-    };
-    static const Choice choices[] = {
-        {"mktdata", &AppState::bMktData},   {"tiingo", &AppState::bTiingo},     {"av", &AppState::bAV},
-        {"mktstack", &AppState::bMktStack}, {"mktwatch", &AppState::bMktWatch}, {"eodhd", &AppState::bEodHd}};
-    for (const Choice& choice : choices) {
-        if (word != QLatin1String(choice.word))
-            continue;
-        for (const Choice& other : choices)
-            s.*other.flag = false;
-        s.*choice.flag = true;
-        return;
-    }
+    return std::ranges::any_of(Sources(), [&](const SourceRecord& source) {
+        return source.acceptedOnCommandLine
+               && part.contains(QStringLiteral("src,") + QLatin1String(source.commandLineName));
+    });
 }
 
 void SetDateParts(const QString& part, QString& year, QString& month, QString& day)
@@ -92,7 +85,7 @@ bool ValidCommandLine(const QStringList& parts)
         const auto has = [&](const char* text) { return part.contains(QLatin1String(text)); };
         if (has("lst,") || has("fnd,"))
             target = true;
-        else if (has("src,tiingo") || has("src,mktdata") || has("src,av") || has("src,mktstack"))
+        else if (NamesAcceptedSource(part))
             source = true;
         else if (has("td") || has("yst"))
             day = true;
@@ -145,8 +138,9 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
                     hooks.selectFund(state.sFund);
             }
         } else if (keyword == QLatin1String("src")) {
-            if (part.contains(u','))
-                SetSource(state, Field(part, 1).toLower());
+            // Any other word, or none, changes nothing.
+            if (const auto source = SourceFromCommandLineName(Field(part, 1).toLower()))
+                state.source = source;
         } else if (keyword == QLatin1String("mkl")) {
             if (WriteParametersFile(state)) {
                 ShowNotification(state.sParmsWritten, true);

@@ -14,6 +14,7 @@
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,7 @@ void DownloadRun::Finish()
 
 void EnableDisableCmdGo(AppState& s)
 {
-    s.bAnyApiKey = !(s.sAvAPIkey + s.sMktDataAPIkey + s.sTiingoAPIkey + s.sMktStackAPIkey + s.sEodHdAPIkey).isEmpty();
+    s.bAnyApiKey = AnyApiKey(s);
 }
 
 bool CheckDiskette(AppState& state)

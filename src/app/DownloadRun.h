@@ -51,7 +51,7 @@ private:
     bool m_running = false;
 };
 
-// Recomputes bAnyApiKey from the five keys.
+// Recomputes bAnyApiKey from the keys of the sources.
 void EnableDisableCmdGo(AppState& state);
 
 // Tells the user when the storage folder is missing; true when it exists.

@@ -2,22 +2,18 @@
 
 #include "errorlog/ErrorHandler.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 
 std::optional<QString> QuotaLine(const AppState& s)
 {
+    const SourceRecord* source = SelectedSource(s);
+    if (!source)
+        return std::nullopt;
+    const SourceQuota& quota = source->quota;
+    if (quota.remaining)
+        return s.sMsgRemaining + s.*quota.remaining + u')';
     // "(Used: ", the counter after its sign blank, "x this session)"
-    const auto used = [&](int counter) { return s.sMsgUsed + SignPosition(counter) + s.sXtoday; };
-    if (s.bMktData)
-        return s.sMsgRemaining + s.sMktDataRateLimitRemaining + u')';
-    if (s.bTiingo)
-        return used(s.iTiingoCounter);
-    if (s.bMktStack)
-        return s.sMsgRemaining + s.sMktStackRemaining + u')';
-    if (s.bAV)
-        return used(s.iAlphaVantageCounter);
-    if (s.bEodHd)
-        return used(s.iEodHdUsed);
-    if (s.bMktWatch)
-        return QString();
-    return std::nullopt;
+    if (quota.used)
+        return s.sMsgUsed + SignPosition(s.*quota.used) + s.sXtoday;
+    return QString();  // MarketWatch tells no quota
 }

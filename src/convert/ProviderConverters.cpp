@@ -230,21 +230,19 @@ char16_t* WriteTiingoDataLine(char16_t* out, const CsvFields& fields, const Tiin
 }
 }  // namespace
 
-bool BeginsAnswer(QStringView line, const AppState& state)
+bool BeginsAvAnswer(QStringView line)
 {
-    if (state.bAV)
-        return line.contains(u"timestamp,open");
-    if (state.bTiingo)
-        return IsTiingoHeader(line, CsvFields(line));
-    if (state.bMktData)
-        return ContainsCi(line, u",date,open,");
-    if (state.bMktStack)
-        // Each line of the end-of-day text holds one whole answer.
-        return !state.bVandaag;
-    if (state.bEodHd && state.bVandaag)
-        return false;
-    // Standard quote text already: every line stands on its own.
-    return true;
+    return line.contains(u"timestamp,open");
+}
+
+bool BeginsTiingoAnswer(QStringView line)
+{
+    return IsTiingoHeader(line, CsvFields(line));
+}
+
+bool BeginsMktDataAnswer(QStringView line)
+{
+    return ContainsCi(line, u",date,open,");
 }
 
 void ConvertTiingo(QString& text, const AppState& state)

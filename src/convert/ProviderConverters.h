@@ -9,11 +9,11 @@ struct AppState;
 // Converters for the sources that answer in CSV. Each rewrites the line-normalised download text
 // (see Unix2DOS) in place into standard quote text.
 
-// Whether a line of the download text begins a code's answer in a way that the converter of the
-// selected source treats exactly as it treats the first line of the text: a download file cut
-// before such lines converts section by section to the lines the whole file gives. Always false
-// for the sources whose (small, latest-quote) answers are converted whole.
-bool BeginsAnswer(QStringView line, const AppState& state);
+// Whether a line of the download text begins a code's answer for the converter of the source
+// (see AnswerConversion::beginsAnswer in SourceConverters.h).
+bool BeginsAvAnswer(QStringView line);
+bool BeginsTiingoAnswer(QStringView line);
+bool BeginsMktDataAnswer(QStringView line);
 
 // Alpha Vantage: lines outside the date range are dropped; in latest mode each code's newest
 // day becomes one daily bar.

@@ -1,7 +1,6 @@
 #include "convert/QuoteText.h"
 
-#include "convert/MarketstackJson.h"
-#include "convert/ProviderConverters.h"
+#include "convert/SourceConverters.h"
 #include "convert/TextScan.h"
 #include "state/AppState.h"
 
@@ -15,21 +14,10 @@ bool ConvertToStandardFormat(QString& text, const AppState& state)
 {
     // The converters read lines as Unix2DOS leaves them, whatever the line ends of the answers,
     // so a download file of hundreds of megabytes is not copied once more only to mend those.
-    if (state.bAV)
-        ConvertAV(text, state);
-    else if (state.bTiingo)
-        ConvertTiingo(text, state);
-    else if (state.bMktData)
-        ConvertMktData(text, state);
-    else if (state.bMktStack && state.bVandaag)
-        ConvertMktStackToday(text);
-    else if (state.bMktStack)
-        ConvertMktStackFromJson(text, state);
-    else if (state.bEodHd && state.bVandaag)
-        ConvertEODHDLive(text, state);
-    else
-        // MarketWatch and EODHD historical answers already are standard quote text.
+    const AnswerConversion& conversion = SelectedConversion(state);
+    if (!conversion.convert)
         return Unix2DOS(text);
+    conversion.convert(text, state);
     return true;
 }
 

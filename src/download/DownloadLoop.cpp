@@ -8,6 +8,7 @@
 #include "messages/RunView.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,27 +27,24 @@ void ShowOk(const QString& prompt)
     MsgCstm(prompt, QString(), 1, defaultBtn, false, {QStringLiteral("OK")});
 }
 
-// Market Data keeps the blank behind the colon; Marketstack's value is trimmed.
+// The credits left behind the colon of the header line (which keeps only that value from then
+// on), or the valid answers counted.
 void ShowQuotaLine(AppState& state, RunView& view)
 {
-    const QString close = QStringLiteral(")");
-    if (state.bMktData) {
-        QString& value = state.sMktDataRateLimitRemaining;
+    const SourceRecord* source = SelectedSource(state);
+    if (!source)
+        return;
+    const SourceQuota& quota = source->quota;
+    if (quota.remaining) {
+        QString& value = state.*quota.remaining;
         if (value.contains(u':')) {
             value = value.section(u':', 1);
-            view.SetQuotaLine(state.sMsgRemaining + value + close);
+            if (quota.trimmed)
+                value = value.trimmed();
+            view.SetQuotaLine(state.sMsgRemaining + value + u')');
         }
-    } else if (state.bMktStack) {
-        QString& value = state.sMktStackRemaining;
-        if (value.contains(u':')) {
-            value = value.section(u':', 1).trimmed();
-            view.SetQuotaLine(state.sMsgRemaining + value + close);
-        }
-    } else if (state.bEodHd || state.bTiingo || state.bAV) {
-        const int used = state.bEodHd    ? state.iEodHdUsed
-                         : state.bTiingo ? state.iTiingoCounter
-                                         : state.iAlphaVantageCounter;
-        view.SetQuotaLine(state.sMsgUsed + QString::number(used) + state.sXtoday);
+    } else if (quota.used) {
+        view.SetQuotaLine(state.sMsgUsed + QString::number(state.*quota.used) + state.sXtoday);
     }
 }
 

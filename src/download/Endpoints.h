@@ -1,8 +1,23 @@
 #pragma once
 
+#include "state/Sources.h"
+
 #include <QString>
 
-enum class Source { Tiingo, AlphaVantage, MarketData, MarketStack, EodHd, MarketWatch };
+// Where a source's requests go and what they ask: the endpoint and the request templates (path and
+// query behind the endpoint). "SYMBOL" stands for the code, "startDTM" and "sEndDTM" for the first
+// and last date, the key placeholder for the API key.
+struct SourceRequests {
+    Source source;
+    const char* endpointVariable;    // the environment setting that points the source elsewhere
+    const char* host;                // scheme and host, without a trailing slash
+    const char16_t* keyPlaceholder;  // the API key's stand-in in the templates
+    const char16_t* latest;          // latest quotes; nullptr: the source takes no requests (MarketWatch)
+    const char16_t* historical;      // nullptr: chosen by the date range (Alpha Vantage)
+    const char16_t* search;          // nullptr: no ticker search
+};
+
+const SourceRequests& RequestsOf(Source source);
 
 // Scheme and host of each data source, without a trailing slash. Tests and the offline demo point
 // a source elsewhere with PRICEGLEANER_ENDPOINT_TIINGO, _ALPHAVANTAGE, _MARKETDATA, _MARKETSTACK,

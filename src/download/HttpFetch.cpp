@@ -3,6 +3,7 @@
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -76,9 +77,10 @@ HttpSession::HttpSession(int transferTimeoutMs) : m_timeoutMs(transferTimeoutMs)
 QString MaskKeys(const AppState& state, const QString& text)
 {
     QString masked = MaskUrlSecrets(text);
-    for (const QString& secret :
-         {state.sTiingoAPIkey, state.sAvAPIkey, state.sMktDataAPIkey, state.sMktStackAPIkey, state.sEodHdAPIkey}) {
-        if (!secret.isEmpty()) {
+    for (const SourceRecord& source : Sources()) {
+        if (!source.apiKey)
+            continue;
+        if (const QString& secret = state.*source.apiKey; !secret.isEmpty()) {
             masked.replace(secret, QStringLiteral("********"));
             masked.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QStringLiteral("********"));
         }
@@ -207,20 +209,13 @@ bool IsValidAnswer(const QString& answer, const QString& statusText)
 
 void ReadRateLimitHeaders(AppState& state, const QString& headers)
 {
-    QString* target = nullptr;
-    QString name;
-    if (state.bMktData) {
-        target = &state.sMktDataRateLimitRemaining;
-        name = QStringLiteral("x-api-ratelimit-remaining");
-    } else if (state.bMktStack) {
-        target = &state.sMktStackRemaining;
-        name = QStringLiteral("x-quota-remaining");
-    } else {
+    const SourceRecord* source = SelectedSource(state);
+    if (!source || !source->quota.header)
         return;
-    }
+    const QString name = QString::fromLatin1(source->quota.header);
     for (const QString& line : headers.split(CrLf)) {
         if (line.contains(name, Qt::CaseInsensitive)) {
-            *target = line;
+            state.*source->quota.remaining = line;
             return;
         }
     }
@@ -230,12 +225,8 @@ void CountRequest(AppState& state)
 {
     if (state.bFormLoad)
         return;
-    if (state.bTiingo)
-        ++state.iTiingoCounter;
-    else if (state.bAV)
-        ++state.iAlphaVantageCounter;
-    else if (state.bEodHd)
-        ++state.iEodHdUsed;
+    if (const SourceRecord* source = SelectedSource(state); source && source->quota.used)
+        ++(state.*source->quota.used);
 }
 
 namespace {
@@ -284,8 +275,7 @@ bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* f
         answer = reply.text;
         return false;
     }
-    if (state.bAV || state.bTiingo || state.bEodHd)
-        CountRequest(state);
+    CountRequest(state);
     err.step(70);
     if (!file) {
         answer = reply.text;

@@ -57,8 +57,9 @@ bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* f
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
 
-// Keeps the remaining-quota header line of Market Data or Marketstack, whole.
+// Keeps the credits-left header line of the selected source (Market Data, Marketstack), whole.
 void ReadRateLimitHeaders(AppState& state, const QString& headers);
 
-// One more valid answer for the selected source (Tiingo, Alpha Vantage or EODHD).
+// One more valid answer for the selected source, where the program counts them (Tiingo, Alpha
+// Vantage, EODHD).
 void CountRequest(AppState& state);

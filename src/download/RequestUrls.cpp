@@ -3,6 +3,7 @@
 #include "convert/Dates.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 
 namespace {
 constexpr double CompactTradingDays = 100.0;
@@ -12,20 +13,10 @@ QString Filled(QString urlTemplate, const QString& placeholder, const QString& v
     return urlTemplate.replace(placeholder, value);
 }
 
-// A source's URL list in the order sources are looked at, MarketWatch's never built.
-struct SourceUrls {
-    bool AppState::*selected;
-    Source source;
-    QStringList AppState::*urls;
-};
-constexpr SourceUrls SourceOrder[] = {
-    {&AppState::bAV, Source::AlphaVantage, &AppState::aAvUrls},
-    {&AppState::bTiingo, Source::Tiingo, &AppState::aTiingoUrls},
-    {&AppState::bMktData, Source::MarketData, &AppState::aMktDataUrls},
-    {&AppState::bMktStack, Source::MarketStack, &AppState::aMktStackUrls},
-    {&AppState::bEodHd, Source::EodHd, &AppState::aEodHdUrls},
-    {&AppState::bMktWatch, Source::MarketWatch, &AppState::aMktWatchUrls},
-};
+QString Template(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
 }  // namespace
 
 QString UrlTemplates::AvDaily(bool paid, bool full)
@@ -38,24 +29,15 @@ QString UrlTemplates::AvDaily(bool paid, bool full)
 
 void SetUrlTemplates(AppState& state)
 {
-    using namespace UrlTemplates;
-    if (state.bVandaag) {
-        state.sAvUrl = AvLatest;
-        state.sTiingoUrl = TiingoLatest;
-        state.sMktDataUrl = MktDataLatest;
-        state.sMktStackUrl = MktStackLatest;
-        state.sEodHdUrl = EodHdLatest;
-    } else {
-        state.sTiingoUrl = TiingoHist;
-        state.sMktDataUrl = MktDataHist;
-        state.sMktStackUrl = MktStackHist;
-        state.sEodHdUrl = EodHdHist;
+    for (const SourceRecord& record : Sources()) {
+        if (!record.urlTemplate)
+            continue;
+        const SourceRequests& requests = RequestsOf(record.source);
+        QString& url = state.*record.urlTemplate;
+        if (const char16_t* fixed = state.bVandaag ? requests.latest : requests.historical)
+            url = Template(fixed);
+        url.replace(Template(requests.keyPlaceholder), state.*record.apiKey);
     }
-    state.sAvUrl.replace(QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
-    state.sMktDataUrl.replace(QStringLiteral("yourMktDataKey"), state.sMktDataAPIkey);
-    state.sMktStackUrl.replace(QStringLiteral("yourMktStackKey"), state.sMktStackAPIkey);
-    state.sTiingoUrl.replace(QStringLiteral("yourTiingoKey"), state.sTiingoAPIkey);
-    state.sEodHdUrl.replace(QStringLiteral("yourEodHdKey"), state.sEodHdAPIkey);
 }
 
 void ChooseAvHistTemplate(AppState& state, qint32 startDate)
@@ -74,9 +56,12 @@ void SetAvCompactTemplate(AppState& state)
 
 void FillDatePlaceholders(AppState& state, const QString& start, const QString& end)
 {
-    for (QString* url : {&state.sTiingoUrl, &state.sMktDataUrl, &state.sMktStackUrl, &state.sEodHdUrl}) {
-        url->replace(QStringLiteral("startDTM"), start);
-        url->replace(QStringLiteral("sEndDTM"), end);
+    for (const SourceRecord& record : Sources()) {
+        if (!record.urlTemplate || !RequestsOf(record.source).historical)
+            continue;
+        QString& url = state.*record.urlTemplate;
+        url.replace(QStringLiteral("startDTM"), start);
+        url.replace(QStringLiteral("sEndDTM"), end);
     }
 }
 
@@ -101,50 +86,28 @@ void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls)
 
 void BuildUrlList(AppState& state)
 {
-    if (state.bAV)
-        MaakUrls(state, state.sAvUrl, state.aAvUrls);
-    else if (state.bTiingo)
-        MaakUrls(state, state.sTiingoUrl, state.aTiingoUrls);
-    else if (state.bMktData)
-        MaakUrls(state, state.sMktDataUrl, state.aMktDataUrls);
-    else if (state.bMktStack)
-        MaakUrls(state, state.sMktStackUrl, state.aMktStackUrls);
-    else if (state.bEodHd)
-        MaakUrls(state, state.sEodHdUrl, state.aEodHdUrls);
+    const SourceRecord* source = SelectedSource(state);
+    if (source && source->urlTemplate)
+        MaakUrls(state, state.*source->urlTemplate, state.*source->urls);
 }
 
 bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls)
 {
-    for (const SourceUrls& entry : SourceOrder) {
-        if (!(state.*entry.selected))
-            continue;
-        const QStringList& list = state.*entry.urls;
-        if (list.isEmpty())
-            return false;  // never built
-        endpoint = Endpoint(entry.source);
-        urls = list;
-        upperBound = list.size() - 1;
-        return true;
-    }
-    return false;
+    const SourceRecord* source = SelectedSource(state);
+    if (!source || !source->urls || (state.*source->urls).isEmpty())
+        return false;  // no source, or a list never built
+    endpoint = Endpoint(source->source);
+    urls = state.*source->urls;
+    upperBound = urls.size() - 1;
+    return true;
 }
 
 QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly)
 {
-    QString url;
-    switch (source) {
-    case Source::Tiingo:
-        url = Filled(UrlTemplates::TiingoSearch, QStringLiteral("yourTiingoKey"), state.sTiingoAPIkey);
-        break;
-    case Source::AlphaVantage:
-        url = Filled(UrlTemplates::AvSearch, QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
-        break;
-    case Source::EodHd:
-        url = Filled(UrlTemplates::EodHdSearch, QStringLiteral("yourEodHdKey"), state.sEodHdAPIkey);
-        break;
-    default:
+    const SourceRequests& requests = RequestsOf(source);
+    if (!requests.search)
         return QString();
-    }
+    QString url = Filled(Template(requests.search), Template(requests.keyPlaceholder), state.*RecordOf(source).apiKey);
     QString query = searchText;
     url.replace(QStringLiteral("SearchTicker"), query.replace(u' ', QStringLiteral("%20")));
     if (source == Source::EodHd && bondsOnly)

@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 #include "state/Version.h"
 
 #include <QCoreApplication>
@@ -31,17 +32,10 @@ QString ErrorLines(const AppError& error, const QString& location, int iPos, con
 
 QString SourceLine(const AppState& s)
 {
-    if (s.bTiingo)
-        return QStringLiteral("Source = Tiingo");
-    if (s.bMktData)
-        return QStringLiteral("Source = Market Data");
-    if (s.bAV)
-        return QStringLiteral("Source = Alpha Vantage");
-    if (s.bMktStack)
-        return QStringLiteral("Source = Market Stack");
-    if (s.bEodHd)
-        return QStringLiteral("Source = EODHD");
-    return QStringLiteral("Source=unknown");
+    const SourceRecord* source = SelectedSource(s);
+    if (!source || ChosenOnlyOnCommandLine(*source))
+        return QStringLiteral("Source=unknown");
+    return QStringLiteral("Source = ") + QLatin1String(source->name);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gui/frmPricegleaner.h"
 
+#include "app/DownloadRun.h"
 #include "app/QuotaLine.h"
 #include "app/TradingDays.h"
 #include "errorlog/ErrorHandler.h"
@@ -11,6 +12,7 @@
 #include "messages/Dialogs.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
 
@@ -108,15 +110,8 @@ void frmPricegleaner::ShowStateInControls()
     cboFonds->setEnabled(!m_state.bList);
     cboDownloadList->setEnabled(m_state.bList);
     chkSchedule->setChecked(m_state.bFixedDLtime);
-    const std::pair<QRadioButton*, bool> sources[] = {{optTiingo, m_state.bTiingo},
-                                                      {optAlphaV, m_state.bAV},
-                                                      {optMktData, m_state.bMktData},
-                                                      {optMktStack, m_state.bMktStack},
-                                                      {optEodHd, m_state.bEodHd}};
-    for (const auto& [option, selected] : sources) {
-        if (selected)
-            option->setChecked(true);
-    }
+    if (const SourceRecord* source = SelectedSource(m_state); source && !ChosenOnlyOnCommandLine(*source))
+        SourceOption(source->source)->setChecked(true);
     SourceChanged();
 }
 
@@ -169,32 +164,34 @@ void frmPricegleaner::ShowCaptions()
 
 void frmPricegleaner::SourceChanged()
 {
-    m_state.bTiingo = optTiingo->isChecked();
-    m_state.bAV = optAlphaV->isChecked();
-    m_state.bMktData = optMktData->isChecked();
-    m_state.bMktStack = optMktStack->isChecked();
-    m_state.bMktWatch = optMktWatch->isChecked();
-    m_state.bEodHd = optEodHd->isChecked();
+    m_state.source = CheckedSource();
     prgDownload->setValue(0);
     if (const auto line = QuotaLine(m_state))
         lblMsgRemaining->setText(*line);
-    // A source without a key cannot stay chosen.
-    const std::pair<QRadioButton*, const QString*> keys[] = {{optTiingo, &m_state.sTiingoAPIkey},
-                                                             {optMktData, &m_state.sMktDataAPIkey},
-                                                             {optAlphaV, &m_state.sAvAPIkey},
-                                                             {optMktStack, &m_state.sMktStackAPIkey},
-                                                             {optEodHd, &m_state.sEodHdAPIkey}};
-    for (const auto& [option, key] : keys) {
-        option->setEnabled(!key->isEmpty());
-        if (key->isEmpty() && option->isChecked()) {
+    // A source without a key cannot stay chosen. Unchecking leaves the state's source as it is
+    // until the next change.
+    for (const SourceRecord& source : Sources()) {
+        if (!source.apiKey)
+            continue;
+        QRadioButton* option = SourceOption(source.source);
+        const bool noKey = (m_state.*source.apiKey).isEmpty();
+        option->setEnabled(!noKey);
+        if (noKey && option->isChecked()) {
             option->setAutoExclusive(false);
             option->setChecked(false);
             option->setAutoExclusive(true);
         }
     }
-    m_state.bAnyApiKey =
-        !(m_state.sTiingoAPIkey.isEmpty() && m_state.sMktDataAPIkey.isEmpty() && m_state.sAvAPIkey.isEmpty()
-          && m_state.sMktStackAPIkey.isEmpty() && m_state.sEodHdAPIkey.isEmpty());
+    EnableDisableCmdGo(m_state);
+}
+
+std::optional<Source> frmPricegleaner::CheckedSource() const
+{
+    for (const SourceRecord& source : Sources()) {
+        if (SourceOption(source.source)->isChecked())
+            return source.source;
+    }
+    return std::nullopt;
 }
 
 void frmPricegleaner::ModeClicked(QCheckBox* clicked)

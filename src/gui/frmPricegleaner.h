@@ -2,11 +2,14 @@
 
 #include "app/Application.h"
 #include "platform/PlatformFolders.h"
+#include "state/Sources.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 struct AppState;
 class DateSelectorBinding;
@@ -57,7 +60,8 @@ public:
     QCheckBox *optHist, *optVandaag, *optCompleet, *optFonds, *chkSchedule;
     QComboBox *cboDagStart, *cboMaandStart, *cboJaarStart, *cboDagEind, *cboMaandEind, *cboJaarEind;
     QComboBox *cboDownloadList, *cboFonds;
-    QRadioButton *optAlphaV, *optEodHd, *optMktData, *optMktStack, *optMktWatch, *optTiingo;
+    // The option of each source (MarketWatch's hidden).
+    QRadioButton* SourceOption(Source source) const { return m_sourceOptions[static_cast<std::size_t>(source)]; }
     QLabel* lblMsgRemaining;
     QPushButton *cmdSettings, *cmdEditList, *cmdGO, *cmdStop, *cmdHelp, *cmdExit;
     QLabel *imgConnected, *imgNotConnected, *picWeb, *picMail, *lblActivity, *lblRelease;
@@ -82,6 +86,7 @@ private:
     void ShowConnectionState();
     void ShowDates();
     void SourceChanged();
+    std::optional<Source> CheckedSource() const;
     void ModeClicked(QCheckBox* clicked);
     void ListChoiceClicked(QCheckBox* clicked);
     void BindListSelectors();
@@ -93,6 +98,7 @@ private:
     void MoveWindowTwips(std::optional<int> left, std::optional<int> top);
 
     AppState& m_state;
+    std::array<QRadioButton*, SourceCount> m_sourceOptions{};
     std::unique_ptr<MainWindowRun> m_view;
     std::unique_ptr<Application> m_app;
     QPointer<frmEditList> m_editor;

@@ -3,6 +3,7 @@
 #include "gui/Icons.h"
 #include "gui/frmPricegleaner.h"
 #include "state/AppState.h"
+#include "state/Sources.h"
 #include "state/Version.h"
 
 #include <QCheckBox>
@@ -17,6 +18,10 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace {
 constexpr int IconSize = 22;
@@ -127,18 +132,23 @@ QWidget* frmPricegleaner::BuildSourceColumn()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    optAlphaV = Named(new QRadioButton(QStringLiteral("Alpha Vantage")), "optAlphaV");
-    optEodHd = Named(new QRadioButton(QStringLiteral("EODHD")), "optEodHd");
-    optMktData = Named(new QRadioButton(QStringLiteral("Market Data")), "optMktData");
-    optMktStack = Named(new QRadioButton(QStringLiteral("Market Stack")), "optMktStack");
-    optMktWatch = Named(new QRadioButton(QStringLiteral("MarketWatch")), "optMktWatch");
-    optTiingo = Named(new QRadioButton(QStringLiteral("Tiingo")), "optTiingo");
-    // MarketWatch can be chosen only on the command line.
-    optMktWatch->setEnabled(false);
-    optMktWatch->setVisible(false);
-    for (QRadioButton* option : {optAlphaV, optEodHd, optMktData, optMktStack, optMktWatch, optTiingo}) {
+    // One option per source, in alphabetical order.
+    std::vector<const SourceRecord*> sources;
+    for (const SourceRecord& source : Sources())
+        sources.push_back(&source);
+    std::ranges::sort(sources, {}, [](const SourceRecord* source) { return std::string_view(source->name); });
+    for (const SourceRecord* source : sources) {
+        QString name = QString::fromLatin1(source->name);
+        auto* option = new QRadioButton(name);
+        option->setObjectName(QStringLiteral("opt") + name.remove(u' '));
+        // MarketWatch can be chosen only on the command line.
+        if (ChosenOnlyOnCommandLine(*source)) {
+            option->setEnabled(false);
+            option->setVisible(false);
+        }
         layout->addWidget(option);
         connect(option, &QRadioButton::clicked, this, &frmPricegleaner::SourceChanged);
+        m_sourceOptions[static_cast<std::size_t>(source->source)] = option;
     }
     lblMsgRemaining = Named(new QLabel, "lblMsgRemaining");
     lblMsgRemaining->setMinimumWidth(190);

@@ -1,6 +1,6 @@
 #include "output/DownloadSections.h"
 
-#include "convert/ProviderConverters.h"
+#include "convert/SourceConverters.h"
 
 #include <utility>
 

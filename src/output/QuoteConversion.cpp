@@ -2,6 +2,7 @@
 
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
 #include "convert/TextScan.h"
 #include "files/DiskRW.h"
 #include "files/OutputFile.h"
@@ -193,12 +194,13 @@ bool HistConversion::start(qsizetype expectedSize)
 bool HistConversion::convert(QStringView standard, int progress)
 {
     bool stopped = false;
+    const bool timestampHeaders = HasTimestampHeaders(m_state);
     ForEachLine(standard, [&](QStringView line) {
         if (stopped)
             return;
         if (!HasLetter(line))
             dataLine(line);
-        else if (FindHeaderColumns(line, m_state.bAV) > 0)
+        else if (FindHeaderColumns(line, timestampHeaders) > 0)
             header(line);
         else if (!line.contains(u"null"))
             dataLine(line);

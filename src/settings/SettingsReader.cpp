@@ -1,13 +1,14 @@
 #include "settings/SettingsReader.h"
 
-#include "messages/ErrorSink.h"
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
+#include "messages/ErrorSink.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 #include "texts/Texts.h"
 
 #include <QFile>
@@ -170,14 +171,7 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
              m_state.bCheckForUpdates = updates ? ToBoolean(updates->trimmed()) : true;
          }},
         {150, [&] { m_state.bSaveRawData = BooleanOr(QStringLiteral("RawData"), false); }},
-        {160,
-         [&] {
-             m_state.sAvAPIkey = TextOr(QStringLiteral("Alpha Vantage API Key"), {});
-             m_state.sMktDataAPIkey = TextOr(QStringLiteral("Market Data API key"), {});
-             m_state.sTiingoAPIkey = TextOr(QStringLiteral("Tiingo API key"), {});
-             m_state.sMktStackAPIkey = TextOr(QStringLiteral("Market Stack API key"), {});
-             m_state.sEodHdAPIkey = TextOr(QStringLiteral("EODHD API key"), {});
-         }},
+        {160, [&] { ReadApiKeys(); }},
         // The limits belong to the settings window; start-up only passes over them.
         {175, [] {}},
         {190, [&] { ReadCounters(); }},
@@ -298,32 +292,21 @@ void SettingsReader::ReadCounters()
         m_state.iAlphaVantageCounter = 0;
 }
 
+void SettingsReader::ReadApiKeys()
+{
+    for (const SourceRecord& source : Sources()) {
+        if (source.apiKey)
+            m_state.*source.apiKey = TextOr(QString::fromLatin1(source.keySetting), {});
+    }
+}
+
 void SettingsReader::ReadSource()
 {
-    const auto source = Find(QStringLiteral("DlSource"));
-    if (!source) {
-        m_state.bTiingo = true;
-        m_state.bMktData = m_state.bAV = false;
-        return;
-    }
-    struct Choice {
-        const char* value;
-        bool AppState::*flag;
-    };
-    static const Choice choices[] = {{"Tiingo", &AppState::bTiingo},
-                                     {"MarketData", &AppState::bMktData},
-                                     {"AlphaV", &AppState::bAV},
-                                     {"MarketStack", &AppState::bMktStack},
-                                     {"EodHd", &AppState::bEodHd}};
-    for (const Choice& choice : choices) {
-        if (*source != QLatin1String(choice.value))
-            continue;
-        // Choosing a source clears the others (MarketWatch is never chosen from the settings).
-        for (const Choice& other : choices)
-            m_state.*other.flag = false;
-        m_state.*choice.flag = true;
-        return;
-    }
+    const auto name = Find(QStringLiteral("DlSource"));
+    if (!name)
+        m_state.source = Source::Tiingo;  // settings that name no source start on Tiingo
+    else if (const auto source = SourceFromSettingsName(*name))
+        m_state.source = source;  // an unknown name changes nothing
 }
 
 void SettingsReader::ReadMarketDataCredits()

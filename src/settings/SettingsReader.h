@@ -54,6 +54,7 @@ private:
     void ReadToday();
     void ReadDatePositions();
     void ReadListChoice();
+    void ReadApiKeys();
     void ReadCounters();
     void ReadSource();
     void ReadMarketDataCredits();

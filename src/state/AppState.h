@@ -1,8 +1,12 @@
 #pragma once
 
+#include "state/Sources.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The whole application state: one plain record, created before any window and passed by
 // reference. Members keep the names the rest of the program (and its users' bug reports) use.
@@ -40,13 +44,8 @@ struct AppState {
     bool bSavePerDir = false;
     bool bSaveRawData = false;
 
-    // Data sources and accounts (at most one source flag is true)
-    bool bTiingo = false;
-    bool bAV = false;
-    bool bMktData = false;
-    bool bMktStack = false;
-    bool bEodHd = false;
-    bool bMktWatch = false;
+    // Data sources and accounts (what each source asks of the program: state/Sources)
+    std::optional<Source> source;  // the selected source; none until the settings, window or command line choose one
     QString sTiingoAPIkey;
     QString sAvAPIkey;
     QString sMktDataAPIkey;
@@ -148,7 +147,7 @@ struct AppState {
     // Request URLs of the run: each source's template (keys and dates filled in) and the URL list
     // built from it, one element per entry of the ticker selector (empty for an entry without code).
     QString sAvUrl, sTiingoUrl, sMktDataUrl, sMktStackUrl, sEodHdUrl;
-    QStringList aAvUrls, aTiingoUrls, aMktDataUrls, aMktStackUrls, aEodHdUrls, aMktWatchUrls;
+    QStringList aAvUrls, aTiingoUrls, aMktDataUrls, aMktStackUrls, aEodHdUrls;
     // The ticker selector: its entries ("code,name", kept sorted) and the selected position, -1 for none.
     QStringList cboFondsItems;
     int cboFondsListIndex = -1;

@@ -166,10 +166,7 @@ void tst_App::quotaLine()
     state.sMktDataRateLimitRemaining = QStringLiteral("87");
     state.sMktStackRemaining = QStringLiteral("55");
     QVERIFY(!QuotaLine(state).has_value());  // no source: the line stays as it was
-    state.bTiingo = source == QStringLiteral("tiingo");
-    state.bMktData = source == QStringLiteral("mktdata");
-    state.bMktStack = source == QStringLiteral("mktstack");
-    state.bEodHd = source == QStringLiteral("eodhd");
+    state.source = SourceFromCommandLineName(source);
     QTEST(QuotaLine(state).value(), "line");
 }
 

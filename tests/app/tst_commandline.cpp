@@ -1,16 +1,31 @@
 #include "app/CommandLine.h"
 #include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceRows.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+namespace {
+// The source words the help of a language names on its "/src," line.
+QStringList SourceWordsInHelp(const QString& taal)
+{
+    static const QRegularExpression line(QStringLiteral("^/src,\\S+ +[^:]*: (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression separators(QStringLiteral(",? (?:or|of) |, "));
+    return line.match(CommandLineHelp(taal)).captured(1).trimmed().split(separators);
+}
+}  // namespace
 
 class tst_CommandLine : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void validation_data();
     void validation();
+    void everySourceByItsName_data();
+    void everySourceByItsName();
     void evaluation();
     void unknownListEndsCommandLineMode();
     void helpAndParameterFile();
@@ -40,6 +55,25 @@ void tst_CommandLine::validation()
     QTEST(state.bCmdLine, "valid");
 }
 
+void tst_CommandLine::everySourceByItsName_data()
+{
+    AddSourceRows();
+}
+
+void tst_CommandLine::everySourceByItsName()
+{
+    QFETCH(Source, source);
+    const QString name = QString::fromLatin1(RecordOf(source).commandLineName);
+    AppState state;
+    GetSetcommandLineParms(state,
+                           QStringLiteral("/yst /src,") + name.toUpper() + QStringLiteral(" /fnd,MSFT,Microsoft"));
+    // Exactly the sources the help names make a command line valid, in either language.
+    for (const QString& taal : {QStringLiteral("English"), QStringLiteral("Nederlands")})
+        QCOMPARE(SourceWordsInHelp(taal).contains(name), state.bCmdLine);
+    CalcCmdParms(state, {});
+    QCOMPARE(state.source, source);
+}
+
 void tst_CommandLine::evaluation()
 {
     TestHome home;
@@ -58,7 +92,7 @@ void tst_CommandLine::evaluation()
     QCOMPARE(selected, QStringLiteral("CAC 40"));
     QVERIFY(state.bList && state.bSkipReadingDlList);
     QCOMPARE(state.strAlleCodes, QStringLiteral("AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n"));
-    QVERIFY(state.bEodHd && !state.bTiingo);  // understood here, although the check does not accept it
+    QCOMPARE(state.source, Source::EodHd);  // understood here, although the check does not accept it
     QCOMPARE(state.sYearStart + u'|' + state.sMonthStart + u'|' + state.sDayStart, QStringLiteral("2019|01|21"));
     QCOMPARE(state.sDayEnd, QStringLiteral("31"));
     QVERIFY(state.bHist && !state.bVandaag);  // a date range asks for historical quotes
@@ -69,7 +103,8 @@ void tst_CommandLine::evaluation()
     hooks.selectFund = [&](const QString& e) { entry = e; };
     CalcCmdParms(fund, hooks);
     QCOMPARE(entry, QStringLiteral("ING.AS,ING GROUP"));
-    QVERIFY(!fund.bList && fund.bYesterday && fund.bHist && !fund.bVandaag && fund.bTiingo);
+    QVERIFY(!fund.bList && fund.bYesterday && fund.bHist && !fund.bVandaag);
+    QCOMPARE(fund.source, Source::Tiingo);
 }
 
 void tst_CommandLine::unknownListEndsCommandLineMode()

@@ -69,7 +69,8 @@ struct Run {
         for (const QString& folder : {state.sDocumentsFolder, state.strOpslagPad, state.strTempPad})
             QDir().mkpath(folder);
         state.sTiingoAPIkey = QStringLiteral("fake-key");
-        state.bTiingo = state.bHist = state.bList = state.bOneFilePerStock = true;
+        state.source = Source::Tiingo;
+        state.bHist = state.bList = state.bOneFilePerStock = true;
         state.bAutomaticFileName = state.bCodeFN = true;
         state.strFileExtension = QStringLiteral("csv");
         state.strOutputFormat = QStringLiteral("Code,0,Date,1,Close,2,");

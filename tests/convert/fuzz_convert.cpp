@@ -16,26 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t pick = data[0];
     AppState state;
-    switch (pick % 6) {
-    case 0:
-        state.bAV = true;
-        break;
-    case 1:
-        state.bTiingo = true;
-        break;
-    case 2:
-        state.bMktData = true;
-        break;
-    case 3:
-        state.bMktStack = true;
-        break;
-    case 4:
-        state.bEodHd = true;
-        break;
-    default:
-        state.bMktWatch = true;
-        break;
-    }
+    state.source = Sources()[pick % SourceCount].source;
     state.bVandaag = pick & 0x08;
     state.bAllInOne = pick & 0x10;
     state.bAscendingDates = pick & 0x20;

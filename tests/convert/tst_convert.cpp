@@ -3,6 +3,7 @@
 #include "convert/ProviderConverters.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "texts/Texts.h"
@@ -321,7 +322,7 @@ void TestConvert::samples()
     QString text = download;
     QVERIFY(ConvertToStandardFormat(text, state));
     QVERIFY(!text.startsWith(CRLF) && !text.endsWith(CRLF) && !text.contains(CRLF + CRLF));
-    QCOMPARE(blocks(text, state.bAV), expected);
+    QCOMPARE(blocks(text, HasTimestampHeaders(state)), expected);
 }
 
 void TestConvert::exactSmallAnswers_data()

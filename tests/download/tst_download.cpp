@@ -3,6 +3,7 @@
 
 #include "convert/Dates.h"
 #include "download/DownloadLoop.h"
+#include "download/Endpoints.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
@@ -12,6 +13,7 @@
 #include "state/Clock.h"
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceRows.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -40,20 +42,10 @@ QString Sample(const char* name)
     return QString::fromUtf8(ReadAll(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name)));
 }
 
-void Select(AppState& s, Source source)
-{
-    s.bTiingo = source == Source::Tiingo;
-    s.bAV = source == Source::AlphaVantage;
-    s.bMktData = source == Source::MarketData;
-    s.bMktStack = source == Source::MarketStack;
-    s.bEodHd = source == Source::EodHd;
-    s.bMktWatch = source == Source::MarketWatch;
-}
-
 // A historical range of January 2024, or latest quotes, for the codes given ("code,name").
 void PrepareRun(AppState& s, Source source, bool latest, const QStringList& entries)
 {
-    Select(s, source);
+    s.source = source;
     s.bVandaag = latest;
     s.bHist = !latest;
     s.cboFondsItems = entries;
@@ -246,7 +238,7 @@ private slots:
         AppState& s = m_state;
         s.sTiingoAPIkey = s.sAvAPIkey = s.sMktDataAPIkey = s.sMktStackAPIkey = s.sEodHdAPIkey = QStringLiteral("K");
         s.bAlphaVpaid = paid;
-        Select(s, static_cast<Source>(source));
+        s.source = static_cast<Source>(source);
         s.bVandaag = latest;
         s.cboFondsItems = {QStringLiteral("BRK.B,Berkshire Hathaway")};
         s.strAlleCodes = s.cboFondsItems.first();
@@ -263,6 +255,40 @@ private slots:
         QCOMPARE(upper, 0);
         QCOMPARE(endpoint, m_base);
         QCOMPARE(urls, QStringList{url});
+    }
+
+    void everySourceRequests_data() { AddSourceRows(); }
+
+    // Whatever the source and mode, its requests carry the code and its own key, with every
+    // placeholder filled, and the key never shows in an error text. A source without requests
+    // downloads nothing.
+    void everySourceRequests()
+    {
+        QFETCH(Source, source);
+        const SourceRecord& record = RecordOf(source);
+        QCOMPARE(record.urlTemplate != nullptr, RequestsOf(source).latest != nullptr);
+        for (const SourceRecord& each : Sources()) {
+            if (each.apiKey)
+                m_state.*each.apiKey = QStringLiteral("key-") + QLatin1String(each.commandLineName);
+        }
+        for (const bool latest : {true, false}) {
+            PrepareRun(m_state, source, latest, {QStringLiteral("BRK.B,Berkshire Hathaway")});
+            qsizetype upper = -1;
+            QString endpoint;
+            QStringList urls;
+            QCOMPARE(GetEndpointAndUrls(m_state, upper, endpoint, urls), record.urlTemplate != nullptr);
+            if (!record.urlTemplate)
+                continue;
+            QCOMPARE(endpoint, m_base);
+            QCOMPARE(urls.size(), 1);
+            const QString& url = urls.first();
+            const QString& key = m_state.*record.apiKey;
+            QCOMPARE(key, QStringLiteral("key-") + QLatin1String(record.commandLineName));  // no key shared
+            QVERIFY2(url.contains(QStringLiteral("BRK.B")) && url.contains(key), qPrintable(url));
+            for (const char* placeholder : {"SYMBOL", "startDTM", "sEndDTM", "your"})
+                QVERIFY2(!url.contains(QLatin1String(placeholder)), qPrintable(url));
+            QVERIFY(!MaskKeys(m_state, QStringLiteral("Error for ") + endpoint + url).contains(key));
+        }
     }
 
     void alphaVantageSeriesByRange()
@@ -294,7 +320,7 @@ private slots:
         QCOMPARE(urls, QStringList{QString()});
         QCOMPARE(s.aCodes, QStringList{QString()});
 
-        Select(s, Source::MarketWatch);
+        s.source = Source::MarketWatch;
         BuildUrlList(s);
         qsizetype upper = -1;
         QString endpoint;
@@ -314,7 +340,7 @@ private slots:
     // The record: tag, comma, answer, and CR LF only when the answer does not end with one.
     void getHistRecords()
     {
-        Select(m_state, Source::Tiingo);
+        m_state.source = Source::Tiingo;
         HttpSession session;
         QFile file(m_dir->filePath(QStringLiteral("records.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -352,7 +378,7 @@ private slots:
     // asked; the start-up phase and failed answers count nothing.
     void getHistAnswersAndCounters()
     {
-        Select(m_state, Source::Tiingo);
+        m_state.source = Source::Tiingo;
         HttpSession session;
         QString answer;
         const QString search = TickerSearchUrl(m_state, Source::EodHd, QStringLiteral("apple"), false);
@@ -376,7 +402,7 @@ private slots:
     {
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
-        Select(m_state, Source::EodHd);
+        m_state.source = Source::EodHd;
         QFile full(QStringLiteral("/dev/full"));
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             QSKIP("no /dev/full on this system");
@@ -395,15 +421,15 @@ private slots:
     {
         const QString block =
             QStringLiteral("Content-Type: text/csv\r\nx-api-ratelimit-remaining: 42\r\nX-Quota-Remaining: 7");
-        Select(m_state, Source::MarketData);
+        m_state.source = Source::MarketData;
         ReadRateLimitHeaders(m_state, block);
         QCOMPARE(m_state.sMktDataRateLimitRemaining, QStringLiteral("x-api-ratelimit-remaining: 42"));
-        Select(m_state, Source::MarketStack);
+        m_state.source = Source::MarketStack;
         ReadRateLimitHeaders(m_state, block);
         QCOMPARE(m_state.sMktStackRemaining, QStringLiteral("X-Quota-Remaining: 7"));
         ReadRateLimitHeaders(m_state, QStringLiteral("Content-Type: text/csv"));
         QCOMPARE(m_state.sMktStackRemaining, QStringLiteral("X-Quota-Remaining: 7"));
-        Select(m_state, Source::Tiingo);
+        m_state.source = Source::Tiingo;
         m_state.sMktDataRateLimitRemaining.clear();
         ReadRateLimitHeaders(m_state, block);
         QVERIFY(m_state.sMktDataRateLimitRemaining.isEmpty());

@@ -63,7 +63,8 @@ void tst_Gui::mainWindowInBothLanguages()
     QCOMPARE(m.window.optCompleet->text(), QStringLiteral("&Complete list"));
     QCOMPARE(m.window.cmdGO->toolTip(), QStringLiteral("Start downloading of quotes"));
     QVERIFY(m.window.optHist->isChecked() && m.window.optCompleet->isChecked());
-    QVERIFY(m.window.optMktWatch->isHidden() && !m.window.optMktWatch->isEnabled());
+    QVERIFY(m.window.SourceOption(Source::MarketWatch)->isHidden()
+            && !m.window.SourceOption(Source::MarketWatch)->isEnabled());
     QVERIFY(m.window.cmdStop->isHidden());
 
     m.window.SetLanguage(QStringLiteral("Nederlands"));
@@ -79,10 +80,11 @@ void tst_Gui::sourcesFollowKeys()
     m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
                  "OpslagPad=/q/\r\nMarket Data API key=md-key\r\nDlSource=MarketData\r\nMarket Data Credits=87\r\n");
     QVERIFY(m.window.Form_Load());
-    QVERIFY(m.window.optMktData->isChecked() && m.window.optMktData->isEnabled());
-    QVERIFY(!m.window.optTiingo->isEnabled());
+    QVERIFY(m.window.SourceOption(Source::MarketData)->isChecked()
+            && m.window.SourceOption(Source::MarketData)->isEnabled());
+    QVERIFY(!m.window.SourceOption(Source::Tiingo)->isEnabled());
     QCOMPARE(m.window.lblMsgRemaining->text(), QStringLiteral("(Credits remaining: 87)"));
-    QVERIFY(m.state.bMktData && m.state.bAnyApiKey);
+    QVERIFY(m.state.source == Source::MarketData && m.state.bAnyApiKey);
     // The mode boxes exclude each other.
     m.window.optVandaag->click();
     QVERIFY(m.state.bVandaag && !m.state.bHist && !m.window.optHist->isChecked());

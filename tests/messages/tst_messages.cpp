@@ -62,7 +62,7 @@ void tst_Messages::errorEntryLineByLine()
     Handling h;
     h.state.bVandaag = true;
     h.state.bList = true;
-    h.state.bTiingo = true;
+    h.state.source = Source::Tiingo;
     h.state.aCodes = QStringList{QStringLiteral("A,a"), QStringLiteral("B,b"), QStringLiteral("C,c")};
     h.home.write(QStringLiteral("config/settings.ini"),
                  "Taal=English\r\nTiingo API key=0123456789abcdef0123\r\nEODHD API key=short\r\nPassword=pw\r\n");

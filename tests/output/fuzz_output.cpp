@@ -43,12 +43,7 @@ AppState FuzzState(const QString& folder, std::uint8_t pick, std::uint8_t option
     s.strTaal = QStringLiteral("English");
     s.strTempPad = folder + QStringLiteral("/tmp/");
     s.sDocumentsFolder = folder + QStringLiteral("/");
-    s.bAV = pick % 6 == 0;
-    s.bTiingo = pick % 6 == 1;
-    s.bMktData = pick % 6 == 2;
-    s.bMktStack = pick % 6 == 3;
-    s.bEodHd = pick % 6 == 4;
-    s.bMktWatch = pick % 6 == 5;
+    s.source = Sources()[pick % SourceCount].source;
     s.bVandaag = pick & 0x08;
     s.bHist = !s.bVandaag;
     s.bOneFilePerStock = (pick & 0x30) == 0x00;

@@ -181,7 +181,7 @@ void tst_Output::init()
     s.sDocumentsFolder = m_home->path(QStringLiteral("Documents/"));
     s.strTempPad = m_home->path(QStringLiteral("tmp/"));
     s.strOpslagPad = outPath();
-    s.bEodHd = true;
+    s.source = Source::EodHd;
     s.bHist = true;
     s.strOutputFormat = QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
     s.strOutputDateFormat = QStringLiteral("MM/DD/YY");

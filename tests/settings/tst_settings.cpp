@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SourceRows.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void decimalSignAndDelimiter_data();
     void decimalSignAndDelimiter();
     void modeListAndSource();
+    void everySourceFromTheSettings_data();
+    void everySourceFromTheSettings();
     void counters_data();
     void counters();
     void noConnectionIsTold();
@@ -211,7 +214,7 @@ void tst_Settings::secondStartReadsQuietly()
     // Where the default file and a missing key disagree, the file wins.
     QCOMPARE(r.state.sDLtime, QStringLiteral("22,45"));
     QVERIFY(!r.state.bOneFilePerStock);
-    QVERIFY(r.state.bTiingo);
+    QCOMPARE(r.state.source, Source::Tiingo);
     QCOMPARE(r.state.strDelimiter, QStringLiteral(","));
     QCOMPARE(r.state.iYearEnd, 18);
     QVERIFY(r.state.bCheckForUpdates);
@@ -256,7 +259,7 @@ void tst_Settings::lfOnlyFileReadsLikeCrLf()
         QVERIFY(r->state.bVandaag && !r->state.bList);
         QCOMPARE(r->state.iFundIndex, 3);
         QCOMPARE(r->state.sMktStackAPIkey, QStringLiteral("abcdefghij"));
-        QVERIFY(r->state.bMktStack && !r->state.bTiingo);
+        QCOMPARE(r->state.source, Source::MarketStack);
         QCOMPARE(r->state.strHeaderText, QStringLiteral("Datum,Slot"));
         QVERIFY(r->dialogs.notifications.isEmpty());
         QCOMPARE(r->state.sMsgUsed, QStringLiteral("(Gebruikt: "));
@@ -337,10 +340,35 @@ void tst_Settings::modeListAndSource()
     QVERIFY(r.state.bHist && !r.state.bVandaag);  // "true" is not exactly "True"
     QVERIFY(r.state.bList);
     QVERIFY(r.state.bShowNotif);
-    QVERIFY(!r.state.bTiingo && !r.state.bAV);  // an unknown source changes nothing
+    QCOMPARE(r.state.source, std::nullopt);  // an unknown source changes nothing
     QCOMPARE(r.state.sLastUsedList, QStringLiteral("0"));
     QCOMPARE(r.state.iFundIndex, 2);
     QVERIFY(!r.state.bAlphaVpaid);
+}
+
+void tst_Settings::everySourceFromTheSettings_data()
+{
+    AddSourceRows();
+}
+
+// A source is chosen by its settings name and its key read from its own line; a source without a
+// settings name is chosen by none of its names.
+void tst_Settings::everySourceFromTheSettings()
+{
+    QFETCH(Source, source);
+    const SourceRecord& record = RecordOf(source);
+    QByteArray file = Lines({"OpslagPad=/q/"});
+    if (record.keySetting)
+        file += QByteArray(record.keySetting) + "=key-of-the-source" + CrLf;
+    file += "DlSource=" + QByteArray(record.settingsName ? record.settingsName : record.name) + CrLf;
+    Reading r;
+    r.writeSettings(file);
+    r.reader.ReadAndCorrectSettings();
+    QCOMPARE(r.state.source, record.settingsName ? std::optional<Source>(source) : std::nullopt);
+    for (const SourceRecord& each : Sources()) {
+        if (each.apiKey)
+            QCOMPARE(r.state.*each.apiKey, each.source == source ? QStringLiteral("key-of-the-source") : QString());
+    }
 }
 
 void tst_Settings::counters_data()

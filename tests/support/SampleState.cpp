@@ -5,12 +5,7 @@
 AppState SampleRunState(const QString& source, bool vandaag, bool allInOne, bool ascending)
 {
     AppState s;
-    s.bAV = source == u"av";
-    s.bTiingo = source == u"tiingo";
-    s.bMktData = source == u"mktdata";
-    s.bMktStack = source == u"mktstack";
-    s.bEodHd = source == u"eodhd";
-    s.bMktWatch = source == u"mktwatch";
+    s.source = SourceFromCommandLineName(source);
     s.bVandaag = vandaag;
     s.bHist = !vandaag;
     s.bAllInOne = allInOne;

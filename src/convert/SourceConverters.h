@@ -1,0 +1,40 @@
+#pragma once
+
+#include "state/Sources.h"
+
+#include <QString>
+#include <QStringView>
+
+struct AppState;
+
+// How the answers of one source in one mode become standard quote text (see QuoteText.h).
+struct AnswerConversion {
+    // Rewrites the line-normalised download text in place; nullptr: the answers already are
+    // standard quote text, whose line ends alone are normalised.
+    void (*convert)(QString& text, const AppState& state);
+    // Whether a line of the download text begins a code's answer in a way that the converter
+    // treats exactly as it treats the first line of the text: a download file cut before such
+    // lines converts section by section to the lines the whole file gives. Always false where the
+    // (small, latest-quote) answers are converted whole.
+    bool (*beginsAnswer)(QStringView line);
+};
+
+// The converters of one source, and how its header lines are recognised in standard quote text.
+struct SourceConverter {
+    Source source;
+    AnswerConversion latest;
+    AnswerConversion historical;
+    bool timestampHeader;  // headers hold "timestamp,open" (Alpha Vantage), not ",date,"
+};
+
+const SourceConverter& ConverterOf(Source source);
+
+// The conversion of the selected source in the run's mode; with no source selected, the download
+// text is taken as standard quote text.
+const AnswerConversion& SelectedConversion(const AppState& state);
+
+// See AnswerConversion::beginsAnswer; for the selected source in the run's mode.
+bool BeginsAnswer(QStringView line, const AppState& state);
+
+// Whether the selected source's headers are recognised by "timestamp,open" (see FindHeaderColumns).
+bool HasTimestampHeaders(const AppState& state);
