@@ -55,15 +55,12 @@ QString CommandLine(const QStringList& arguments)
 {
     return arguments.mid(1).join(u' ');
 }
+
 // Without a display the program needs no window system: it runs the same start-up and the same
 // download on a core application, and builds no widget at all.
 int RunHeadless(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(Version::ProductName);
-    QCoreApplication::setApplicationVersion(Version::Number());
-    if (const int answered = AnswerOption(argc, argv); answered >= 0)
-        return answered;
 
     AppState state;
     HeadlessView view(state);
@@ -86,10 +83,6 @@ int RunHeadless(int argc, char** argv)
 int RunWithWindows(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(Version::ProductName);
-    QApplication::setApplicationVersion(Version::Number());
-    if (const int answered = AnswerOption(argc, argv); answered >= 0)
-        return answered;
 
     AppState state;
     QtDialogs windowDialogs(state);
@@ -110,5 +103,9 @@ int RunWithWindows(int argc, char** argv)
 int main(int argc, char** argv)
 {
     TuneMemoryAllocator();
+    QCoreApplication::setApplicationName(Version::ProductName);
+    QCoreApplication::setApplicationVersion(Version::Number());
+    if (const int answered = AnswerOption(argc, argv); answered >= 0)
+        return answered;
     return Headless() ? RunHeadless(argc, argv) : RunWithWindows(argc, argv);
 }
