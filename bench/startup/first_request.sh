@@ -22,7 +22,7 @@ printf 'Taal=English\r\nOpslagPad=%s/quotes/\r\nTempPad=%s/tmp/\r\nDlSource=Tiin
 for run in $(seq "$runs"); do
     env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME= XDG_DATA_HOME= TEMP="$work/tmp" \
         PRICEGLEANER_NOW=2024-01-31T18:00:00 PRICEGLEANER_ENDPOINT_TIINGO="http://127.0.0.1:$port" \
-        strace -f -ttt -e trace=execve,connect,openat -o "$work/trace" \
+        strace -f --seccomp-bpf -ttt -e trace=execve,connect,openat -o "$work/trace" \
         "$build/pricegleaner" /date1,2024-01-02 /date2,2024-01-31 /src,tiingo "/lst,US Dow Jones Ind. Av. 30" \
         >/dev/null 2>&1 || true
     start="$(grep -m1 execve "$work/trace" | awk '{print $2}')"
