@@ -6,38 +6,176 @@
 #include <array>
 #include <bit>
 
-#if defined(__SSE2__)
+// Small scanning helpers for the hot loops of conversion and output, which handle millions of
+// lines: no allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
+//
+// Where the processor has SSE2, the scans take eight characters at a time and leave what is left
+// to their plain versions in PlainScan, which go character by character. Elsewhere the plain
+// versions are the whole scan, and the tests hold the vector code to them.
+// PG_TEXTSCAN_PORTABLE leaves the vector code out, so that the portable path is built and tested
+// on this machine too (switching SSE2 off with a compiler flag would change how the Qt headers
+// pass doubles on x86-64). Each build lives in an inline namespace of its own, so that a program
+// holding both never mixes up their inline functions.
+#if defined(__SSE2__) && !defined(PG_TEXTSCAN_PORTABLE)
+#define PG_TEXTSCAN_SSE2
+#define PG_TEXTSCAN_BUILD TextScanSse2
 #include <emmintrin.h>
+#else
+#define PG_TEXTSCAN_BUILD TextScanPortable
 #endif
 
-// Small scanning helpers for the conversion's hot loops, which handle millions of lines: no
-// allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
+inline namespace PG_TEXTSCAN_BUILD {
 
-// Position of the first CR or LF at or after `from`, or `n`.
+namespace PlainScan {
+// Position of the first CR or LF at or after `from`, or `n` (`from` when that lies beyond `n`).
 inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
 {
     qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned mask =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf))));
-        if (mask != 0)
-            return i + std::countr_zero(mask) / 2;
-    }
-#endif
     while (i < n && p[i] != u'\r' && p[i] != u'\n')
         ++i;
     return i;
+}
+
+// Position of the first CR LF CR LF at or after `from`, or -1.
+inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
+{
+    const char16_t* p = text.utf16();
+    for (qsizetype i = from; i + 3 < text.size(); ++i) {
+        if (p[i] == u'\r' && p[i + 1] == u'\n' && p[i + 2] == u'\r' && p[i + 3] == u'\n')
+            return i;
+    }
+    return -1;
+}
+
+// Every `from` in p[0, n) becomes `to`.
+inline void ReplaceEach(char16_t* p, qsizetype n, char16_t from, char16_t to)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == from)
+            p[i] = to;
+    }
+}
+
+// Calls f(position) for every `c` in p[from, n), in order.
+template <class F> void ForEachOf(const char16_t* p, qsizetype from, qsizetype n, char16_t c, F&& f)
+{
+    for (qsizetype i = from; i < n; ++i) {
+        if (p[i] == c)
+            f(i);
+    }
+}
+
+// True when the text holds a character at or above `Least`.
+template <char16_t Least> bool ContainsAtOrAbove(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= Least)
+            return true;
+    }
+    return false;
+}
+
+// ASCII capitals become small letters; everything else stays as it is.
+constexpr char16_t FoldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// True when the characters at `h` begin with `lowerNeedle` (given in lower case) in any letter
+// case; `h` holds at least as many characters as the needle.
+inline bool StartsWithCi(const char16_t* h, QStringView lowerNeedle)
+{
+    for (qsizetype k = 0; k < lowerNeedle.size(); ++k) {
+        if (FoldAscii(h[k]) != lowerNeedle[k].unicode())
+            return false;
+    }
+    return true;
+}
+
+// True when `hay` contains `lowerNeedle` (given in lower case) in any letter case.
+inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
+{
+    for (qsizetype i = 0; i + lowerNeedle.size() <= hay.size(); ++i) {
+        if (StartsWithCi(hay.utf16() + i, lowerNeedle))
+            return true;
+    }
+    return false;
+}
+
+// Copies p[from, n) to p[to, ...) (to <= from) with every '.' written ',', up to the first
+// apostrophe or 'P', which is left where it is; returns how many characters were copied.
+inline qsizetype CopyDotsAsCommas(char16_t* p, qsizetype from, qsizetype to, qsizetype n)
+{
+    qsizetype k = 0;
+    for (; from + k < n && p[from + k] != u'\'' && p[from + k] != u'P'; ++k)
+        p[to + k] = p[from + k] == u'.' ? u',' : p[from + k];
+    return k;
+}
+}  // namespace PlainScan
+
+#if defined(PG_TEXTSCAN_SSE2)
+// Eight characters in one register; a comparison sets two bits of its mask per matching character.
+namespace Sse2 {
+inline __m128i Load(const char16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store(char16_t* p, __m128i chunk)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chunk);
+}
+
+inline __m128i Equal(__m128i chunk, char16_t c)
+{
+    return _mm_cmpeq_epi16(chunk, _mm_set1_epi16(short(c)));
+}
+
+inline unsigned Mask(__m128i lanes)
+{
+    return unsigned(_mm_movemask_epi8(lanes));
+}
+
+// The character of the first match in a mask, and the mask without it.
+inline qsizetype FirstLane(unsigned mask)
+{
+    return std::countr_zero(mask) / 2;
+}
+
+inline unsigned WithoutFirstLane(unsigned mask)
+{
+    mask &= mask - 1;
+    return mask & (mask - 1);
+}
+
+// The chunk with `with` in the lanes that `hit` marks.
+inline __m128i Replaced(__m128i chunk, __m128i hit, __m128i with)
+{
+    return _mm_or_si128(_mm_andnot_si128(hit, chunk), _mm_and_si128(hit, with));
+}
+}  // namespace Sse2
+#endif
+
+// The scans the hot loops use; each does what its plain version does.
+
+inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(PG_TEXTSCAN_SSE2)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = Sse2::Load(p + i);
+        if (const unsigned mask = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n'))))
+            return i + Sse2::FirstLane(mask);
+    }
+#endif
+    return PlainScan::FindLineEnd(p, i, n);
 }
 
 // Calls f(line) for every non-empty line of a text, whatever its line ends: a run of CR and LF
 // characters ends a line, so the lines are those Unix2DOS would leave.
 template <class F> void ForEachLine(QStringView text, F&& f)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -51,23 +189,19 @@ template <class F> void ForEachLine(QStringView text, F&& f)
     }
 }
 
-// Position of the first CR LF CR LF at or after `from`, or -1.
 inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
-    const qsizetype n = text.size();
     qsizetype i = from;
-#if defined(__SSE2__)
+#if defined(PG_TEXTSCAN_SSE2)
     // Eight places at a time where an LF is followed by a CR, the middle of any CR LF CR LF;
     // ordinary lines have none, so the few found are checked one by one.
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const auto at = [&](qsizetype k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
     for (; i + 9 <= n; i += 8) {
         unsigned mask =
-            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(at(i), lf), _mm_cmpeq_epi16(at(i + 1), cr))));
-        for (; mask != 0; mask &= mask - 1, mask &= mask - 1) {
-            const qsizetype middle = i + std::countr_zero(mask) / 2;
+            Sse2::Mask(_mm_and_si128(Sse2::Equal(Sse2::Load(p + i), u'\n'), Sse2::Equal(Sse2::Load(p + i + 1), u'\r')));
+        for (; mask != 0; mask = Sse2::WithoutFirstLane(mask)) {
+            const qsizetype middle = i + Sse2::FirstLane(mask);
             if (middle > from && middle + 2 < n && p[middle - 1] == u'\r' && p[middle + 2] == u'\n')
                 return middle - 1;
         }
@@ -75,78 +209,94 @@ inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
     // The rest one by one, from a match whose middle would be the first place not looked at.
     i = std::max(from, i - 1);
 #endif
-    for (; i + 3 < n; ++i) {
-        if (p[i] == u'\r' && p[i + 1] == u'\n' && p[i + 2] == u'\r' && p[i + 3] == u'\n')
-            return i;
-    }
-    return -1;
+    return PlainScan::IndexOfDoubleCrLf(text, i);
 }
 
-// Every `from` in the text becomes `to`, eight characters at a time where the processor allows.
 inline void ReplaceEach(char16_t* p, qsizetype n, char16_t from, char16_t to)
 {
     qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(short(from));
+#if defined(PG_TEXTSCAN_SSE2)
     const __m128i with = _mm_set1_epi16(short(to));
     for (; i + 8 <= n; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hit = _mm_cmpeq_epi16(chunk, wanted);
-        if (_mm_movemask_epi8(hit) != 0)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
-                             _mm_or_si128(_mm_andnot_si128(hit, chunk), _mm_and_si128(hit, with)));
+        const __m128i chunk = Sse2::Load(p + i);
+        const __m128i hit = Sse2::Equal(chunk, from);
+        if (Sse2::Mask(hit) != 0)
+            Sse2::Store(p + i, Sse2::Replaced(chunk, hit, with));
     }
 #endif
-    for (; i < n; ++i) {
-        if (p[i] == from)
-            p[i] = to;
-    }
+    PlainScan::ReplaceEach(p + i, n - i, from, to);
 }
 
-// True when `hay` contains `lowerNeedle` (given in lower case) in any letter case.
+template <class F> void ForEachOf(const char16_t* p, qsizetype from, qsizetype n, char16_t c, F&& f)
+{
+    qsizetype i = from;
+#if defined(PG_TEXTSCAN_SSE2)
+    for (; i + 8 <= n; i += 8) {
+        for (unsigned mask = Sse2::Mask(Sse2::Equal(Sse2::Load(p + i), c)); mask != 0;
+             mask = Sse2::WithoutFirstLane(mask))
+            f(i + Sse2::FirstLane(mask));
+    }
+#endif
+    PlainScan::ForEachOf(p, i, n, c, f);
+}
+
+template <char16_t Least> bool ContainsAtOrAbove(QStringView text)
+{
+    static_assert(Least > 0, "nothing is below 0");
+    qsizetype i = 0;
+#if defined(PG_TEXTSCAN_SSE2)
+    // A character minus Least - 1, saturated at 0, is 0 for everything below Least.
+    const __m128i below = _mm_set1_epi16(short(Least - 1));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i rest = _mm_subs_epu16(Sse2::Load(text.utf16() + i), below);
+        if (Sse2::Mask(_mm_cmpeq_epi16(rest, _mm_setzero_si128())) != 0xFFFF)
+            return true;
+    }
+#endif
+    return PlainScan::ContainsAtOrAbove<Least>(text.sliced(i));
+}
+
 inline bool ContainsCi(QStringView hay, QStringView lowerNeedle)
 {
-    const qsizetype m = lowerNeedle.size();
-    if (m == 0)
-        return true;
-    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    const char16_t first = lowerNeedle[0].unicode();
-    const char16_t* h = reinterpret_cast<const char16_t*>(hay.data());
-    const auto matchesAt = [&](qsizetype i) {
-        qsizetype k = 1;
-        while (k < m && fold(h[i + k]) == lowerNeedle[k].unicode())
-            ++k;
-        return k == m;
-    };
-    const qsizetype last = hay.size() - m;  // the last place a match can begin
     qsizetype i = 0;
-    // For a letter, setting bit 5 folds exactly its capital onto it; anything else only matches
-    // itself. A cheap first test, eight characters at a time where the processor allows.
+#if defined(PG_TEXTSCAN_SSE2)
+    // A cheap first test for the needle's first character: for a letter, setting bit 5 folds
+    // exactly its capital onto it; anything else only matches itself. A capital never matches,
+    // as nothing folds to one.
+    const qsizetype m = lowerNeedle.size();
+    const char16_t first = m > 0 ? lowerNeedle[0].unicode() : u'A';
     const bool letter = first >= u'a' && first <= u'z';
-#if defined(__SSE2__)
     if (letter || first < u'A' || first > u'Z') {
+        const char16_t* h = hay.utf16();
+        const qsizetype last = hay.size() - m;  // the last place a match can begin
         const __m128i bit5 = _mm_set1_epi16(letter ? 0x20 : 0);
-        const __m128i wanted = _mm_set1_epi16(short(first));
         for (; i + 8 <= hay.size(); i += 8) {
-            const __m128i chunk = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)), bit5);
-            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)));
-            while (mask != 0) {
-                const qsizetype at = i + std::countr_zero(mask) / 2;
-                if (at <= last && matchesAt(at))
+            const __m128i chunk = _mm_or_si128(Sse2::Load(h + i), bit5);
+            for (unsigned mask = Sse2::Mask(Sse2::Equal(chunk, first)); mask != 0;
+                 mask = Sse2::WithoutFirstLane(mask)) {
+                const qsizetype at = i + Sse2::FirstLane(mask);
+                if (at <= last && PlainScan::StartsWithCi(h + at, lowerNeedle))
                     return true;
-                mask &= mask - 1;
-                mask &= mask - 1;
             }
         }
     }
 #endif
-    for (; i <= last; ++i) {
-        if (letter ? char16_t(h[i] | 0x20) != first : fold(h[i]) != first)
-            continue;
-        if (matchesAt(i))
-            return true;
+    return PlainScan::ContainsCi(hay.sliced(i), lowerNeedle);
+}
+
+inline qsizetype CopyDotsAsCommas(char16_t* p, qsizetype from, qsizetype to, qsizetype n)
+{
+    qsizetype k = 0;
+#if defined(PG_TEXTSCAN_SSE2)
+    const __m128i comma = _mm_set1_epi16(u',');
+    for (; from + k + 8 <= n; k += 8) {
+        const __m128i chunk = Sse2::Load(p + from + k);
+        if (Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\''), Sse2::Equal(chunk, u'P'))) != 0)
+            break;
+        Sse2::Store(p + to + k, Sse2::Replaced(chunk, Sse2::Equal(chunk, u'.'), comma));
     }
-    return false;
+#endif
+    return k + PlainScan::CopyDotsAsCommas(p, from + k, to + k, n);
 }
 
 // The first fields of a comma-separated line, without allocating; `count` is the number of
@@ -158,36 +308,18 @@ struct CsvFields {
 
     explicit CsvFields(QStringView line)
     {
-        const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
-        const qsizetype n = line.size();
+        const char16_t* p = line.utf16();
         qsizetype start = 0;
-        const auto comma = [&](qsizetype at) {
+        const auto fieldEnd = [&](qsizetype at) {
             if (count < kKept)
                 field[count] = QStringView(p + start, at - start);
             ++count;
             start = at + 1;
         };
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        // Eight characters at a time: provider lines run to a hundred and more characters.
-        const __m128i commas = _mm_set1_epi16(u',');
-        for (; i + 8 <= n; i += 8) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, commas)));
-            while (mask != 0) {
-                comma(i + std::countr_zero(mask) / 2);
-                mask &= mask - 1;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        for (; i < n; ++i) {
-            if (p[i] == u',')
-                comma(i);
-        }
-        if (count < kKept)
-            field[count] = QStringView(p + start, n - start);
-        ++count;
+        // Provider lines run to a hundred and more characters: the commas are found eight at a time
+        // where the processor allows.
+        ForEachOf(p, 0, line.size(), u',', fieldEnd);
+        fieldEnd(line.size());
     }
 };
 
@@ -267,3 +399,4 @@ inline bool FieldBounds(QStringView line, qsizetype position, QStringView delimi
     length = (end < 0 ? line.size() : end) - start;
     return true;
 }
+}  // namespace PG_TEXTSCAN_BUILD

@@ -3,6 +3,7 @@
 #include "convert/Dates.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "convert/TextScan.h"
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
@@ -15,10 +16,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -100,27 +97,16 @@ bool ChangeDecimalSign(QString& text, bool decimalDot)
         static constexpr QStringView placeholder = u"PuntExtensie";
         const QStringView protectedDot = kProtectedDot;
         const qsizetype size = text.size();
-        QChar* data = text.data();
+        char16_t* data = reinterpret_cast<char16_t*>(text.data());
         qsizetype to = 0;
         for (qsizetype from = 0; from < size;) {
-#if defined(__SSE2__)
-            // Eight characters at a time while there is no apostrophe or 'P' among them.
-            if (from + 8 <= size) {
-                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-                const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\'')),
-                                                     _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'P')));
-                if (_mm_movemask_epi8(special) == 0) {
-                    const __m128i dot = _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'.'));
-                    const __m128i changed =
-                        _mm_or_si128(_mm_andnot_si128(dot, chunk), _mm_and_si128(dot, _mm_set1_epi16(u',')));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(data + to), changed);
-                    from += 8;
-                    to += 8;
-                    continue;
-                }
-            }
-#endif
-            const QChar c = data[from];
+            // Up to the next apostrophe or 'P', the only characters that can begin a replacement.
+            const qsizetype copied = CopyDotsAsCommas(data, from, to, size);
+            from += copied;
+            to += copied;
+            if (from == size)
+                break;
+            const char16_t c = data[from];
             const QStringView rest(data + from, size - from);
             if (c == u'\'' && rest.startsWith(protectedDot)) {
                 data[to++] = u'.';
@@ -133,7 +119,7 @@ bool ChangeDecimalSign(QString& text, bool decimalDot)
                 continue;
             }
             apostrophe = apostrophe || c == u'\'';
-            data[to++] = c == u'.' ? QChar(u',') : c;
+            data[to++] = c;
             ++from;
         }
         text.truncate(to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/TextScan.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -7,7 +9,6 @@
 #include <optional>
 
 struct AppState;
-struct CsvFields;
 
 // The output format string names the fields of an output line and their columns:
 // "Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,". The column map

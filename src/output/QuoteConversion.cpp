@@ -22,10 +22,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 const QString kMarker = QStringLiteral("Scheiding");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -48,29 +44,6 @@ struct DateEntry {
     int keptRank = -1;        // position in the order in which dates were first kept
     int lastStock = -1;       // the last stock that kept a line of this date
 };
-
-// Column names and "null" need a letter, and nothing below 'A' matches a letter in any case;
-// quote lines are digits, signs and delimiters only.
-bool HasLetter(QStringView line)
-{
-    const char16_t* p = reinterpret_cast<const char16_t*>(line.data());
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Eight at a time: a character minus '@', saturated at 0, is 0 for everything below 'A'.
-    const __m128i below = _mm_set1_epi16(u'A' - 1);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, below), _mm_setzero_si128())) != 0xFFFF)
-            return true;
-    }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] >= u'A')
-            return true;
-    }
-    return false;
-}
 
 // The converted text without the line ends and one "Scheiding" at its start.
 QStringView WithoutLeadingMarker(QStringView converted)
@@ -198,7 +171,9 @@ bool HistConversion::convert(QStringView standard, int progress)
     ForEachLine(standard, [&](QStringView line) {
         if (stopped)
             return;
-        if (!HasLetter(line))
+        // Column names and "null" need a letter, and nothing below 'A' matches a letter in any
+        // case; quote lines are digits, signs and delimiters only.
+        if (!ContainsAtOrAbove<u'A'>(line))
             dataLine(line);
         else if (FindHeaderColumns(line, timestampHeaders) > 0)
             header(line);
