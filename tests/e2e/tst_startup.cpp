@@ -29,10 +29,12 @@ public:
         f.write(bytes);
     }
 
-    Run start(const QStringList& arguments = {}) const
+    Run start(const QStringList& arguments = {}, const QStringList& settings = {}) const
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& setting : settings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         for (const char* variable :
              {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void firstAndSecondStart();
     void errorLogIsMovedAside();
     void versionAndHelp();
+    void noWindowSystemWithoutDisplay();
 };
 
 void tst_E2eStartup::firstAndSecondStart()
@@ -108,6 +111,17 @@ void tst_E2eStartup::versionAndHelp()
     QVERIFY(!help.out.contains(u'\r'));
     // Asking for help or the version starts nothing and writes nothing.
     QVERIFY(!QFile::exists(home.path(QStringLiteral(".config/Pricegleaner/settings.ini"))));
+}
+
+// Without a display the whole start-up and the run happen without a window system: no platform
+// plugin is loaded (a widget made on the way would abort the program).
+void tst_E2eStartup::noWindowSystemWithoutDisplay()
+{
+    Home home;
+    const Run run = home.start({QStringLiteral("/yst"), QStringLiteral("/src,tiingo"), QStringLiteral("/lst,None")},
+                               {QStringLiteral("QT_DEBUG_PLUGINS=1")});
+    QVERIFY2(run.err.contains(QStringLiteral("networkinformation")), qPrintable(run.err));  // the log is on
+    QVERIFY2(!run.err.contains(QStringLiteral("/platforms")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(tst_E2eStartup)
