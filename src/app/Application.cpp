@@ -6,6 +6,7 @@
 #include "output/OutputFormat.h"
 #include "platform/SystemInfo.h"
 #include "schedule/Countdown.h"
+#include "settings/ExitSave.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
 #include "texts/Texts.h"
@@ -144,6 +145,26 @@ void Application::StartUnattendedRun(int settleMs)
         settle.exec();
     }
     Go();
+}
+
+void Application::SaveSettingsOnExit(int leftTwips, int topTwips, int widthTwips)
+{
+    using W = DateSelectors::Which;
+    ExitSelection selection;
+    selection.latestQuotes = m_state.bVandaag;
+    selection.dayStart = m_dates[W::DayStart].index;
+    selection.monthStart = m_dates[W::MonthStart].index;
+    selection.yearStart = m_dates[W::YearStart].index;
+    selection.dayEnd = m_dates[W::DayEnd].index;
+    selection.monthEnd = m_dates[W::MonthEnd].index;
+    selection.yearEnd = m_dates[W::YearEnd].index;
+    selection.completeList = m_state.bList;
+    selection.fund = m_state.cboFondsListIndex;
+    selection.list = m_lists.currentIndex();
+    selection.leftTwips = leftTwips;
+    selection.topTwips = topTwips;
+    selection.widthTwips = widthTwips;
+    ::SaveSettingsOnExit(m_state, selection);
 }
 
 void KeepOfferedSource(AppState& state)

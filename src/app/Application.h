@@ -41,6 +41,10 @@ public:
     // The date selectors on the reference date (the last trading day).
     void PresetDates();
 
+    // The exit save: the selection, source, counters and the window's position (in twips) go
+    // into the settings file, when the settings ask for it.
+    void SaveSettingsOnExit(int leftTwips, int topTwips, int widthTwips);
+
 private:
     SettingsWindowHooks SettingsHooks();
     CommandLineHooks RunHooks();

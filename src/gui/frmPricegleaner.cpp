@@ -293,6 +293,7 @@ bool frmPricegleaner::eventFilter(QObject* watched, QEvent* event)
 
 void frmPricegleaner::closeEvent(QCloseEvent* event)
 {
+    m_app->SaveSettingsOnExit(x() * TwipsPerPixel, y() * TwipsPerPixel, width() * TwipsPerPixel);
     QApplication::restoreOverrideCursor();
     // Every other window closes with the main window.
     const auto windows = QApplication::topLevelWidgets();

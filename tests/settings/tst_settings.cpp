@@ -1,9 +1,11 @@
 #include "errorlog/ErrorHandler.h"
+#include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsLookup.h"
 #include "settings/SettingsReader.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceRows.h"
 #include "support/TestHome.h"
@@ -84,6 +86,9 @@ private Q_SLOTS:
     void counters_data();
     void counters();
     void noConnectionIsTold();
+    void exitSave_data();
+    void exitSave();
+    void exitSaveOnlyWhenRemembering();
 };
 
 void tst_Settings::lookup_data()
@@ -415,6 +420,78 @@ void tst_Settings::noConnectionIsTold()
     r.reader.ReadAndCorrectSettings();
     QVERIFY(!r.state.bConnected);
     QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(71)});
+}
+
+void tst_Settings::exitSave_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("expected");
+    const QString counters = QStringLiteral(
+        "DlSource=MarketData|Market Data Credits= 77|Tiingo Counter=0|Tiingo Time Counter=2024-01-31 18:00:00|"
+        "Market Stack Used=55|EODHD Used=|Check for updates=False|");
+    // As the settings window writes it: no counters; key names inside values stay as they are.
+    QTest::newRow("settings window's file")
+        << QStringLiteral("OpslagPad=/q/|Header=Code,DlSource,EODHD Used|Today=0|DayStart=1|Fund=2|Last used list=3|"
+                          "Tiingo API key=abc|")
+        << 1500
+        << QStringLiteral("OpslagPad=/q/|Header=Code,DlSource,EODHD Used|Today=1|DayStart=4|Fund=7|Last used list=2|"
+                          "Tiingo API key=abc|")
+               + counters + QStringLiteral("WindowX-pos=1500|WindowY-pos=3000");
+    // Keys in another order, by hand: the ninth line is an API key, and it stays.
+    QTest::newRow("hand-edited order")
+        << QStringLiteral("Last used list=1||a=1|b=2|c=3|d=4|e=5|f=6|g=7|Alpha Vantage API Key=secret|WindowX-pos=1|"
+                          "Market Stack Used=9|EODHD Used=3|Tiingo Counter=8|windowy-pos=2|")
+        << 1500
+        << QStringLiteral("Last used list=2|a=1|b=2|c=3|d=4|e=5|f=6|g=7|Alpha Vantage API Key=secret|WindowX-pos=1500|"
+                          "Market Stack Used=55|EODHD Used=|Tiingo Counter=0|WindowY-pos=3000|DlSource=MarketData|"
+                          "Market Data Credits= 77|Tiingo Time Counter=2024-01-31 18:00:00|Check for updates=False|"
+                          "WindowY-pos=3000");
+    // No file at all, and a window entirely left of the screen.
+    QTest::newRow("missing file, window off the left")
+        << QString() << -9001 << counters + QStringLiteral("WindowX-pos=100|WindowY-pos=100|Last used list=2");
+}
+
+void tst_Settings::exitSave()
+{
+    QFETCH(QString, file);
+    QFETCH(int, left);
+    QFETCH(QString, expected);
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
+    AppState state;
+    state.source = Source::MarketData;
+    state.sMktDataRateLimitRemaining = QStringLiteral("X-Api-Ratelimit-Remaining: 77");
+    state.sMktStackRemaining = QStringLiteral("55");
+    ExitSelection window;
+    window.latestQuotes = true;
+    window.dayStart = 4;
+    window.fund = 7;
+    window.list = 2;
+    window.leftTwips = left;
+    window.topTwips = 3000;
+    window.widthTwips = 9000;
+    const QString text = ExitSettingsText(file.replace(u'|', QStringLiteral("\r\n")), state, window);
+    QCOMPARE(text, expected.replace(u'|', QStringLiteral("\r\n")));
+}
+
+void tst_Settings::exitSaveOnlyWhenRemembering()
+{
+    Reading r;
+    const QByteArray before = Lines({"Today=0", "Last used list=0"});
+    r.writeSettings(before);
+    r.state.bRememberDownloadSettings = false;
+    QVERIFY(!SaveSettingsOnExit(r.state, {}));
+    r.state.bRememberDownloadSettings = true;
+    r.state.bCmdLine = true;
+    QVERIFY(!SaveSettingsOnExit(r.state, {}));
+    QCOMPARE(r.settings(), before);
+
+    r.state.bCmdLine = false;
+    QVERIFY(SaveSettingsOnExit(r.state, {}));
+    QVERIFY(r.settings().startsWith("Today=0\r\nLast used list=-1\r\nDlSource=AlphaV\r\n"));
+    QVERIFY(r.settings().endsWith("WindowY-pos=0\r\n"));
+    QCOMPARE(QFile::permissions(r.state.sSettingsPath) & 0x0077, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)
