@@ -65,7 +65,8 @@ int RunHeadless(int argc, char** argv)
     AppState state;
     HeadlessView view(state);
     Application program(state, PlatformFolders::System(), CommandLine(QCoreApplication::arguments()), view);
-    program.Load();
+    if (!program.Load())
+        return 1;  // what failed has been said on standard error
     if (!state.bCmdLine) {
         // Unattended runs need a valid command line; without one there is nothing to do.
         PrintTo(stdout, CommandLineHelp(state.strTaal));

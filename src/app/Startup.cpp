@@ -18,8 +18,7 @@ bool Startup::LoadSettings()
     if (!m_paths.SetProgramPaths())
         return false;
     m_state.sWindowsVersion = WindowsVersionDescription();
-    m_settings.ReadAndCorrectSettings();
-    return true;
+    return m_settings.ReadAndCorrectSettings();
 }
 
 void Startup::PrepareForRuns()

@@ -11,7 +11,8 @@ class Startup {
 public:
     Startup(AppState& state, PlatformFolders folders, SettingsWindowHooks hooks);
 
-    // Folders, system description, settings. False when the folders could not be set up.
+    // Folders, system description, settings. False when the folders could not be set up or the
+    // settings file cannot be read.
     bool LoadSettings();
     // Help folder of the language, user agent, and the previous run's error log moved aside.
     void PrepareForRuns();

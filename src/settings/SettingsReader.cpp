@@ -12,6 +12,7 @@
 #include "texts/Texts.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 const QString DefaultOutputFormat =
@@ -50,13 +51,15 @@ SettingsReader::SettingsReader(AppState& state, ProgramPaths& paths, SettingsWin
 {
 }
 
-void SettingsReader::ReadAndCorrectSettings()
+bool SettingsReader::ReadAndCorrectSettings()
 {
-    ReadSettings();
+    if (!ReadSettings())
+        return false;
     if (m_state.bSettingsCorrected) {
         ReadSettings();
         m_state.bSettingsCorrected = false;
     }
+    return true;
 }
 
 void SettingsReader::SwitchLanguage(const QString& taal)
@@ -87,12 +90,16 @@ QString SettingsReader::TextOr(const QString& key, const QString& whenMissing) c
     return Find(key).value_or(whenMissing);
 }
 
-void SettingsReader::ReadSettings()
+bool SettingsReader::ReadSettings()
 {
     for (;;) {
         m_state.bSettingsCorrected = false;
         bool read = false;
         const QString text = ReadSettingsFile(m_state, read);
+        // A file that is there but cannot be read still holds the user's keys: it is never
+        // replaced by the defaults. Reading it has reported why.
+        if (!read && QFileInfo(m_state.sSettingsPath).isFile())
+            return false;
         if (!read || text.isEmpty() || !HasLineEnd(text)) {
             ReadDefaults();
             break;
@@ -105,7 +112,7 @@ void SettingsReader::ReadSettings()
             continue;
         }
         if (outcome == Outcome::Failed)
-            return;  // the rest of the file, the notice and the connection check are skipped
+            return true;  // the rest of the file, the notice and the connection check are skipped
         if (m_state.bSettingsCorrected) {
             m_state.bSettingsCorrected = false;
             ShowNotification(m_state.text(33));
@@ -117,6 +124,7 @@ void SettingsReader::ReadSettings()
     m_state.bConnected = m_hooks.connected ? m_hooks.connected() : true;
     if (!m_state.bConnected)
         ShowNotification(m_state.text(71));
+    return true;
 }
 
 SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, int& step)

@@ -29,8 +29,10 @@ class SettingsReader {
 public:
     SettingsReader(AppState& state, ProgramPaths& paths, SettingsWindowHooks hooks);
 
-    void ReadAndCorrectSettings();
-    void ReadSettings();
+    // False when the settings file is there but cannot be read: it is left as it is, and the
+    // state keeps no settings from it.
+    bool ReadAndCorrectSettings();
+    bool ReadSettings();
     bool WriteDefaultSettings();
 
     // The 57 lines of the default file, CR LF after each.

@@ -1,6 +1,7 @@
 // Starts the real program headless in an empty home, as a new user's first start would.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void errorLogIsMovedAside();
     void versionAndHelp();
     void noWindowSystemWithoutDisplay();
+    void unreadableSettingsAreLeftAlone();
 };
 
 void tst_E2eStartup::firstAndSecondStart()
@@ -122,6 +124,23 @@ void tst_E2eStartup::noWindowSystemWithoutDisplay()
                                {QStringLiteral("QT_DEBUG_PLUGINS=1")});
     QVERIFY2(run.err.contains(QStringLiteral("networkinformation")), qPrintable(run.err));  // the log is on
     QVERIFY2(!run.err.contains(QStringLiteral("/platforms")), qPrintable(run.err));
+}
+
+// A settings file that is there but cannot be read (here: a link to memory that gives an I/O
+// error) holds the user's keys: it is never replaced by the defaults, and the run does not go on.
+void tst_E2eStartup::unreadableSettingsAreLeftAlone()
+{
+    Home home;
+    const QString settings = home.path(QStringLiteral(".config/Pricegleaner/settings.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), settings));
+    const Run run = home.start(
+        {QStringLiteral("/yst"), QStringLiteral("/src,tiingo"), QStringLiteral("/lst,US Dow Jones Ind. Av. 30")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("ReadFileFromDisk")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("default settings")), qPrintable(run.err));
+    QVERIFY(QFileInfo(settings).isSymLink());
+    QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log")).contains(settings.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(tst_E2eStartup)
