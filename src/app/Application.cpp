@@ -2,7 +2,9 @@
 
 #include "app/MainView.h"
 #include "app/TradingDays.h"
+#include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
+#include "messages/WaitWithMessages.h"
 #include "output/OutputFormat.h"
 #include "platform/SystemInfo.h"
 #include "schedule/Countdown.h"
@@ -12,7 +14,6 @@
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 
 Application::Application(AppState& state, PlatformFolders folders, QString commandLine, MainView& view)
@@ -46,7 +47,7 @@ CommandLineHooks Application::RunHooks()
     CommandLineHooks hooks;
     hooks.showState = [this] { m_view.ShowState(); };
     hooks.selectList = [this](const QString& name) {
-        const int index = static_cast<int>(m_lists.names().indexOf(name + QStringLiteral(" List.csv")));
+        const int index = static_cast<int>(m_lists.names().indexOf(name + ListFile::Suffix));
         if (index < 0)
             return false;
         m_lists.SelectDownloadList(m_lists.names().value(index));
@@ -139,11 +140,8 @@ void Application::StartUnattendedRun(int settleMs)
 {
     if (!m_state.bCmdLine)
         return;
-    if (settleMs > 0) {
-        QEventLoop settle;
-        QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
+    if (settleMs > 0)
+        WaitWithMessages(settleMs);
     Go();
 }
 

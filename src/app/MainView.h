@@ -24,6 +24,9 @@ public:
 
 class HeadlessView : public MainView {
 public:
+    // The state whose sources ShowState() keeps to the ones a download can use.
+    explicit HeadlessView(AppState& state) : m_state(state) {}
+
     void SetActivity(const QString&) override {}
     void SetProgressRange(int, int) override {}
     void SetProgressValue(int) override {}
@@ -41,9 +44,6 @@ public:
     void ShowDates() override {}
     void MoveWindow(std::optional<int>, std::optional<int>) override {}
     std::pair<int, int> CentredPosition() const override { return {0, 0}; }
-
-    // The state whose sources ShowState() keeps to the ones a download can use.
-    explicit HeadlessView(AppState& state) : m_state(state) {}
 
 private:
     AppState& m_state;

@@ -1,6 +1,5 @@
 #include "settings/ExitSave.h"
 
-#include "files/DiskRW.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
@@ -9,12 +8,10 @@
 
 #include <QFileInfo>
 
-#include <functional>
+#include <vector>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-// "Tiingo Time Counter" is written and read in this one fixed form.
-const QString CounterTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Lines the exit save adds when the file has no line with their key.
 const std::pair<const char*, const char*> Defaults[] = {
@@ -49,12 +46,12 @@ struct Replacement {
     const char* key;
     Qt::CaseSensitivity keyCase;
     bool needsValue;  // only a line that has "=" (a bare key means "not remembered")
-    std::function<QString()> value;
+    QString value;
 };
 
 std::vector<Replacement> Replacements(const AppState& state, const ExitSelection& w)
 {
-    const auto number = [](int n) { return [n] { return QString::number(n); }; };
+    const auto number = [](int n) { return QString::number(n); };
     const bool offLeft = w.leftTwips < -w.widthTwips;
     const QString now = Clock::now().toString(CounterTimeFormat);
     return {
@@ -67,16 +64,15 @@ std::vector<Replacement> Replacements(const AppState& state, const ExitSelection
         {"YearEnd", Qt::CaseSensitive, true, number(w.yearEnd)},
         {"CompleteList", Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
         {"Fund", Qt::CaseSensitive, true, number(w.fund)},
-        {"DlSource", Qt::CaseSensitive, false, [&state] { return SourceSetting(state); }},
-        {"Market Data Credits", Qt::CaseSensitive, false,
-         [&state] { return AfterColon(state.sMktDataRateLimitRemaining); }},
+        {"DlSource", Qt::CaseSensitive, false, SourceSetting(state)},
+        {"Market Data Credits", Qt::CaseSensitive, false, AfterColon(state.sMktDataRateLimitRemaining)},
         {"Tiingo Counter", Qt::CaseInsensitive, false, number(0)},
-        {"Tiingo Time Counter", Qt::CaseInsensitive, false, [now] { return now; }},
-        {"Tiingo Day Counter", Qt::CaseInsensitive, false, [now] { return now; }},
-        {"Market Stack Used", Qt::CaseInsensitive, false, [&state] { return state.sMktStackRemaining; }},
-        {"EODHD Used", Qt::CaseInsensitive, false, [] { return QString(); }},
+        {"Tiingo Time Counter", Qt::CaseInsensitive, false, now},
+        {"Tiingo Day Counter", Qt::CaseInsensitive, false, now},
+        {"Market Stack Used", Qt::CaseInsensitive, false, state.sMktStackRemaining},
+        {"EODHD Used", Qt::CaseInsensitive, false, QString()},
         {"Check for updates", Qt::CaseInsensitive, false,
-         [&state] { return state.bCheckForUpdates ? QStringLiteral("True") : QStringLiteral("False"); }},
+         state.bCheckForUpdates ? QStringLiteral("True") : QStringLiteral("False")},
         // A window entirely left of the screen comes back at 100 twips from the left and top.
         {"WindowX-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.leftTwips)},
         {"WindowY-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.topTwips)},
@@ -89,7 +85,7 @@ void Replace(QString& line, const std::vector<Replacement>& replacements)
     for (const Replacement& row : replacements) {
         const QString rowKey = QString::fromLatin1(row.key);
         if (key.compare(rowKey, row.keyCase) == 0 && (!row.needsValue || line.contains(u'='))) {
-            line = rowKey + u'=' + row.value();
+            line = rowKey + u'=' + row.value;
             return;
         }
     }
@@ -122,8 +118,9 @@ bool SaveSettingsOnExit(const AppState& state, const ExitSelection& window)
 {
     if (!state.bRememberDownloadSettings || state.bCmdLine)
         return false;
-    QString current;
-    if (!ReadFileFromDisk(state.sSettingsPath, current) && QFileInfo::exists(state.sSettingsPath))
+    bool read = false;
+    const QString current = ReadSettingsFile(state, read);
+    if (!read && QFileInfo::exists(state.sSettingsPath))
         return false;
     return WriteSettingsFile(state, ExitSettingsText(current, state, window));
 }

@@ -7,6 +7,9 @@
 // trimmed around "=": a blank before it belongs to the key, one after it to the value. The value
 // ends at a second "=", so a value can never hold one.
 
+// "Tiingo Time Counter" is written and read in this one fixed form.
+inline const QString CounterTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
 // Lines of a settings text. CR LF, LF and CR line ends all count, so a file edited on Linux
 // reads like its Windows twin.
 QStringList SplitSettingsLines(const QString& text);

@@ -19,8 +19,6 @@ const QString DefaultOutputFormat =
     QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
 const QString DefaultDateFormat = QStringLiteral("MM/DD/YY");
 const QString Location = QStringLiteral("frmPricegleaner.ReadSettings");
-// "Tiingo Time Counter" is written and read in this one fixed form.
-const QString CounterTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QDateTime ReadCounterTime(const QString& value)
 {
