@@ -36,6 +36,7 @@ SettingsWindowHooks Application::SettingsHooks()
         ApplyLanguageTexts(m_state, m_state.strTaal);
         m_view.LanguageSwitched();
     };
+    hooks.openSettingsWindow = [this] { m_view.OpenSettingsWindow(false); };
     hooks.moveWindow = [this](std::optional<int> left, std::optional<int> top) { m_view.MoveWindow(left, top); };
     hooks.centredPosition = [this] { return m_view.CentredPosition(); };
     hooks.connected = [] { return GetConnectedState(); };

@@ -27,8 +27,3 @@ void Startup::PrepareForRuns()
     m_state.sUserAgent = Version::UserAgent();
     CleanUpErrorLog(m_state);
 }
-
-QString HelpFolderFor(const AppState& state)
-{
-    return state.strHelpFilePath + state.strTaal + u'/';
-}

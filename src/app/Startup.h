@@ -22,6 +22,3 @@ private:
     ProgramPaths m_paths;
     SettingsReader m_settings;
 };
-
-// The help folder of the current language: help/<language>/ next to the program.
-QString HelpFolderFor(const AppState& state);

@@ -66,9 +66,9 @@ void MainWindowRun::SetProgressToMaximum()
     m_window.prgDownload->setValue(m_window.prgDownload->maximum());
 }
 
-void MainWindowRun::OpenSettingsWindow(bool)
+void MainWindowRun::OpenSettingsWindow(bool accountsPage)
 {
-    // The settings window is not part of this release: the message just shown says what to set.
+    m_window.OpenSettingsWindow(accountsPage);
 }
 
 void MainWindowRun::ShowState()

@@ -8,6 +8,7 @@
 #include "gui/MainWindowRun.h"
 #include "gui/WindowColours.h"
 #include "gui/frmEditList.h"
+#include "gui/frmSettings.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"
 #include "platform/Shell.h"
@@ -63,6 +64,7 @@ frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QStri
         dates(), {cboDagStart, cboMaandStart, cboJaarStart, cboDagEind, cboMaandEind, cboJaarEind}, this);
     connect(cmdGO, &QPushButton::clicked, this, [this] { m_app->Go(); });
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_view->cmdStop_Click(); });
+    connect(cmdSettings, &QPushButton::clicked, this, [this] { OpenSettingsWindow(false); });
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -183,6 +185,45 @@ void frmPricegleaner::SourceChanged()
         }
     }
     EnableDisableCmdGo(m_state);
+}
+
+void frmPricegleaner::SourcesFollowKeys()
+{
+    SourceChanged();
+    if (CheckedSource())
+        return;
+    for (const SourceRecord& source : Sources()) {
+        QRadioButton* option = SourceOption(source.source);
+        if (option->isEnabled() && !option->isHidden()) {
+            option->setChecked(true);
+            SourceChanged();
+            return;
+        }
+    }
+}
+
+void frmPricegleaner::OpenSettingsWindow(bool accountsPage)
+{
+    if (settingsWindowOpener)
+        return settingsWindowOpener(accountsPage);
+    MainWindowContext context;
+    context.listPosition = lists().currentIndex();
+    context.listText = m_state.cboDownloadListText;
+    context.eodhdShown = !SourceOption(Source::EodHd)->isHidden();
+    SettingsAppliedHooks hooks;
+    hooks.languageChanged = [this] { ShowCaptions(); };
+    hooks.scheduleTicked = [this](bool on) { chkSchedule->setChecked(on); };
+    hooks.runLineCleared = [this] {
+        lblActivity->clear();
+        prgDownload->setValue(0);
+    };
+    hooks.sourcesChanged = [this] { SourcesFollowKeys(); };
+    frmSettings settings(m_state, std::move(context), std::move(hooks), this);
+    if (!settings.Form_Load())
+        return;
+    if (accountsPage)
+        settings.ShowPage(SettingsForm::Page::Accounts);
+    settings.exec();
 }
 
 std::optional<Source> frmPricegleaner::CheckedSource() const

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,10 @@ public:
     ListSelectorModel& lists() { return m_app->lists(); }
     // Shows the download-list editor beside this window (the open one, when there is one).
     frmEditList* OpenEditList();
+    // Opens the settings window modally, on its Accounts page when asked. Tests put their own
+    // stand-in into `settingsWindowOpener` before the window loads.
+    void OpenSettingsWindow(bool accountsPage);
+    std::function<void(bool accountsPage)> settingsWindowOpener;
 
     // Controls the rest of the program (and its tests) address by name.
     QCheckBox *optHist, *optVandaag, *optCompleet, *optFonds, *chkSchedule;
@@ -86,6 +91,9 @@ private:
     void ShowConnectionState();
     void ShowDates();
     void SourceChanged();
+    // After the keys changed: options follow them, and without a chosen source the first one
+    // that has a key is chosen.
+    void SourcesFollowKeys();
     std::optional<Source> CheckedSource() const;
     void ModeClicked(QCheckBox* clicked);
     void ListChoiceClicked(QCheckBox* clicked);

@@ -30,12 +30,6 @@ bool HasKey(const QStringList& lines, const QString& key)
     return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return KeyOf(line) == key; });
 }
 
-// The part after the first ":" of a header line the source sent, or the value itself.
-QString AfterColon(const QString& value)
-{
-    return value.contains(u':') ? value.section(u':', 1) : value;
-}
-
 QString SourceSetting(const AppState& state)
 {
     const SourceRecord* source = SelectedSource(state);
@@ -65,7 +59,7 @@ std::vector<Replacement> Replacements(const AppState& state, const ExitSelection
         {"CompleteList", Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
         {"Fund", Qt::CaseSensitive, true, number(w.fund)},
         {"DlSource", Qt::CaseSensitive, false, SourceSetting(state)},
-        {"Market Data Credits", Qt::CaseSensitive, false, AfterColon(state.sMktDataRateLimitRemaining)},
+        {"Market Data Credits", Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
         {"Tiingo Counter", Qt::CaseInsensitive, false, number(0)},
         {"Tiingo Time Counter", Qt::CaseInsensitive, false, now},
         {"Tiingo Day Counter", Qt::CaseInsensitive, false, now},

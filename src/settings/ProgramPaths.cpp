@@ -112,3 +112,8 @@ void ProgramPaths::SetDefaultTempFolder()
     if (!MakeFolder(m_state.strTempPad))
         err.fail(AppError::PathAccess(m_state.strTempPad));
 }
+
+QString HelpFolderFor(const AppState& state)
+{
+    return state.strHelpFilePath + state.strTaal + u'/';
+}

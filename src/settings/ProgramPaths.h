@@ -40,3 +40,6 @@ private:
 
 // "path" with a "/" appended when it does not end in one.
 QString WithSlash(const QString& path);
+
+// The help folder of the current language: help/<language>/ next to the program.
+QString HelpFolderFor(const AppState& state);

@@ -84,3 +84,8 @@ bool IsExactlyTrue(const QString& value)
 {
     return value == QStringLiteral("True") || value == QStringLiteral("1");
 }
+
+QString AfterFirstColon(const QString& value)
+{
+    return value.contains(u':') ? value.section(u':', 1) : value;
+}

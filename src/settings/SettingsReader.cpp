@@ -15,9 +15,6 @@
 #include <QFileInfo>
 
 namespace {
-const QString DefaultOutputFormat =
-    QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
-const QString DefaultDateFormat = QStringLiteral("MM/DD/YY");
 const QString Location = QStringLiteral("frmPricegleaner.ReadSettings");
 
 QDateTime ReadCounterTime(const QString& value)
@@ -155,8 +152,7 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
         {108,
          [&] {
              m_state.bAddHeader = BooleanOr(QStringLiteral("AddHeader"), false);
-             m_state.strHeaderText =
-                 TextOr(QStringLiteral("Header"), QStringLiteral("Add header, separated by commas"));
+             m_state.strHeaderText = TextOr(QStringLiteral("Header"), DefaultHeaderText);
          }},
         {113, [&] { m_state.bAppendFiles = BooleanOr(QStringLiteral("Append files"), false); }},
         {118,
@@ -413,7 +409,7 @@ QString SettingsReader::ComposeDefaultSettings(const AppState& state, bool plotk
         {"Fund", QStringLiteral("0")},
         {"Ascending dates", QStringLiteral("0")},
         {"AddHeader", QStringLiteral("0")},
-        {"Header", QStringLiteral("Add header, separated by commas")},
+        {"Header", DefaultHeaderText},
         {"Append files", QStringLiteral("0")},
         {"File extension", QStringLiteral("csv")},
         {"Fixed download time", QStringLiteral("0")},

@@ -64,6 +64,7 @@ struct Session {
     {
         home.write(QStringLiteral("program/help/English/30.html"), "<p>lists</p>");
         window = std::make_unique<frmPricegleaner>(state, home.folders);
+        window->settingsWindowOpener = [](bool) {};
         QVERIFY(window->Form_Load());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -38,6 +38,12 @@ struct MainWindow {
     ScriptedDialogs dialogs;
     RecordingShell shell;
     frmPricegleaner window{state, home.folders};
+    QList<bool> settingsOpened;  // for each time the settings window was asked for: on its Accounts page
+
+    MainWindow()
+    {
+        window.settingsWindowOpener = [this](bool accountsPage) { settingsOpened.append(accountsPage); };
+    }
 };
 }  // namespace
 
@@ -118,6 +124,8 @@ void tst_Gui::goWithoutAnyAccount()
     QVERIFY(m.window.cmdGO->isEnabled());
     m.window.cmdGO->click();
     QCOMPARE(m.dialogs.questions, QStringList{m.state.text(288) + QStringLiteral("\r\n") + m.state.text(289)});
+    // The first start opened the settings window on its first page; Go opens it on Accounts.
+    QCOMPARE(m.settingsOpened, (QList<bool>{false, true}));
     // Nothing was started: the window is idle and nothing was downloaded.
     QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
     QVERIFY(m.state.sTempFileName.isEmpty());

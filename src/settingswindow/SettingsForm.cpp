@@ -1,0 +1,314 @@
+#include "settingswindow/SettingsForm.h"
+
+#include "convert/Dates.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "output/OutputFormat.h"
+#include "output/TaPresets.h"
+#include "platform/TextFilters.h"
+#include "settings/ProgramPaths.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLookup.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
+#include "state/Sources.h"
+#include "state/Version.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+
+Box BoxOf(TaOption option)
+{
+    switch (option) {
+    case TaOption::AscendingDates:
+        return Box::AscendingDates;
+    case TaOption::AppendFiles:
+        return Box::AppendFiles;
+    case TaOption::OneFilePerDate:
+        return Box::OneFilePerDay;
+    case TaOption::OneFilePerStock:
+        return Box::OneFilePerStock;
+    case TaOption::AllInOne:
+        return Box::AllInOne;
+    case TaOption::AddHeader:
+        return Box::AddHeader;
+    case TaOption::DownloadListInName:
+        return Box::DlListFN;
+    case TaOption::CodeInName:
+        return Box::CodeFN;
+    case TaOption::NameInName:
+        return Box::NameFN;
+    case TaOption::DateInName:
+        break;
+    }
+    return Box::DateFN;
+}
+
+QString DefaultStorageFolder(const AppState& state)
+{
+    return state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
+}
+}  // namespace
+
+SettingsForm::SettingsForm(AppState& state, MainWindowContext context, SettingsAppliedHooks hooks)
+    : m_state(state), m_context(std::move(context)), m_hooks(std::move(hooks)), m_values(DefaultFormValues(state)),
+      m_texts(TextTable(state.strTaal)), m_designer(m_values, m_texts), m_rules(m_values)
+{
+}
+
+const QStringList& SettingsForm::Delimiters()
+{
+    static const QStringList list = {QStringLiteral(","), QStringLiteral(";"), QStringLiteral("|"),
+                                     QStringLiteral("tab")};
+    return list;
+}
+
+const QStringList& SettingsForm::Decimals()
+{
+    static const QStringList list = {QStringLiteral("."), QStringLiteral(",")};
+    return list;
+}
+
+const QStringList& SettingsForm::Languages()
+{
+    static const QStringList list = {QStringLiteral("English"), QStringLiteral("Nederlands")};
+    return list;
+}
+
+QString SettingsForm::ReleaseText()
+{
+    return QStringLiteral("Release: ") + Version::Number() + u' ' + Version::Comments;
+}
+
+int SettingsForm::HelpContext() const
+{
+    switch (page) {
+    case Page::OutputFormat:
+        return 50;
+    case Page::Accounts:
+        return 60;
+    case Page::General:
+        break;
+    }
+    return 40;
+}
+
+bool SettingsForm::Load()
+{
+    page = Page::General;
+    bool read = false;
+    QString content = ReadSettingsFile(m_state, read);
+    // A file that is there but cannot be read still holds the user's keys: reading it has
+    // reported why, and nothing here may replace it.
+    if (!read && QFileInfo(m_state.sSettingsPath).isFile())
+        return false;
+    m_designer.bFormatControlsReady = false;
+    if (!read) {
+        LoadDefaults();
+    } else {
+        bool blankLines = false;
+        const QString cleaned = RemoveBlankLines(SplitSettingsLines(content).join(CrLf), blankLines);
+        if (!content.isEmpty() && blankLines && WriteSettingsFile(m_state, cleaned))
+            content = cleaned;
+        LoadFromLines(SplitSettingsLines(content));
+    }
+    ErrorScope err(QStringLiteral("frmSettings.ReadActivateSettings"));
+    err.step(300);
+    if (!m_designer.ActivateOutputFormat())
+        ShowNotification(QString::number(err.pos()) + text(230) + CrLf + m_state.strIncorrectSetting);
+    m_designer.MakeOutputLabel();
+    m_designer.bFormatControlsReady = true;
+    FileNameExample();
+    return true;
+}
+
+void SettingsForm::LoadDefaults()
+{
+    m_values = DefaultFormValues(m_state);
+    m_texts = TextTable(m_values[Field::Language]);
+    ChoosePreset(QStringLiteral("MetaStock ASCII 8 columns"));
+    m_values[Field::StorageFolder] = DefaultStorageFolder(m_state);
+    m_values[Field::TempFolder] = m_state.sSystemTempFolder;
+    ShowNotification(text(180), true);
+    BewaarSettings();
+}
+
+void SettingsForm::LoadFromLines(const QStringList& lines)
+{
+    bool storageFolderMissing = false;
+    m_values = ReadFormValues(lines, m_state, storageFolderMissing);
+    m_texts = TextTable(m_values[Field::Language]);
+    CheckStorageFolder();
+    // A value the window had to supply goes into the file at once.
+    if (storageFolderMissing)
+        BewaarSettings();
+}
+
+void SettingsForm::CheckStorageFolder()
+{
+    ErrorScope err(QStringLiteral("frmSettings.CheckDriveOpslag"));
+    // A storage folder that cannot be made (its disk is gone) gives way to the default one.
+    QString& folder = m_values[Field::StorageFolder];
+    if (!QDir().mkpath(folder))
+        folder = DefaultStorageFolder(m_state);
+}
+
+void SettingsForm::ChoosePreset(const QString& entry)
+{
+    m_values[Field::TaProgram] = entry;
+    const TaPreset* preset = FindTaPreset(entry);
+    if (!preset)
+        return;
+    m_values[Field::OutputFormat] = preset->outputFormat;
+    const QStringList& dateFormats = OutputDateFormats();
+    m_values[Field::DateFormat] = dateFormats.value(PresetDateFormatIndex(dateFormats, preset->dateFormat));
+    m_values[Field::Delimiter] = preset->delimiter;
+    m_values[Field::Decimal] = preset->decimal;
+    for (const TaOptionSetting& setting : preset->options)
+        m_rules.Set(BoxOf(setting.option), setting.on);
+    if (!preset->headerText.isEmpty())
+        m_values[Field::Header] = preset->headerText;
+    if (!preset->fileExtension.isEmpty())
+        m_values[Field::AutomaticExtension] = preset->fileExtension;
+    m_designer.ActivateOutputFormat();
+    m_designer.MakeOutputLabel();
+}
+
+void SettingsForm::ChooseLanguage(const QString& taal)
+{
+    m_values[Field::Language] = taal;
+    m_texts = TextTable(taal);
+    m_designer.LanguageChanged();
+}
+
+void SettingsForm::FolderChosen(Field folder, const QString& chosen)
+{
+    if (!chosen.isEmpty())
+        m_values[folder] = WithSlash(chosen);
+}
+
+QString SettingsForm::FileNameExample()
+{
+    if (const auto example = GeneralPageRules::FileNameExample(m_values, m_context.listText, Clock::today()))
+        m_example = *example;
+    // The date forms have no blank of their own after "Example:".
+    return text(171) + u' ' + m_example.trimmed();
+}
+
+bool SettingsForm::FoldersExist() const
+{
+    return QDir(m_values[Field::StorageFolder]).exists() && QDir(m_values[Field::TempFolder]).exists();
+}
+
+bool SettingsForm::BewaarSettings()
+{
+    ErrorScope err(QStringLiteral("frmSettings.BewaarSettings"));
+    err.step(10);
+    if (m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2) {
+        ShowNotification(text(233));
+        return false;
+    }
+    err.step(20);
+    if (!FoldersExist())
+        ShowNotification(text(188), true);
+    err.step(120);
+    const QString content = ComposeSettingsWindowText(m_values, m_context.listPosition, m_state);
+    if (!QDir().mkpath(m_state.sDownloadListPath))
+        return err.fail(AppError::PathAccess(m_state.sDownloadListPath));
+    err.step(200);
+    return WriteSettingsFile(m_state, content);
+}
+
+bool SettingsForm::Ok()
+{
+    if (m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2) {
+        ShowNotification(text(189));
+        return false;
+    }
+    if (!m_designer.MaakCheckOutputFormatString(m_state.bShowNotif)) {
+        int defaultButton = 1;
+        MsgCstm(text(263), text(264), 2, defaultButton, false, {QStringLiteral("OK")});
+        return false;
+    }
+    if (!BewaarSettings())
+        return false;
+    Apply();
+    return true;
+}
+
+void SettingsForm::Apply()
+{
+    m_state.strOpslagPad = m_values[Field::StorageFolder];
+    m_state.strTempPad = m_values[Field::TempFolder];
+    ApplyOutputFormat();
+    m_state.strTaal = m_values[Field::Language];
+    m_state.strLandCode = m_values[Box::RemoveCodeExtension] ? QStringLiteral("1") : QStringLiteral("0");
+    m_state.strUsername = m_values[Field::Username];
+    m_state.strPassword = m_values[Field::Password];
+    ApplyLanguageTexts(m_state, m_state.strTaal);
+    if (m_hooks.languageChanged)
+        m_hooks.languageChanged();
+    m_state.strHTMLHelpFilePath = HelpFolderFor(m_state);
+    ApplyFileSettings();
+    m_state.bRememberDownloadSettings = m_values[Box::RememberLastDownload];
+    m_state.bFixedDLtime = m_values[Box::FixedDownloadTime];
+    m_state.sDLtime = m_values[Field::Hour] + u',' + m_values[Field::Minute];
+    if (m_hooks.scheduleTicked)
+        m_hooks.scheduleTicked(m_state.bFixedDLtime);
+    m_state.bAutoStart = m_values[Box::AutoStart];
+    m_state.bShutSystemDown = m_values[Box::AutoShutDown];
+    m_state.bShowNotif = m_values[Box::ShowNotifications];
+    m_state.bShowNoQuotes = m_values[Box::NoQuotesFound];
+    if (m_hooks.runLineCleared)
+        m_hooks.runLineCleared();
+    m_state.bSaveRawData = m_values[Box::RawData];
+    ApplyAccounts();
+    m_state.bSavePerDir = m_values[Box::SavePerDir];
+}
+
+void SettingsForm::ApplyOutputFormat()
+{
+    m_state.strOutputFormat = m_designer.sWorkingFormat();
+    CreateOutputLine(m_state);
+    m_state.strOutputDateFormat = m_values[Field::DateFormat];
+    const QString& delimiter = m_values[Field::Delimiter];
+    m_state.strDelimiter = delimiter == QStringLiteral("tab") ? QStringLiteral("\t") : delimiter;
+    m_state.bDecimalDot = m_values[Field::Decimal] == QStringLiteral(".");
+}
+
+void SettingsForm::ApplyFileSettings()
+{
+    const bool fixed = m_values[Box::FixedName];
+    m_state.bAutomaticFileName = !fixed;
+    m_state.strFixedFilename = fixed ? m_values[Field::FixedFileName] : QString();
+    const QString extension = m_values[fixed ? Field::FixedExtension : Field::AutomaticExtension];
+    m_state.strFileExtension = extension.isEmpty() ? QStringLiteral("csv") : extension;
+    m_state.bCodeFN = m_values[Box::CodeFN];
+    m_state.bNameFN = m_values[Box::NameFN];
+    m_state.bDateFN = m_values[Box::DateFN];
+    m_state.bDLlistFN = m_values[Box::DlListFN];
+    m_state.bOneFilePerStock = m_values[Box::OneFilePerStock];
+    m_state.bAscendingDates = m_values[Box::AscendingDates];
+    m_state.bAllInOne = m_values[Box::AllInOne];
+    m_state.bAddHeader = m_values[Box::AddHeader];
+    m_state.strHeaderText = m_values[Field::Header];
+    m_state.bAppendFiles = m_values[Box::AppendFiles];
+    m_state.bOverWriteFiles = m_values[Box::Overwrite];
+}
+
+void SettingsForm::ApplyAccounts()
+{
+    for (const SourceRecord& source : Sources()) {
+        if (source.apiKey)
+            m_state.*source.apiKey = m_values[KeyFieldOf(source.source)];
+    }
+    if (!m_state.sAvAPIkey.isEmpty())
+        m_state.bAlphaVpaid = m_values[Box::AlphaVantagePaid];
+    m_state.bAnyApiKey = AnyApiKey(m_state);
+    if (m_hooks.sourcesChanged)
+        m_hooks.sourcesChanged();
+}
