@@ -110,9 +110,13 @@ bool SettingsForm::Load()
     if (!read) {
         LoadDefaults();
     } else {
+        // The line end after the last line is the writer's own, not a blank line.
+        QStringList lines = SplitSettingsLines(content);
+        while (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
         bool blankLines = false;
-        const QString cleaned = RemoveBlankLines(SplitSettingsLines(content).join(CrLf), blankLines);
-        if (!content.isEmpty() && blankLines && WriteSettingsFile(m_state, cleaned))
+        const QString cleaned = RemoveBlankLines(lines.join(CrLf), blankLines);
+        if (blankLines && WriteSettingsFile(m_state, cleaned))
             content = cleaned;
         LoadFromLines(SplitSettingsLines(content));
     }
@@ -133,6 +137,7 @@ void SettingsForm::LoadDefaults()
     ChoosePreset(QStringLiteral("MetaStock ASCII 8 columns"));
     m_values[Field::StorageFolder] = DefaultStorageFolder(m_state);
     m_values[Field::TempFolder] = m_state.sSystemTempFolder;
+    CheckStorageFolder();
     ShowNotification(text(180), true);
     BewaarSettings();
 }
