@@ -1,6 +1,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmSettings.h"
 #include "state/AppState.h"
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
@@ -9,7 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -54,6 +58,9 @@ private Q_SLOTS:
     void sourcesFollowKeys();
     void helpKeyAndExit();
     void goWithoutAnyAccount();
+    void newUserEntersAKey();
+    void settingsCancelChangesNothing();
+    void settingsWindowLanguageAndHelp();
     void webAndMailLinks();
     void notificationBox();
     void messageBoxButtons();
@@ -126,9 +133,104 @@ void tst_Gui::goWithoutAnyAccount()
     QCOMPARE(m.dialogs.questions, QStringList{m.state.text(288) + QStringLiteral("\r\n") + m.state.text(289)});
     // The first start opened the settings window on its first page; Go opens it on Accounts.
     QCOMPARE(m.settingsOpened, (QList<bool>{false, true}));
+    // The real window opens on its Accounts page.
+    m.window.settingsWindowOpener = nullptr;
+    WhenModalShows([](QWidget* modal) {
+        auto* settings = qobject_cast<frmSettings*>(modal);
+        QVERIFY(settings);
+        QCOMPARE(settings->form().HelpContext(), 60);
+        settings->cmdCancel->click();
+    });
+    m.window.cmdGO->click();
     // Nothing was started: the window is idle and nothing was downloaded.
     QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
     QVERIFY(m.state.sTempFileName.isEmpty());
+}
+
+namespace {
+QByteArray SettingsFile(const MainWindow& m)
+{
+    return m.home.read(QStringLiteral("config/Pricegleaner/settings.ini"));
+}
+
+// Opens the real settings window from the Settings button and lets `act` work on it.
+void InSettingsWindow(MainWindow& m, std::function<void(frmSettings&)> act)
+{
+    m.window.settingsWindowOpener = nullptr;
+    WhenModalShows([act](QWidget* modal) {
+        auto* settings = qobject_cast<frmSettings*>(modal);
+        QVERIFY(settings);
+        act(*settings);
+        if (settings->isVisible())
+            settings->cmdCancel->click();
+    });
+    m.window.cmdSettings->click();
+}
+}  // namespace
+
+void tst_Gui::newUserEntersAKey()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    QVERIFY(m.window.cmdSettings->isEnabled());
+    QVERIFY(!m.window.SourceOption(Source::Tiingo)->isEnabled());
+    InSettingsWindow(m, [](frmSettings& settings) {
+        settings.cmdAccounts->click();
+        auto* key = settings.findChild<QLineEdit*>(QStringLiteral("txtAPIkey_tiingo"));
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(key, QStringLiteral("my-tiingo-key"));
+        settings.findChild<QToolButton*>(QStringLiteral("cmdShow_txtAPIkey_tiingo"))->click();
+        QCOMPARE(key->echoMode(), QLineEdit::Normal);
+        settings.cmdOK->click();
+    });
+    // The option is there at once, and chosen, since no other source can be.
+    QVERIFY(m.window.SourceOption(Source::Tiingo)->isEnabled());
+    QVERIFY(m.window.SourceOption(Source::Tiingo)->isChecked());
+    QVERIFY(!m.window.SourceOption(Source::AlphaVantage)->isEnabled());
+    QCOMPARE(m.state.sTiingoAPIkey, QStringLiteral("my-tiingo-key"));
+    QVERIFY(m.state.bAnyApiKey);
+    QVERIFY(SettingsFile(m).contains("\r\nTiingo API key=my-tiingo-key\r\n"));
+}
+
+void tst_Gui::settingsCancelChangesNothing()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    const QByteArray before = SettingsFile(m);
+    InSettingsWindow(m, [](frmSettings& settings) {
+        settings.box(Box::AscendingDates)->click();
+        settings.cmdAccounts->click();
+        QTest::keyClicks(settings.findChild<QLineEdit*>(QStringLiteral("txtAPIkey_av")), QStringLiteral("k"));
+        settings.cmdCancel->click();
+    });
+    QCOMPARE(SettingsFile(m), before);
+    QVERIFY(m.state.sAvAPIkey.isEmpty());
+    QVERIFY(!m.state.bAscendingDates);
+}
+
+void tst_Gui::settingsWindowLanguageAndHelp()
+{
+    MainWindow m;
+    for (const char* context : {"40", "50", "60"})
+        m.home.write(QStringLiteral("program/help/English/%1.html").arg(QLatin1String(context)), "<p>help</p>");
+    QVERIFY(m.window.Form_Load());
+    InSettingsWindow(m, [&m](frmSettings& settings) {
+        for (QPushButton* page : {settings.cmdGeneral, settings.cmdOutputFormat, settings.cmdAccounts}) {
+            page->click();
+            QTest::keyClick(&settings, Qt::Key_F1);
+        }
+        // The window speaks the language picked at once; the program only after OK.
+        settings.cboTaal->setCurrentText(QStringLiteral("Nederlands"));
+        emit settings.cboTaal->textActivated(QStringLiteral("Nederlands"));
+        QCOMPARE(settings.cmdGeneral->text(), QStringLiteral("Algemeen"));
+        QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("Settings"));
+        settings.cmdOK->click();
+    });
+    QCOMPARE(m.shell.opened.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m.shell.opened[i].toLocalFile().endsWith(QStringLiteral("English/%1.html").arg(40 + 10 * i)));
+    QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("Instellingen"));
+    QVERIFY(SettingsFile(m).contains("\r\nTaal=Nederlands\r\n"));
 }
 
 void tst_Gui::webAndMailLinks()
