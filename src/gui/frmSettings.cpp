@@ -99,8 +99,8 @@ void frmSettings::ShowPage(SettingsForm::Page page)
     const QPushButton* current[] = {cmdGeneral, cmdOutputFormat, cmdAccounts};
     for (QPushButton* button : {cmdGeneral, cmdOutputFormat, cmdAccounts}) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, button == current[static_cast<int>(page)] ? CurrentPageColour
-                                                                                     : CommonBackground);
+        palette.setColor(QPalette::Button,
+                         button == current[static_cast<int>(page)] ? CurrentPageColour : CommonBackground);
         button->setPalette(palette);
     }
     Refresh();
@@ -294,8 +294,8 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
 {
     // Entering a column number or the fixed text selects it whole.
     if (event->type() == QEvent::FocusIn) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && box != edit(Field::FixedFileName) &&
-                                                           box != edit(Field::FixedExtension))
+        if (auto* box = qobject_cast<QLineEdit*>(watched);
+            box && box != edit(Field::FixedFileName) && box != edit(Field::FixedExtension))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
     if (event->type() != QEvent::KeyPress)

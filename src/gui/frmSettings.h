@@ -93,6 +93,6 @@ private:
     std::vector<std::pair<QLineEdit*, Field>> m_edits;
     // Controls shown only while fixed or automatic names are chosen, a fixed time, or a header.
     std::vector<QWidget*> m_fixedNameControls, m_automaticNameControls, m_timeControls, m_headerControls;
-    std::vector<std::pair<QWidget*, int>> m_captions;   // a control and the interface text it shows
+    std::vector<std::pair<QWidget*, int>> m_captions;  // a control and the interface text it shows
     std::vector<std::pair<QWidget*, int>> m_toolTips;
 };

@@ -129,8 +129,10 @@ QWidget* frmSettings::BuildFileNameFrame()
         Refresh();
     });
     auto* parts = new QHBoxLayout;
-    const std::pair<Box, const char*> partBoxes[] = {
-        {Box::CodeFN, "chkCodeFN"}, {Box::NameFN, "chkNameFN"}, {Box::DateFN, "chkDateFN"}, {Box::DlListFN, "chkDLlist"}};
+    const std::pair<Box, const char*> partBoxes[] = {{Box::CodeFN, "chkCodeFN"},
+                                                     {Box::NameFN, "chkNameFN"},
+                                                     {Box::DateFN, "chkDateFN"},
+                                                     {Box::DlListFN, "chkDLlist"}};
     const int partCaptions[] = {168, 169, 170, 199};
     for (std::size_t i = 0; i < std::size(partBoxes); ++i) {
         QCheckBox* part = BindBox(partBoxes[i].first, partBoxes[i].second);
@@ -268,6 +270,8 @@ QWidget* frmSettings::BuildProxyLanguageLogging()
     QLineEdit* user = BindEdit(Field::Username, "txtUsername");
     QLineEdit* password = BindEdit(Field::Password, "txtPassword");
     password->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* box : {user, password})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(u'W') * 10);
     proxyForm->addRow(userCaption, user);
     proxyForm->addRow(passwordCaption, password);
     m_captions.insert(m_captions.end(), {{userCaption, 132}, {passwordCaption, 133}});
@@ -283,8 +287,8 @@ QWidget* frmSettings::BuildProxyLanguageLogging()
 
     auto* logging = Frame("fraLogging");
     auto* loggingLayout = new QVBoxLayout(logging);
-    for (const auto& [which, name, caption] : {std::tuple{Box::ShowNotifications, "chkNotif", 165},
-                                               std::tuple{Box::NoQuotesFound, "chkNotFound", 166}}) {
+    for (const auto& [which, name, caption] :
+         {std::tuple{Box::ShowNotifications, "chkNotif", 165}, std::tuple{Box::NoQuotesFound, "chkNotFound", 166}}) {
         QCheckBox* control = BindBox(which, name);
         m_captions.emplace_back(control, caption);
         loggingLayout->addWidget(control);
@@ -491,8 +495,8 @@ void frmSettings::SetTexts()
         {cmdOK, m_form.text(122)},
         {cmdCancel, m_form.text(123)},
         {cmdHelp, m_form.text(124)},
-        {box(Box::IncludeToday), dutch ? QStringLiteral("Vandaag meenemen bij 'Historisch'")
-                                       : QStringLiteral("Include today in 'Historical'")},
+        {box(Box::IncludeToday),
+         dutch ? QStringLiteral("Vandaag meenemen bij 'Historisch'") : QStringLiteral("Include today in 'Historical'")},
         {optFree, dutch ? QStringLiteral("Gratis") : QStringLiteral("Free")},
         {optPaid, dutch ? QStringLiteral("Betaald") : QStringLiteral("Paid")},
         {findChild<QGroupBox*>(QStringLiteral("fraProxy")), QStringLiteral("Proxy Server")},

@@ -365,6 +365,11 @@ bool SettingsReader::WriteDefaultSettings()
     m_state.bSavePerDir = m_state.bFixedDLtime = false;
     m_state.sLastUsedList = QStringLiteral("0");
     m_state.strLandCode = QStringLiteral("0");
+    // What the next start reads from the default file (or from its missing keys), so that the
+    // first exit saves the same.
+    m_state.sMktDataRateLimitRemaining = QStringLiteral("100");
+    m_state.sMktStackRemaining = QStringLiteral("0");
+    m_state.bCheckForUpdates = true;
 
     const auto [left, top] = m_hooks.centredPosition ? m_hooks.centredPosition() : std::pair<int, int>{0, 0};
     if (m_hooks.moveWindow)

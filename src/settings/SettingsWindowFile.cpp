@@ -195,8 +195,8 @@ SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& stat
         v[box] = file.BooleanOr(key, whenMissing);
     v[Field::Language] = file.TextOr("Taal", DefaultLanguage());
     v[Field::LimitMarketStack] = QStringLiteral("100");  // the file keeps no Marketstack limit
-    v[Box::AlphaVantagePaid] = !file.TextOr("Alpha Vantage Paid", {}).isEmpty() &&
-                               file.BooleanOr("Alpha Vantage Paid", false);
+    v[Box::AlphaVantagePaid] =
+        !file.TextOr("Alpha Vantage Paid", {}).isEmpty() && file.BooleanOr("Alpha Vantage Paid", false);
     ReadOutputFormat(file, v);
     ReadFileName(file, v);
     ReadArrangement(file, v, state);

@@ -12,13 +12,13 @@ struct AppState;
 
 // The check boxes and options of the settings window, by what they stand for.
 enum class Box {
-    SavePerDir,           // files in a folder per download list
-    FixedName,            // a fixed file name (else automatic names)
-    CodeFN,               // file-name parts of automatic names
+    SavePerDir,  // files in a folder per download list
+    FixedName,   // a fixed file name (else automatic names)
+    CodeFN,      // file-name parts of automatic names
     NameFN,
     DateFN,
     DlListFN,
-    OneFilePerDay,        // the three file arrangements
+    OneFilePerDay,  // the three file arrangements
     OneFilePerStock,
     AllInOne,
     RawData,

@@ -128,8 +128,8 @@ void GeneralPageRules::PartCleared()
 std::optional<QString> GeneralPageRules::FileNameExample(const SettingsFormValues& v, const QString& listText,
                                                          const QDate& today)
 {
-    const int parts = (v[Box::CodeFN] ? 1 : 0) + (v[Box::NameFN] ? 2 : 0) + (v[Box::DateFN] ? 4 : 0) +
-                      (v[Box::DlListFN] ? 8 : 0);
+    const int parts =
+        (v[Box::CodeFN] ? 1 : 0) + (v[Box::NameFN] ? 2 : 0) + (v[Box::DateFN] ? 4 : 0) + (v[Box::DlListFN] ? 8 : 0);
     const QString date = QStringLiteral("%1-%2-%3").arg(today.day()).arg(today.month()).arg(today.year());
     switch (parts) {
     case 1:

@@ -3,9 +3,9 @@
 #include "settings/SettingsWindowFile.h"
 
 #include <QDate>
-#include <optional>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules between the check boxes of the settings window: the file arrangements exclude each
 // other, appending needs overwriting and a file per stock, the download-list name in file names

@@ -10,8 +10,8 @@ struct ColumnInfo {
 };
 
 constexpr ColumnInfo Columns[FormatColumnCount] = {
-    {"Name", 105, "1"}, {"Code", 104, "2"}, {"Text", 103, "2"},    {"Date", 107, "3"}, {"Open", 112, "4"},
-    {"High", 111, "5"}, {"Low", 110, "6"},  {"Close", 109, "7"},   {"Volume", 108, "8"}, {"OI", 106, "9"},
+    {"Name", 105, "1"}, {"Code", 104, "2"}, {"Text", 103, "2"},  {"Date", 107, "3"},   {"Open", 112, "4"},
+    {"High", 111, "5"}, {"Low", 110, "6"},  {"Close", 109, "7"}, {"Volume", 108, "8"}, {"OI", 106, "9"},
 };
 
 const ColumnInfo& InfoOf(FormatColumn column)

@@ -13,17 +13,17 @@ struct AppState;
 
 // How the main window follows the settings once OK has put them into the state.
 struct SettingsAppliedHooks {
-    std::function<void()> languageChanged;       // captions in the new language
-    std::function<void(bool)> scheduleTicked;    // the Schedule box follows the fixed download time
-    std::function<void()> runLineCleared;        // activity line cleared, progress bar reset
-    std::function<void()> sourcesChanged;        // source options by their keys, the Go button
+    std::function<void()> languageChanged;     // captions in the new language
+    std::function<void(bool)> scheduleTicked;  // the Schedule box follows the fixed download time
+    std::function<void()> runLineCleared;      // activity line cleared, progress bar reset
+    std::function<void()> sourcesChanged;      // source options by their keys, the Go button
 };
 
 // What the settings window needs to know of the main window when it opens.
 struct MainWindowContext {
-    int listPosition = -1;      // the list selector's position, -1 for none
-    QString listText;           // the selected list's file name, empty for none
-    bool eodhdShown = true;     // the main window offers EODHD
+    int listPosition = -1;   // the list selector's position, -1 for none
+    QString listText;        // the selected list's file name, empty for none
+    bool eodhdShown = true;  // the main window offers EODHD
 };
 
 // The settings window without its widgets: the values of every control, the rules between

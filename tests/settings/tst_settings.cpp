@@ -89,6 +89,7 @@ private Q_SLOTS:
     void exitSave_data();
     void exitSave();
     void exitSaveOnlyWhenRemembering();
+    void firstExitKeepsTheDefaultCounters();
 };
 
 void tst_Settings::lookup_data()
@@ -473,6 +474,17 @@ void tst_Settings::exitSave()
     window.widthTwips = 9000;
     const QString text = ExitSettingsText(file.replace(u'|', QStringLiteral("\r\n")), state, window);
     QCOMPARE(text, expected.replace(u'|', QStringLiteral("\r\n")));
+}
+
+void tst_Settings::firstExitKeepsTheDefaultCounters()
+{
+    Reading r;
+    QVERIFY(r.reader.ReadAndCorrectSettings());
+    QVERIFY(SaveSettingsOnExit(r.state, {}));
+    const QByteArray saved = r.settings();
+    for (const char* line :
+         {"\r\nMarket Data Credits=100\r\n", "\r\nMarket Stack Used=0\r\n", "\r\nCheck for updates=True\r\n"})
+        QVERIFY2(saved.contains(line), saved.constData());
 }
 
 void tst_Settings::exitSaveOnlyWhenRemembering()

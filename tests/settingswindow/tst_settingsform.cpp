@@ -90,22 +90,23 @@ void tst_SettingsForm::columnCheck_data()
     QTest::addColumn<QString>("working");
     QTest::addColumn<QString>("message");  // empty: valid
     using C = FormatColumn;
-    QTest::newRow("date and close") << Columns{{C::Date, u"0"_s}, {C::Close, u"1"_s}}
-                                    << u"Date,0,Close,1,"_s << QString();
-    QTest::newRow("spec example")
-        << Columns{{C::Code, u"0"_s}, {C::Text, u"1"_s}, {C::Date, u"2"_s}, {C::Open, u"3"_s},
-                                        {C::High, u"4"_s}, {C::Low, u"5"_s}, {C::Close, u"6"_s}, {C::Volume, u"7"_s}}
-        << u"Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"_s << QString();
-    QTest::newRow("two ones, no zero") << Columns{{C::Date, u"1"_s}, {C::Close, u"1"_s}}
-                                       << u"Date,1,Close,1,"_s << u"Column number 0 is not present!"_s;
+    QTest::newRow("date and close") << Columns{{C::Date, u"0"_s}, {C::Close, u"1"_s}} << u"Date,0,Close,1,"_s
+                                    << QString();
+    QTest::newRow("spec example") << Columns{{C::Code, u"0"_s},  {C::Text, u"1"_s},  {C::Date, u"2"_s},
+                                             {C::Open, u"3"_s},  {C::High, u"4"_s},  {C::Low, u"5"_s},
+                                             {C::Close, u"6"_s}, {C::Volume, u"7"_s}}
+                                  << u"Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"_s
+                                  << QString();
+    QTest::newRow("two ones, no zero") << Columns{{C::Date, u"1"_s}, {C::Close, u"1"_s}} << u"Date,1,Close,1,"_s
+                                       << u"Column number 0 is not present!"_s;
     QTest::newRow("two zeros") << Columns{{C::Date, u"0"_s}, {C::Close, u"0"_s}} << u"Date,0,Close,0,"_s
                                << u"Column number 0 is found more than once!"_s;
     QTest::newRow("empty box") << Columns{{C::Date, u"0"_s}, {C::Close, u""_s}} << u"Date,0,Close,,"_s
                                << u"Column number 1 is not present!"_s;
-    QTest::newRow("leading zero") << Columns{{C::Date, u"0"_s}, {C::Close, u"01"_s}}
-                                  << u"Date,0,Close,01,"_s << u"Column number 1 is not present!"_s;
-    QTest::newRow("beyond the count") << Columns{{C::Date, u"0"_s}, {C::Close, u"2"_s}}
-                                      << u"Date,0,Close,2,"_s << u"Column number 1 is not present!"_s;
+    QTest::newRow("leading zero") << Columns{{C::Date, u"0"_s}, {C::Close, u"01"_s}} << u"Date,0,Close,01,"_s
+                                  << u"Column number 1 is not present!"_s;
+    QTest::newRow("beyond the count") << Columns{{C::Date, u"0"_s}, {C::Close, u"2"_s}} << u"Date,0,Close,2,"_s
+                                      << u"Column number 1 is not present!"_s;
 }
 
 void tst_SettingsForm::columnCheck()
@@ -222,36 +223,34 @@ void tst_SettingsForm::boxRules_data()
     QTest::addColumn<QList<Box>>("off");
     using B = Box;
     QTest::newRow("clearing the only arrangement: per stock")
-        << Clicks{{B::OneFilePerStock, true}, {B::OneFilePerStock, false}}
-        << QList<B>{B::OneFilePerDay} << QList<B>{B::OneFilePerStock, B::AllInOne};
+        << Clicks{{B::OneFilePerStock, true}, {B::OneFilePerStock, false}} << QList<B>{B::OneFilePerDay}
+        << QList<B>{B::OneFilePerStock, B::AllInOne};
     QTest::newRow("clearing the only arrangement: per date")
-        << Clicks{{B::OneFilePerDay, true}, {B::OneFilePerDay, false}}
-        << QList<B>{B::OneFilePerStock} << QList<B>{B::OneFilePerDay};
+        << Clicks{{B::OneFilePerDay, true}, {B::OneFilePerDay, false}} << QList<B>{B::OneFilePerStock}
+        << QList<B>{B::OneFilePerDay};
     QTest::newRow("per date clears header and append")
-        << Clicks{{B::AddHeader, true}, {B::AppendFiles, true}, {B::OneFilePerDay, true}}
-        << QList<B>{B::OneFilePerDay} << QList<B>{B::OneFilePerStock, B::AddHeader, B::AppendFiles};
+        << Clicks{{B::AddHeader, true}, {B::AppendFiles, true}, {B::OneFilePerDay, true}} << QList<B>{B::OneFilePerDay}
+        << QList<B>{B::OneFilePerStock, B::AddHeader, B::AppendFiles};
     QTest::newRow("append") << Clicks{{B::AllInOne, true}, {B::AppendFiles, true}}
                             << QList<B>{B::AppendFiles, B::Overwrite, B::OneFilePerStock}
                             << QList<B>{B::DateFN, B::AllInOne};
-    QTest::newRow("clearing overwrite clears append")
-        << Clicks{{B::AppendFiles, true}, {B::Overwrite, false}} << QList<B>{}
-        << QList<B>{B::AppendFiles, B::Overwrite};
+    QTest::newRow("clearing overwrite clears append") << Clicks{{B::AppendFiles, true}, {B::Overwrite, false}}
+                                                      << QList<B>{} << QList<B>{B::AppendFiles, B::Overwrite};
     QTest::newRow("fixed name and overwrite exclude each other")
-        << Clicks{{B::FixedName, true}, {B::Overwrite, true}} << QList<B>{B::Overwrite}
-        << QList<B>{B::FixedName};
+        << Clicks{{B::FixedName, true}, {B::Overwrite, true}} << QList<B>{B::Overwrite} << QList<B>{B::FixedName};
     QTest::newRow("all in one with a fixed name keeps the parts")
         << Clicks{{B::FixedName, true}, {B::AllInOne, true}} << QList<B>{B::AllInOne, B::CodeFN}
         << QList<B>{B::DlListFN};
-    QTest::newRow("the last part cleared: code")
-        << Clicks{{B::NameFN, false}, {B::DateFN, false}, {B::CodeFN, false}}
-        << QList<B>{B::CodeFN} << QList<B>{B::NameFN, B::DateFN};
+    QTest::newRow("the last part cleared: code") << Clicks{{B::NameFN, false}, {B::DateFN, false}, {B::CodeFN, false}}
+                                                 << QList<B>{B::CodeFN} << QList<B>{B::NameFN, B::DateFN};
     QTest::newRow("header needs a file per stock")
-        << Clicks{{B::OneFilePerDay, true}, {B::AddHeader, true}}
-        << QList<B>{B::OneFilePerStock, B::AddHeader} << QList<B>{B::OneFilePerDay};
-    QTest::newRow("no fixed time, no automatic start")
-        << Clicks{{B::FixedDownloadTime, true}, {B::AutoStart, true}, {B::AutoShutDown, true},
-                                     {B::FixedDownloadTime, false}}
-        << QList<B>{} << QList<B>{B::AutoStart, B::AutoShutDown};
+        << Clicks{{B::OneFilePerDay, true}, {B::AddHeader, true}} << QList<B>{B::OneFilePerStock, B::AddHeader}
+        << QList<B>{B::OneFilePerDay};
+    QTest::newRow("no fixed time, no automatic start") << Clicks{{B::FixedDownloadTime, true},
+                                                                 {B::AutoStart, true},
+                                                                 {B::AutoShutDown, true},
+                                                                 {B::FixedDownloadTime, false}}
+                                                       << QList<B>{} << QList<B>{B::AutoStart, B::AutoShutDown};
 }
 
 void tst_SettingsForm::boxRules()
@@ -324,8 +323,8 @@ void tst_SettingsForm::windowFileLinesAndRoundTrip()
     QCOMPARE(lines[16], QStringLiteral("Today"));  // not remembered: the bare key
     QCOMPARE(lines[55], QStringLiteral("Market Data Credits= 87"));
     QCOMPARE(lines[56], QStringLiteral("Include today in Historical=0"));
-    const char* const keys[] = {"OpslagPad", "TempPad",  "Output-formaat", "Datum-formaat", "Scheiding",
-                                "Taal",      "TA-program", "Landcode",     "Last used list"};
+    const char* const keys[] = {"OpslagPad", "TempPad",    "Output-formaat", "Datum-formaat", "Scheiding",
+                                "Taal",      "TA-program", "Landcode",       "Last used list"};
     for (int i = 0; i < 9; ++i)
         QCOMPARE(lines[i].section(u'=', 0, 0), QLatin1String(keys[i]));
     bool missing = true;
@@ -347,9 +346,9 @@ void tst_SettingsForm::exitSaveRestoresItsLines()
     ExitSelection selection;
     selection.list = 2;
     const QString saved = ExitSettingsText(lines.join(QStringLiteral("\r\n")), w.state, selection);
-    for (const char* key : {"DlSource=Tiingo", "Tiingo Counter=0", "Market Stack Used=", "EODHD Used=",
-                            "Check for updates=", "WindowX-pos=", "WindowY-pos=", "Tiingo Time Counter=",
-                            "Alpha Vantage API Key=", "Last used list=2"})
+    for (const char* key :
+         {"DlSource=Tiingo", "Tiingo Counter=0", "Market Stack Used=", "EODHD Used=", "Check for updates=",
+          "WindowX-pos=", "WindowY-pos=", "Tiingo Time Counter=", "Alpha Vantage API Key=", "Last used list=2"})
         QVERIFY2(saved.contains(QLatin1String(key)), key);
     QCOMPARE(saved.count(QStringLiteral("Last used list=")), 1);
 }
