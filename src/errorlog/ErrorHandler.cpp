@@ -105,12 +105,13 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
         return;
 
     if (!dialogs().interactive()) {
-        // Nobody is there to read a notice or answer the mail question: say what failed.
-        PrintErrorLine(location, iPos, OneLine(MaskUrlSecrets(error.description)));
+        // Nobody is there to read a notice or answer the mail question: one line says what
+        // failed and where the whole entry is. No mail program is opened without a display.
+        PrintErrorLine(location, iPos,
+                       OneLine(MaskUrlSecrets(error.description)) + QStringLiteral("; see ") + ErrorLogPath(m_state));
+        return;
     }
     ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
-    if (!dialogs().interactive())
-        return;  // no mail program is ever opened without a display
     int defaultBtn = 1;
     const MsgBoxResult answer =
         MsgCstm(m_state.sMailError, m_state.sMailErrorCaption, 4, defaultBtn, false, {m_state.sYes, m_state.sNo});

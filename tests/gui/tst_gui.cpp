@@ -215,6 +215,8 @@ void tst_Gui::settingsWindowLanguageAndHelp()
         m.home.write(QStringLiteral("program/help/English/%1.html").arg(QLatin1String(context)), "<p>help</p>");
     QVERIFY(m.window.Form_Load());
     InSettingsWindow(m, [&m](frmSettings& settings) {
+        settings.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
         for (QPushButton* page : {settings.cmdGeneral, settings.cmdOutputFormat, settings.cmdAccounts}) {
             page->click();
             QTest::keyClick(&settings, Qt::Key_F1);

@@ -40,8 +40,8 @@ int main(int argc, char** argv)
         state.strTaal = language;
         ApplyLanguageTexts(state, language);
         WriteSettings(state, language);
-        frmSettings window(state, MainWindowContext{0, QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"), true},
-                           {}, nullptr);
+        frmSettings window(state, MainWindowContext{0, QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"), true}, {},
+                           nullptr);
         if (!window.Form_Load())
             return 1;
         window.show();
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
         for (const auto& [page, name] : pages) {
             window.ShowPage(page);
             QApplication::processEvents();
-            const QString file = QStringLiteral("%1/settings-%2-%3-%4x.png")
-                                     .arg(folder, language, QLatin1String(name), scale);
+            const QString file =
+                QStringLiteral("%1/settings-%2-%3-%4x.png").arg(folder, language, QLatin1String(name), scale);
             if (!window.grab().save(file))
                 return 1;
             QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
