@@ -137,6 +137,18 @@ QCheckBox* frmSettings::BindBox(Box which, const char* name)
     return control;
 }
 
+void frmSettings::AddBoxes(QBoxLayout* layout, std::initializer_list<CaptionedBox> boxes)
+{
+    for (const CaptionedBox& box : boxes) {
+        QCheckBox* control = BindBox(box.which, box.name);
+        if (box.caption)
+            m_captions.emplace_back(control, box.caption);
+        if (box.toolTip)
+            m_toolTips.emplace_back(control, box.toolTip);
+        layout->addWidget(control);
+    }
+}
+
 QLineEdit* frmSettings::BindEdit(Field which, const char* name)
 {
     auto* control = new QLineEdit;
@@ -165,6 +177,7 @@ QToolButton* frmSettings::ShowToggle(QLineEdit* secret)
     auto* toggle = new QToolButton;
     toggle->setObjectName(QStringLiteral("cmdShow_") + secret->objectName());
     toggle->setCheckable(true);
+    m_showToggles.push_back(toggle);
     connect(toggle, &QToolButton::toggled, secret,
             [secret](bool shown) { secret->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     return toggle;

@@ -5,10 +5,12 @@
 #include <QDialog>
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 struct AppState;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -67,6 +69,14 @@ private:
 
     // Controls bound to the model.
     QCheckBox* BindBox(Box which, const char* name);
+    // Check boxes with their captions and tool tips (interface texts; 0 for none), one under another.
+    struct CaptionedBox {
+        Box which;
+        const char* name;
+        int caption;
+        int toolTip;
+    };
+    void AddBoxes(QBoxLayout* layout, std::initializer_list<CaptionedBox> boxes);
     QLineEdit* BindEdit(Field which, const char* name);
     QComboBox* BindList(const char* name, const QStringList& entries, void (frmSettings::*chosen)(const QString&));
     QToolButton* ShowToggle(QLineEdit* secret);
@@ -95,4 +105,5 @@ private:
     std::vector<QWidget*> m_fixedNameControls, m_automaticNameControls, m_timeControls, m_headerControls;
     std::vector<std::pair<QWidget*, int>> m_captions;  // a control and the interface text it shows
     std::vector<std::pair<QWidget*, int>> m_toolTips;
+    std::vector<QToolButton*> m_showToggles;  // the "Show" beside each key box
 };

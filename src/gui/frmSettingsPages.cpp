@@ -184,18 +184,12 @@ QWidget* frmSettings::BuildFileContentFrame()
 {
     auto* frame = Frame("fraFileContent");
     auto* layout = new QVBoxLayout(frame);
-    const std::tuple<Box, const char*, int, int> boxes[] = {
-        {Box::OneFilePerDay, "chkOneFilePerDay", 139, 140},
-        {Box::OneFilePerStock, "chkOneFilePerStock", 141, 142},
-        {Box::AllInOne, "chkAllInOne", 201, 202},
-        {Box::RawData, "chkRawData", 178, 179},
-    };
-    for (const auto& [which, name, caption, toolTip] : boxes) {
-        QCheckBox* control = BindBox(which, name);
-        m_captions.emplace_back(control, caption);
-        m_toolTips.emplace_back(control, toolTip);
-        layout->addWidget(control);
-    }
+    AddBoxes(layout, {
+                         {Box::OneFilePerDay, "chkOneFilePerDay", 139, 140},
+                         {Box::OneFilePerStock, "chkOneFilePerStock", 141, 142},
+                         {Box::AllInOne, "chkAllInOne", 201, 202},
+                         {Box::RawData, "chkRawData", 178, 179},
+                     });
     // Grouping is always on: the box only tells.
     chkGrouping = new QCheckBox;
     chkGrouping->setObjectName(QStringLiteral("chkGrouping"));
@@ -211,20 +205,13 @@ QWidget* frmSettings::BuildOtherFrame()
 {
     auto* frame = Frame("fraOther");
     auto* layout = new QVBoxLayout(frame);
-    const std::tuple<Box, const char*, int, int> boxes[] = {
-        {Box::Overwrite, "chkOverWrite", 147, 0},
-        {Box::RememberLastDownload, "chkRememberDownloadSettings", 148, 0},
-        {Box::AscendingDates, "chkAscendingDates", 149, 150},
-        {Box::AppendFiles, "chkAppend", 153, 154},
-        {Box::FixedDownloadTime, "chkFixedDLtime", 157, 162},
-    };
-    for (const auto& [which, name, caption, toolTip] : boxes) {
-        QCheckBox* control = BindBox(which, name);
-        m_captions.emplace_back(control, caption);
-        if (toolTip)
-            m_toolTips.emplace_back(control, toolTip);
-        layout->addWidget(control);
-    }
+    AddBoxes(layout, {
+                         {Box::Overwrite, "chkOverWrite", 147, 0},
+                         {Box::RememberLastDownload, "chkRememberDownloadSettings", 148, 0},
+                         {Box::AscendingDates, "chkAscendingDates", 149, 150},
+                         {Box::AppendFiles, "chkAppend", 153, 154},
+                         {Box::FixedDownloadTime, "chkFixedDLtime", 157, 162},
+                     });
     auto* time = new QWidget;
     auto* timeLayout = new QHBoxLayout(time);
     timeLayout->setContentsMargins(20, 0, 0, 0);
@@ -241,17 +228,12 @@ QWidget* frmSettings::BuildOtherFrame()
     timeLayout->addStretch(1);
     layout->addWidget(time);
     m_timeControls.push_back(time);
-    const std::tuple<Box, const char*, int, int> more[] = {
-        {Box::AutoStart, "chkAutoStart", 158, 161},
-        {Box::AutoShutDown, "chkAutoShutDown", 159, 160},
-    };
-    for (const auto& [which, name, caption, toolTip] : more) {
-        QCheckBox* control = BindBox(which, name);
-        m_captions.emplace_back(control, caption);
-        m_toolTips.emplace_back(control, toolTip);
-        layout->addWidget(control);
-    }
-    layout->addWidget(BindBox(Box::IncludeToday, "chkIncludeToday"));
+    // "Include today" has no interface text: its caption is set with the window's own.
+    AddBoxes(layout, {
+                         {Box::AutoStart, "chkAutoStart", 158, 161},
+                         {Box::AutoShutDown, "chkAutoShutDown", 159, 160},
+                         {Box::IncludeToday, "chkIncludeToday", 0, 0},
+                     });
     m_captions.emplace_back(frame, 52);
     layout->addStretch(1);
     return frame;
@@ -287,12 +269,8 @@ QWidget* frmSettings::BuildProxyLanguageLogging()
 
     auto* logging = Frame("fraLogging");
     auto* loggingLayout = new QVBoxLayout(logging);
-    for (const auto& [which, name, caption] :
-         {std::tuple{Box::ShowNotifications, "chkNotif", 165}, std::tuple{Box::NoQuotesFound, "chkNotFound", 166}}) {
-        QCheckBox* control = BindBox(which, name);
-        m_captions.emplace_back(control, caption);
-        loggingLayout->addWidget(control);
-    }
+    AddBoxes(loggingLayout,
+             {{Box::ShowNotifications, "chkNotif", 165, 0}, {Box::NoQuotesFound, "chkNotFound", 166, 0}});
     m_captions.emplace_back(logging, 167);
 
     layout->addWidget(proxy, 2);
@@ -431,9 +409,7 @@ QWidget* frmSettings::BuildAccountFrame(Source source)
     auto* keyCaption = new QLabel(QStringLiteral("API key:"));
     grid->addWidget(keyCaption, 0, 0);
     grid->addWidget(key, 0, 1, 1, 3);
-    QToolButton* show = ShowToggle(key);
-    grid->addWidget(show, 0, 4);
-    m_captions.emplace_back(show, 0);
+    grid->addWidget(ShowToggle(key), 0, 4);
 
     const std::pair<Field, int> limits[] = {{account.limit, account.unitText},
                                             {account.secondLimit, account.secondUnitText}};
@@ -506,7 +482,9 @@ void frmSettings::SetTexts()
     for (const auto& [control, caption] : own)
         SetCaption(control, caption);
     for (const auto& [control, index] : m_captions)
-        SetCaption(control, index ? m_form.text(index) : (dutch ? QStringLiteral("Toon") : QStringLiteral("Show")));
+        SetCaption(control, m_form.text(index));
+    for (QToolButton* toggle : m_showToggles)
+        toggle->setText(dutch ? QStringLiteral("Toon") : QStringLiteral("Show"));
     for (const auto& [control, index] : m_toolTips)
         control->setToolTip(m_form.text(index));
 }

@@ -96,7 +96,7 @@ bool ProgramPaths::SetDefaultStorageFolder()
         return true;
     }
     err.step(10);
-    m_state.strOpslagPad = m_state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
+    m_state.strOpslagPad = DocumentsStorageFolder(m_state);
     if (!MakeFolder(m_state.strOpslagPad))
         err.fail(AppError::PathAccess(m_state.strOpslagPad));
     return false;
@@ -111,6 +111,11 @@ void ProgramPaths::SetDefaultTempFolder()
     m_state.strTempPad = WithSlash(m_state.strOpslagPad) + QStringLiteral("Temp/");
     if (!MakeFolder(m_state.strTempPad))
         err.fail(AppError::PathAccess(m_state.strTempPad));
+}
+
+QString DocumentsStorageFolder(const AppState& state)
+{
+    return state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
 }
 
 QString HelpFolderFor(const AppState& state)

@@ -41,5 +41,8 @@ private:
 // "path" with a "/" appended when it does not end in one.
 QString WithSlash(const QString& path);
 
+// "Pricegleaner Downloads/" in the documents folder: the storage folder when the settings name none.
+QString DocumentsStorageFolder(const AppState& state);
+
 // The help folder of the current language: help/<language>/ next to the program.
 QString HelpFolderFor(const AppState& state);

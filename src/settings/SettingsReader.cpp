@@ -206,7 +206,7 @@ void SettingsReader::ReadFolders()
     if (const auto folder = Find(QStringLiteral("OpslagPad"))) {
         m_state.strOpslagPad = *folder;
     } else {
-        m_state.strOpslagPad = m_state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
+        m_state.strOpslagPad = DocumentsStorageFolder(m_state);
         m_state.bSettingsCorrected = true;
     }
     m_state.strTempPad = TextOr(QStringLiteral("TempPad"), m_state.sSystemTempFolder);

@@ -1,6 +1,7 @@
 #include "settings/SettingsWindowFile.h"
 
 #include "messages/AppError.h"
+#include "settings/ProgramPaths.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
 #include "texts/Texts.h"
@@ -48,11 +49,9 @@ struct FieldKey {
 // The text boxes and lists read from the file as they stand.
 constexpr FieldKey FieldKeys[] = {
     {Field::TempFolder, "TempPad", nullptr},  // the system's temporary folder
-    {Field::DateFormat, "Datum-formaat", "MM/DD/YY"},
     {Field::Username, "Username", ""},
     {Field::Password, "Password", ""},
     {Field::FixedFileName, "Fixed file name", ""},
-    {Field::Header, "Header", "Add header, separated by commas"},
     {Field::KeyAlphaVantage, "Alpha Vantage API Key", ""},
     {Field::KeyTiingo, "Tiingo API key", ""},
     {Field::KeyMarketData, "Market Data API key", ""},
@@ -188,12 +187,14 @@ SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& stat
     SettingsFormValues v;
     const auto storage = file.Find("OpslagPad");
     storageFolderMissing = !storage;
-    v[Field::StorageFolder] = storage.value_or(state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/"));
+    v[Field::StorageFolder] = storage.value_or(DocumentsStorageFolder(state));
     for (const auto& [field, key, whenMissing] : FieldKeys)
         v[field] = file.TextOr(key, whenMissing ? QString::fromLatin1(whenMissing) : state.sSystemTempFolder);
     for (const auto& [box, key, whenMissing] : BoxKeys)
         v[box] = file.BooleanOr(key, whenMissing);
     v[Field::Language] = file.TextOr("Taal", DefaultLanguage());
+    v[Field::DateFormat] = file.TextOr("Datum-formaat", DefaultDateFormat);
+    v[Field::Header] = file.TextOr("Header", DefaultHeaderText);
     v[Field::LimitMarketStack] = QStringLiteral("100");  // the file keeps no Marketstack limit
     v[Box::AlphaVantagePaid] =
         !file.TextOr("Alpha Vantage Paid", {}).isEmpty() && file.BooleanOr("Alpha Vantage Paid", false);

@@ -1,6 +1,7 @@
 #include "settingswindow/OutputFormatDesigner.h"
 
 #include "messages/Dialogs.h"
+#include "output/TaPresets.h"
 
 namespace {
 struct ColumnInfo {
@@ -18,8 +19,6 @@ const ColumnInfo& InfoOf(FormatColumn column)
 {
     return Columns[static_cast<std::size_t>(column)];
 }
-
-const QString UserFormat = QStringLiteral(" User format");
 }  // namespace
 
 QString ColumnKey(FormatColumn column)
@@ -129,7 +128,7 @@ void OutputFormatDesigner::Changed()
 {
     if (!bFormatControlsReady)
         return;
-    m_values[Field::TaProgram] = UserFormat;
+    m_values[Field::TaProgram] = UserFormatEntry();
     m_lastCheckValid = MaakCheckOutputFormatString(false);
     if (m_lastCheckValid)
         MakeOutputLabel();

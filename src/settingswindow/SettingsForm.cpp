@@ -47,11 +47,6 @@ Box BoxOf(TaOption option)
     }
     return Box::DateFN;
 }
-
-QString DefaultStorageFolder(const AppState& state)
-{
-    return state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
-}
 }  // namespace
 
 SettingsForm::SettingsForm(AppState& state, MainWindowContext context, SettingsAppliedHooks hooks)
@@ -135,7 +130,7 @@ void SettingsForm::LoadDefaults()
     m_values = DefaultFormValues(m_state);
     m_texts = TextTable(m_values[Field::Language]);
     ChoosePreset(QStringLiteral("MetaStock ASCII 8 columns"));
-    m_values[Field::StorageFolder] = DefaultStorageFolder(m_state);
+    m_values[Field::StorageFolder] = DocumentsStorageFolder(m_state);
     m_values[Field::TempFolder] = m_state.sSystemTempFolder;
     CheckStorageFolder();
     ShowNotification(text(180), true);
@@ -159,7 +154,7 @@ void SettingsForm::CheckStorageFolder()
     // A storage folder that cannot be made (its disk is gone) gives way to the default one.
     QString& folder = m_values[Field::StorageFolder];
     if (!QDir().mkpath(folder))
-        folder = DefaultStorageFolder(m_state);
+        folder = DocumentsStorageFolder(m_state);
 }
 
 void SettingsForm::ChoosePreset(const QString& entry)
@@ -213,7 +208,7 @@ bool SettingsForm::BewaarSettings()
 {
     ErrorScope err(QStringLiteral("frmSettings.BewaarSettings"));
     err.step(10);
-    if (m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2) {
+    if (FixedNameMissing()) {
         ShowNotification(text(233));
         return false;
     }
@@ -228,9 +223,15 @@ bool SettingsForm::BewaarSettings()
     return WriteSettingsFile(m_state, content);
 }
 
+bool SettingsForm::FixedNameMissing() const
+{
+    // A name of one character counts as none.
+    return m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2;
+}
+
 bool SettingsForm::Ok()
 {
-    if (m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2) {
+    if (FixedNameMissing()) {
         ShowNotification(text(189));
         return false;
     }

@@ -84,6 +84,7 @@ private:
     void LoadFromLines(const QStringList& lines);
     void CheckStorageFolder();
     bool FoldersExist() const;
+    bool FixedNameMissing() const;
     void ApplyOutputFormat();
     void ApplyFileSettings();
     void ApplyAccounts();
