@@ -14,8 +14,7 @@ struct SummaryTexts {
 };
 
 const SummaryTexts English{"%1 code(s) asked", "%1 file(s) written in %2", "%1 code(s) failed: %2", "see %1"};
-const SummaryTexts Dutch{"%1 code(s) gevraagd", "%1 bestand(en) geschreven in %2", "%1 code(s) mislukt: %2",
-                         "zie %1"};
+const SummaryTexts Dutch{"%1 code(s) gevraagd", "%1 bestand(en) geschreven in %2", "%1 code(s) mislukt: %2", "zie %1"};
 
 // "reason (count)", in the order the reasons first came up.
 QString GroupedReasons(const RunOutcome& outcome)

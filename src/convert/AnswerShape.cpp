@@ -20,8 +20,7 @@ void PlainMktDataToHuman(QString& answer)
         bool number = false;
         const qint64 seconds = line.left(comma).trimmed().toLongLong(&number);
         if (comma > 0 && number)
-            line.replace(0, comma,
-                         QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date().toString(Qt::ISODate));
+            line.replace(0, comma, QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date().toString(Qt::ISODate));
     }
     answer = lines.join(u'\n');
 }
@@ -42,8 +41,7 @@ bool BeginsWithSourceHeader(QStringView answer, const AppState& state)
 void TidyAnswer(QString& answer)
 {
     qsizetype start = 0;
-    while (start < answer.size()
-           && (answer[start] == u'\uFEFF' || answer[start] == u'\r' || answer[start] == u'\n'))
+    while (start < answer.size() && (answer[start] == u'\uFEFF' || answer[start] == u'\r' || answer[start] == u'\n'))
         ++start;
     answer.remove(0, start);
     if (FirstLine(answer).trimmed() == PlainMktDataHeader)

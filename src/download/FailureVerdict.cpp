@@ -27,8 +27,8 @@ bool Says(const QString& answer, std::initializer_list<const char*> texts)
 // requests, Marketstack's monthly usage.
 bool LongLimit(const QString& answer)
 {
-    return Says(answer, {"requests per day", "daily rate limit", "daily API requests limit", "hourly request allocation",
-                         "API credit limit reached", "usage_limit_reached"});
+    return Says(answer, {"requests per day", "daily rate limit", "daily API requests limit",
+                         "hourly request allocation", "API credit limit reached", "usage_limit_reached"});
 }
 
 bool KeyRefused(const HttpAnswer& reply, const QString& answer)
