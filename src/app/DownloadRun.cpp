@@ -12,6 +12,7 @@
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "messages/ErrorSink.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
 #include "state/AppState.h"
@@ -69,6 +70,7 @@ void DownloadRun::cmdGO_Click()
     err.step(20);
     m_state.sMissingQuotes.clear();
     m_state.outcome = RunOutcome();
+    BeginErrorRun();
     m_state.bSchudeledStop = false;
 
     bool converted = false;

@@ -97,7 +97,8 @@ void tst_Failures::answerShape_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("tidied");  // what joins the download file
     QTest::addColumn<bool>("quotes");
-    const QString eod = QStringLiteral("Date,Open,High,Low,Close,Adjusted_close,Volume\n2024-01-02,1,2,0.5,1.5,1.5,9\n");
+    const QString eod =
+        QStringLiteral("Date,Open,High,Low,Close,Adjusted_close,Volume\n2024-01-02,1,2,0.5,1.5,1.5,9\n");
     auto row = [](const char* name, Source source, bool latest, const QString& answer, const QString& tidied,
                   bool quotes) {
         QTest::newRow(name) << static_cast<int>(source) << latest << answer << tidied << quotes;
@@ -114,8 +115,8 @@ void tst_Failures::answerShape_data()
         Sample("av-error-ratelimit.json"), false);
     row("an HTML page", Source::Tiingo, false, u"<html><title>Maintenance</title></html>"_qs,
         u"<html><title>Maintenance</title></html>"_qs, false);
-    row("marketstack json", Source::MarketStack, false, Sample("mktstack-eod-AAPL.json"), Sample("mktstack-eod-AAPL.json"),
-        true);
+    row("marketstack json", Source::MarketStack, false, Sample("mktstack-eod-AAPL.json"),
+        Sample("mktstack-eod-AAPL.json"), true);
 }
 
 void tst_Failures::answerShape()
