@@ -77,8 +77,8 @@ int RunHeadless(int argc, char** argv)
         PrintTo(stdout, CommandLineHelp(state.strTaal));
         return 0;
     }
-    // 0 when output was written, 1 when not.
-    return program.wroteOutput() ? 0 : 1;
+    // 0 every code written, 3 some written and some failed, 1 nothing written.
+    return program.exitCode();
 }
 
 int RunWithWindows(int argc, char** argv)

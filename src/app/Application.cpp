@@ -51,7 +51,10 @@ CommandLineHooks Application::RunHooks()
         const int index = static_cast<int>(m_lists.names().indexOf(name + ListFile::Suffix));
         if (index < 0)
             return false;
+        // The start-up read the last used list; the run downloads the one named here.
         m_lists.SelectDownloadList(m_lists.names().value(index));
+        m_lists.ReadSelectedList();
+        m_lists.FillFunds();
         return true;
     };
     hooks.selectFund = [this](const QString& entry) { m_lists.SelectFund(entry); };

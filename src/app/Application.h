@@ -33,6 +33,7 @@ public:
     // The automatic start: counts lWaitSeconds down, then runs.
     void WaitForDownload() { m_run.WaitForDownload(); }
     bool wroteOutput() const { return m_run.wroteOutput(); }
+    int exitCode() const { return m_run.exitCode(); }
 
     DateSelectors& dates() { return m_dates; }
     ListSelectorModel& lists() { return m_lists; }

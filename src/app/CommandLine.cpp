@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include "files/DiskRW.h"
-#include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "state/AppState.h"
@@ -127,8 +126,6 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
             if (part.contains(u',')) {
                 state.sDList = Field(part, 1);
                 state.bCmdLine = hooks.selectList ? hooks.selectList(state.sDList) : false;
-                bool read = false;
-                state.strAlleCodes = ReadDownloadListFile(state, state.sDList + ListSuffix, read);
             }
         } else if (keyword == QLatin1String("fnd")) {
             state.bList = false;

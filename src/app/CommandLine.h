@@ -11,7 +11,8 @@ struct AppState;
 struct CommandLineHooks {
     // The mode or list check boxes and the source options follow the state.
     std::function<void()> showState;
-    // Selects the list named sDList in the list selector; false when there is no such list.
+    // Selects the list named sDList in the list selector and reads it: its tickers become the
+    // codes of the run. False when there is no such list.
     std::function<bool(const QString& listName)> selectList;
     // Adds the ticker entry (code, comma, name) to the ticker selector and selects it.
     std::function<void(const QString& entry)> selectFund;

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
+#include "app/RunSummary.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
@@ -11,6 +12,7 @@
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "messages/ErrorSink.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
 #include "state/AppState.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -66,6 +69,8 @@ void DownloadRun::cmdGO_Click()
     }
     err.step(20);
     m_state.sMissingQuotes.clear();
+    m_state.outcome = RunOutcome();
+    BeginErrorRun();
     m_state.bSchudeledStop = false;
 
     bool converted = false;
@@ -194,11 +199,36 @@ void DownloadRun::ShowResult(bool converted)
             m_window.SetProgressValue(0);
             ShowNotification(m_state.text(34));
         }
+        ShowSummary();
         return;
     }
     m_state.bStop = false;
     m_window.SetProgressValue(0);
     ShowFailure();
+}
+
+void DownloadRun::ShowSummary()
+{
+    if (m_state.outcome.codes == 0)
+        return;
+    QString folder = wroteOutput() ? QFileInfo(m_written.first()).absolutePath() : m_state.strOpslagPad;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const bool anyFailed = !m_state.outcome.missing.isEmpty();
+    m_window.ShowRunSummary(RunSummary(m_state.strTaal, m_state.outcome, static_cast<int>(m_written.size()), folder,
+                                       anyFailed ? MissingQuotesLogPath(m_state) : QString()),
+                            anyFailed || !wroteOutput());
+}
+
+int DownloadRun::exitCode() const
+{
+    return RunExitCode(m_state.outcome, wroteOutput());
+}
+
+void RunWindow::ShowRunSummary(const QString& summary, bool anyFailed)
+{
+    if (anyFailed)
+        ShowNotification(summary);
 }
 
 void DownloadRun::ShowFailure()
@@ -215,6 +245,7 @@ void DownloadRun::ShowFailure()
         m_state.bNoDataDontAsk = answer.dontAsk;
     }
     NotifyMissingQuotes(m_state);
+    ShowSummary();
 }
 
 void DownloadRun::Finish()
@@ -242,13 +273,17 @@ bool CheckDiskette(AppState& state)
     return false;
 }
 
+QString MissingQuotesLogPath(const AppState& state)
+{
+    return state.sDocumentsFolder
+           + (state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log"));
+}
+
 void NotifyMissingQuotes(const AppState& state)
 {
     if (state.sMissingQuotes.isEmpty())
         return;
-    const QString log =
-        state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log");
-    WriteFileToDisk(state.sDocumentsFolder + log, WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
+    WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
 }
 
 void SaveRawDataToOpslagPad(const AppState& state)

@@ -21,6 +21,9 @@ public:
     virtual void ShowState() = 0;
     virtual void CloseMainWindow() = 0;
     virtual void UntickSchedule() = 0;
+    // How the run ended, in one line: a notice when any code failed (a window shows the other
+    // outcomes in its activity line and notices).
+    virtual void ShowRunSummary(const QString& summary, bool anyFailed);
 };
 
 // One complete download: account check, dates, download, conversion, notices, logs, clean-up.
@@ -35,12 +38,15 @@ public:
     // What the last run wrote, and whether it downloaded and saved anything.
     const QStringList& writtenFiles() const { return m_written; }
     bool wroteOutput() const { return !m_written.isEmpty(); }
+    // The exit code of an unattended run (see RunExitCode).
+    int exitCode() const;
 
 private:
     bool MakeDatums();
     bool DownloadAndConvert();
     void ShowResult(bool converted);
     void ShowFailure();
+    void ShowSummary();
     void Finish();
 
     AppState& m_state;
@@ -59,6 +65,7 @@ bool CheckDiskette(AppState& state);
 
 // "Pricegleaner-Hist.log" or "Pricegleaner-Day.log" with the codes that gave no quotes.
 void NotifyMissingQuotes(const AppState& state);
+QString MissingQuotesLogPath(const AppState& state);
 
 // A copy of the raw download in the storage folder ("csv" in its name becomes the extension).
 void SaveRawDataToOpslagPad(const AppState& state);

@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 
+#include "messages/Dialogs.h"
+
 #include <QCoreApplication>
 
 void HeadlessView::LetEventsRun()
@@ -12,4 +14,9 @@ void HeadlessView::LetEventsRun()
 void HeadlessView::ShowState()
 {
     KeepOfferedSource(m_state);
+}
+
+void HeadlessView::ShowRunSummary(const QString& summary, bool)
+{
+    ShowNotification(summary);
 }

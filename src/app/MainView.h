@@ -38,6 +38,8 @@ public:
     void ShowState() override;
     void CloseMainWindow() override {}
     void UntickSchedule() override {}
+    // Standard error hears how every run ended.
+    void ShowRunSummary(const QString& summary, bool) override;
     void LanguageSwitched() override {}
     void PrepareForLoad() override {}
     void ShowConnectionState() override {}

@@ -19,30 +19,30 @@ bool NoLine(QStringView)
 }
 
 // Standard quote text already: every line stands on its own.
-constexpr AnswerConversion StandardText{nullptr, EveryLine};
+constexpr AnswerConversion StandardText{nullptr, EveryLine, nullptr};
 
 constexpr std::array<SourceConverter, SourceCount> Converters{{
     {.source = Source::Tiingo,
-     .latest = {ConvertTiingo, BeginsTiingoAnswer},
-     .historical = {ConvertTiingo, BeginsTiingoAnswer},
+     .latest = {ConvertTiingo, BeginsTiingoAnswer, u"ticker,"},
+     .historical = {ConvertTiingo, BeginsTiingoAnswer, u"date,"},
      .timestampHeader = false},
     {.source = Source::AlphaVantage,
-     .latest = {ConvertAV, BeginsAvAnswer},
-     .historical = {ConvertAV, BeginsAvAnswer},
+     .latest = {ConvertAV, BeginsAvAnswer, u"timestamp,open"},
+     .historical = {ConvertAV, BeginsAvAnswer, u"timestamp,open"},
      .timestampHeader = true},
     {.source = Source::MarketData,
-     .latest = {ConvertMktData, BeginsMktDataAnswer},
-     .historical = {ConvertMktData, BeginsMktDataAnswer},
+     .latest = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,"},
+     .historical = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,"},
      .timestampHeader = false},
     // Each line of the end-of-day text holds one whole answer.
     {.source = Source::MarketStack,
-     .latest = {[](QString& text, const AppState&) { ConvertMktStackToday(text); }, NoLine},
-     .historical = {ConvertMktStackFromJson, EveryLine},
+     .latest = {[](QString& text, const AppState&) { ConvertMktStackToday(text); }, NoLine, u"{"},
+     .historical = {ConvertMktStackFromJson, EveryLine, u"{"},
      .timestampHeader = false},
     // EODHD historical answers already are standard quote text.
     {.source = Source::EodHd,
-     .latest = {ConvertEODHDLive, NoLine},
-     .historical = StandardText,
+     .latest = {ConvertEODHDLive, NoLine, u"code,timestamp,"},
+     .historical = {nullptr, EveryLine, u"Date,Open,"},
      .timestampHeader = false},
     {.source = Source::MarketWatch, .latest = StandardText, .historical = StandardText, .timestampHeader = false},
 }};

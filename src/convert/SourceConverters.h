@@ -17,6 +17,8 @@ struct AnswerConversion {
     // lines converts section by section to the lines the whole file gives. Always false where the
     // (small, latest-quote) answers are converted whole.
     bool (*beginsAnswer)(QStringView line);
+    // How a whole answer of the source begins (any letter case); nullptr: any text is taken.
+    const char16_t* header;
 };
 
 // The converters of one source, and how its header lines are recognised in standard quote text.

@@ -1,5 +1,6 @@
 #include "download/DownloadLoop.h"
 
+#include "download/CodeDownload.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
@@ -132,34 +133,72 @@ struct LoopContext {
     QFile& file;
     const QString& endpoint;
     const QStringList& urls;
+    const Pacing& pacing;
     ErrorScope& err;
+    int connectionFailure = 0;  // of the codes just before, all failing the same way
+    int connectionFailures = 0;
 };
 
-// Downloads the code at index i. False when the download file can no longer be written.
-bool DownloadCode(LoopContext& c, qsizetype i)
+// The tag "name,code" of entry i, empty when there is nothing to ask for.
+QString TagAt(const LoopContext& c, qsizetype i)
+{
+    const QString& entry = c.state.aCodes[i];
+    if (!entry.contains(u',') || c.urls[i].isEmpty())
+        return QString();
+    return entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
+}
+
+// Whether the codes after this answer can still be asked: not after the provider said no more,
+// nor when a few codes in a row could not reach it at all.
+bool GoOnAsking(LoopContext& c, const CodeAnswer& answer)
+{
+    if (answer.stopAsking)
+        return false;
+    if (answer.connectionFailure == 0 || answer.connectionFailure != c.connectionFailure)
+        c.connectionFailures = 0;
+    c.connectionFailure = answer.connectionFailure;
+    if (answer.connectionFailure != 0)
+        ++c.connectionFailures;
+    return c.connectionFailures < c.pacing.connectionFailures;
+}
+
+// Downloads the code at index i. False when the codes after it are not to be asked.
+bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
 {
     AppState& state = c.state;
-    const QString& entry = state.aCodes[i];
-    if (!entry.contains(u',') || c.urls[i].isEmpty())
+    const QString tag = TagAt(c, i);
+    if (tag.isEmpty())
         return true;  // no code to ask for
-    const QString tag = entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
+    ++state.outcome.codes;
     c.err.step(31);
     c.view.SetActivity(state.text(79) + u' ' + QString::number(i) + QStringLiteral("  -  ") + tag);
     c.err.step(34);
-    QString answer;
-    const bool valid = GetHist(state, c.session, c.endpoint + c.urls[i], &c.file, tag, answer);
+    const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
     ShowQuotaLine(state, c.view);
-    if (valid)
-        return true;
-    c.err.step(53);
-    if (!(state.bStop && answer.isEmpty()))
-        RecordFailedCode(state, tag, answer);
     c.err.step(60);
-    return c.file.error() == QFileDevice::NoError;
+    if (answer.fileError) {
+        state.bStop = true;  // the disk refused the download; offer what is there
+        return true;
+    }
+    if (GoOnAsking(c, answer))
+        return true;
+    stopReason = answer.reason;
+    return false;
+}
+
+// The codes after `i` that the run did not ask for, each recorded with the reason.
+void RecordRestNotAsked(LoopContext& c, qsizetype i, qsizetype last, const QString& reason)
+{
+    for (++i; i <= last; ++i) {
+        if (const QString tag = TagAt(c, i); !tag.isEmpty()) {
+            ++c.state.outcome.codes;
+            RecordNotAsked(c.state, tag, reason);
+        }
+    }
 }
 }  // namespace
 
-void GetHistKoersen(AppState& state, RunView& view, HttpSession& session)
+void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing)
 {
     if (state.bStop)
         return;
@@ -197,7 +236,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session)
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, endpoint, urls, err};
+    LoopContext context{state, view, session, file, endpoint, urls, pacing, err};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
@@ -208,13 +247,17 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session)
             session.setCancelFlag(nullptr);
             return;
         }
-        const bool writable = DownloadCode(context, i);
+        QString stopReason;
+        const bool goOn = AskForCode(context, i, stopReason);
         err.step(61);
         if (first == last)
             view.SetProgressValue(static_cast<int>(last / 2));
         err.step(64);
-        if (!writable)
-            state.bStop = true;  // the disk refused the download; offer what is there
+        if (!goOn) {
+            RecordRestNotAsked(context, i, last, stopReason);
+            i = last + 1;
+            break;
+        }
         if (state.bStop) {
             ++i;
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/FailureVerdict.h"
+
 #include <QString>
 
 class HttpSession;
@@ -8,8 +10,11 @@ struct AppState;
 
 // The download phase of a run: one request per code of the URL list of the selected source,
 // every valid answer appended to a new download file in strTempPad (its name in sTempFileName).
-// On return bStop tells whether the run goes on to the conversion.
-void GetHistKoersen(AppState& state, RunView& view, HttpSession& session);
+// Every code ends with its answer in the file or recorded in state.outcome (and sMissingQuotes):
+// failed, or not asked once the provider has said it answers no more (a daily or hourly limit, a
+// refused key) or a few codes in a row could not reach it. On return bStop tells whether the run
+// goes on to the conversion.
+void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing = {});
 
 // First and last index to download; both the selected ticker (or -1) in "One fund" mode.
 void GetCodeRange(const AppState& state, qsizetype upperBound, qsizetype& first, qsizetype& last);

@@ -17,8 +17,9 @@ constexpr std::array<SourceRequests, SourceCount> Requests{{
      .endpointVariable = "PRICEGLEANER_ENDPOINT_ALPHAVANTAGE",
      .host = "https://www.alphavantage.co",
      .keyPlaceholder = u"yourAvAPIkey",
-     .latest = u"/query?function=TIME_SERIES_INTRADAY&symbol=SYMBOL&interval=15min&apikey=yourAvAPIkey"
-               u"&datatype=csv",
+     .latest =
+         u"/query?function=TIME_SERIES_INTRADAY&symbol=SYMBOL&interval=15min&extended_hours=false&apikey=yourAvAPIkey"
+         u"&datatype=csv",
      .historical = nullptr,
      .search = u"/query?function=SYMBOL_SEARCH&keywords=SearchTicker&apikey=yourAvAPIkey&datatype=csv"},
     {.source = Source::MarketData,

@@ -1,8 +1,10 @@
 #include "download/FailedAnswers.h"
 
+#include "convert/AnswerShape.h"
 #include "download/HttpFetch.h"
-#include "messages/Dialogs.h"
 #include "state/AppState.h"
+
+#include <QRegularExpression>
 
 #include <initializer_list>
 
@@ -16,6 +18,28 @@ bool ContainsAny(const QString& answer, std::initializer_list<QString> texts)
             return true;
     }
     return false;
+}
+
+// An answer that says nothing beyond "no quotes": "[]" (Tiingo, a range without sessions), EODHD's
+// "NA" fields, or the source's header alone.
+bool EmptyAnswer(const AppState& state, const QString& answer)
+{
+    const QString trimmed = answer.trimmed();
+    return trimmed == QStringLiteral("[]") || answer.contains(QStringLiteral(",NA,"))
+           || (!trimmed.startsWith(u'{') && HeaderAlone(trimmed, state));
+}
+
+// The title of a web page (a maintenance or error page), empty for other answers.
+QString PageTitle(const QString& answer)
+{
+    static const QRegularExpression title(QStringLiteral("<title>\\s*([^<]*?)\\s*</title>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return title.match(answer).captured(1);
+}
+
+void AddToLog(AppState& state, const QString& tag, const QString& text)
+{
+    state.sMissingQuotes += CrLf + tag.section(u',', 1, 1) + u',' + tag.section(u',', 0, 0) + text;
 }
 }  // namespace
 
@@ -44,6 +68,10 @@ QString AnswerToMessage(const AppState& state, const QString& answer)
         return noData;
     if (ContainsAny(answer, {QStringLiteral("Invalid API call")}))
         return state.text(234);
+    if (EmptyAnswer(state, answer))
+        return noData;
+    if (const QString title = PageTitle(answer); !title.isEmpty())
+        return title;
     return answer;
 }
 
@@ -51,17 +79,29 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
 {
     // An answer may echo the request; keys never reach the log or a box.
     const QString masked = MaskKeys(state, answer);
-    state.sMissingQuotes += CrLf + tag.section(u',', 1, 1) + u',' + tag.section(u',', 0, 0);
-    const QString message = AnswerToMessage(state, masked);
+    // One line per code, whatever line ends the answer came with.
     QString flat = masked;
     flat.replace(CrLf, QStringLiteral(" "));
+    flat.replace(u'\n', u' ');
+    flat.replace(u'\r', u' ');
     flat.replace(QStringLiteral(","), QStringLiteral(", "));
-    state.sMissingQuotes += flat;
+    AddToLog(state, tag, flat);
+    state.outcome.missing.append(
+        {tag.section(u',', 1, 1), tag.section(u',', 0, 0), ReasonLine(AnswerToMessage(state, masked))});
+}
 
-    if (state.bNoDataDontAsk || !state.bShowNoQuotes)
-        return;
-    int defaultBtn = 0;
-    const MsgBoxResult result =
-        MsgCstm(message, QStringLiteral("No Data"), 2, defaultBtn, true, {QStringLiteral("OK")});
-    state.bNoDataDontAsk = result.dontAsk;
+void RecordNotAsked(AppState& state, const QString& tag, const QString& reason)
+{
+    AddToLog(state, tag, QStringLiteral(" not asked: ") + reason);
+    state.outcome.missing.append(
+        {tag.section(u',', 1, 1), tag.section(u',', 0, 0), QStringLiteral("not asked: ") + reason});
+}
+
+QString ReasonLine(const QString& message)
+{
+    constexpr qsizetype Longest = 160;
+    QString line = message.section(u'\n', 0, 0).trimmed();
+    if (line.isEmpty())
+        line = message.simplified();
+    return line.size() > Longest ? line.left(Longest - 3) + QStringLiteral("...") : line;
 }

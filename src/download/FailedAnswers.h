@@ -7,6 +7,12 @@ struct AppState;
 // The message the user sees for a failed answer of a provider.
 QString AnswerToMessage(const AppState& state, const QString& answer);
 
-// Adds the code of `tag` ("name,code") with the answer to sMissingQuotes and, unless the user
-// asked not to be told, shows the "No Data" box.
+// Adds the code of `tag` ("name,code") with the answer to sMissingQuotes, and to the run's outcome
+// with the answer's message as its reason. The end of the run tells the user, once.
 void RecordFailedCode(AppState& state, const QString& tag, const QString& answer);
+
+// A code the run did not ask for (a limit was reached, the service is down), with the reason.
+void RecordNotAsked(AppState& state, const QString& tag, const QString& reason);
+
+// The first line of a message, as the run's summary groups failures by it.
+QString ReasonLine(const QString& message);

@@ -1,5 +1,6 @@
 #include "download/HttpFetch.h"
 
+#include "convert/AnswerShape.h"
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
@@ -251,6 +252,34 @@ bool AppendRecord(QFile& file, const QString& tag, const QString& text)
 }
 }  // namespace
 
+bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
+                ErrorScope& err)
+{
+    err.step(50);
+    ReadRateLimitHeaders(state, reply.headers);
+    err.step(60);
+    if (!reply.isText) {
+        answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.text.size());
+        return false;
+    }
+    QString text = reply.text;
+    if (file)
+        TidyAnswer(text);
+    if (!IsValidAnswer(text, StatusForJudgement(reply)) || (file && !AnswerHoldsQuotes(text, state))) {
+        answer = text;
+        return false;
+    }
+    CountRequest(state);
+    err.step(70);
+    if (!file) {
+        answer = text;
+        return true;
+    }
+    if (!AppendRecord(*file, tag, text))
+        return err.fail(AppError::DeviceIO(MaskKeys(state, file->errorString())));
+    return true;
+}
+
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
              QString& answer)
 {
@@ -263,25 +292,5 @@ bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* f
         return false;
     if (!reply.delivered)
         return err.fail(AppError(reply.errorNumber, MaskKeys(state, reply.errorDescription)));
-
-    err.step(50);
-    ReadRateLimitHeaders(state, reply.headers);
-    err.step(60);
-    if (!reply.isText) {
-        answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.text.size());
-        return false;
-    }
-    if (!IsValidAnswer(reply.text, StatusForJudgement(reply))) {
-        answer = reply.text;
-        return false;
-    }
-    CountRequest(state);
-    err.step(70);
-    if (!file) {
-        answer = reply.text;
-        return true;
-    }
-    if (!AppendRecord(*file, tag, reply.text))
-        return err.fail(AppError::DeviceIO(MaskKeys(state, file->errorString())));
-    return true;
+    return KeepAnswer(state, reply, file, tag, answer, err);
 }

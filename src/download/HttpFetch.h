@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+class ErrorScope;
 class QFile;
 struct AppState;
 
@@ -54,6 +55,12 @@ QString StatusText(int statusCode, const QString& reasonPhrase);
 // An invalid answer goes back in `answer`; a transport failure is reported and leaves it unchanged.
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
              QString& answer);
+
+// What GetHist does with an answer that arrived: the quota headers kept; with a file, the answer
+// tidied (see TidyAnswer) and appended when it holds quotes; else (or when it is not valid) the
+// text handed back in `answer`.
+bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
+                ErrorScope& err);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
 

@@ -103,6 +103,10 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
     m_writing = false;
     if (!written)
         return;
+    const QString kind = location + u'|' + QString::number(error.number);
+    if (m_told.contains(kind))
+        return;
+    m_told.insert(kind);
 
     if (!dialogs().interactive()) {
         // Nobody is there to read a notice or answer the mail question: one line says what

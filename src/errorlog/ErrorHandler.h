@@ -2,6 +2,7 @@
 
 #include "messages/ErrorSink.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -27,7 +28,10 @@ public:
     // The main window installs a view of its selectors; without one the state is described.
     std::function<ErrorLogView()> view;
 
+    // Every failure gets its entry; the notice and the mail question come once per run for each
+    // kind of failure (its location and number), so that a run of failing codes is no flood of boxes.
     void Handle(const AppError& error, const QString& location, int iPos, const QString& extra) override;
+    void NewRun() override { m_told.clear(); }
 
     // Wraps lines 3 to 6 of an entry (the error itself) with the general information.
     QString AddGeneralInfo(const QString& errorLines) const;
@@ -37,6 +41,7 @@ private:
 
     AppState& m_state;
     bool m_writing = false;  // a failure while writing the log must not report itself again
+    QSet<QString> m_told;    // the kinds of failure the user has heard of in this run
 };
 
 // "= = = = = = = S = E = T = T = I = N = G = S = = = = = = =", CR LF and the settings file,

@@ -13,6 +13,12 @@ void installErrorSink(ErrorSink* sink)
     g_sink = sink;
 }
 
+void BeginErrorRun()
+{
+    if (g_sink)
+        g_sink->NewRun();
+}
+
 void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra)
 {
     if (g_sink) {

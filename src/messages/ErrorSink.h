@@ -11,9 +11,13 @@ class ErrorSink {
 public:
     virtual ~ErrorSink() = default;
     virtual void Handle(const AppError& error, const QString& location, int iPos, const QString& extra) = 0;
+    // A download run begins: the user hears of each kind of failure once per run.
+    virtual void NewRun() {}
 };
 
 void installErrorSink(ErrorSink* sink);
+// Tells the installed sink that a download run begins.
+void BeginErrorRun();
 
 // Reports to the installed sink; without one to standard error, secrets in URLs masked.
 void HandleError(const AppError& error, const QString& location, int iPos, const QString& extra = {});

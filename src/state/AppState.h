@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/RunOutcome.h"
 #include "state/Sources.h"
 
 #include <QDate>
@@ -130,6 +131,7 @@ struct AppState {
     bool bNoDataDontAsk = false;
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
+    RunOutcome outcome;  // the codes of the current run, and those not written (sMissingQuotes in short)
     int iTiingoCounter = 0;
     int iAlphaVantageCounter = 0;
     int iEodHdUsed = 0;

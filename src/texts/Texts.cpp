@@ -53,8 +53,12 @@ void ApplyLanguageTexts(AppState& state, const QString& taal)
     state.sIncompatibleSortDelim2 = t(58);
     state.strNoHelp = t(62);
     state.strDownloadProcessNOK = t(63);
-    state.strErrorWrittenDesktop = t(84);
-    state.strErrorWritten = state.bLogsOnDesktop ? state.strErrorWrittenDesktop : t(74);
+    // The texts name the log by an old name; the notice names the file that is there.
+    const auto logNamed = [&](int i) {
+        return t(i).replace(QStringLiteral("ErrorPricegleaner.log"), QStringLiteral("PricegleanerError.log"));
+    };
+    state.strErrorWrittenDesktop = logNamed(84);
+    state.strErrorWritten = state.bLogsOnDesktop ? state.strErrorWrittenDesktop : logNamed(74);
     state.strSavingDataNOK = t(75);
     state.strIncorrectSetting = t(32);
     state.strInsertDiskette = t(35);

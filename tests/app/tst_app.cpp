@@ -79,7 +79,8 @@ void tst_App::documentsFallBackToDesktop()
     ApplyLanguageTexts(state, QStringLiteral("English"));
     ProgramPaths(state, home.folders).SetProgramPaths();
     QCOMPARE(state.sDocumentsFolder, home.path(QStringLiteral("Desktop/")));
-    QCOMPARE(state.strErrorWritten, state.text(84));
+    QCOMPARE(state.strErrorWritten,
+             QStringLiteral("An error message (PricegleanerError.log) has been written on the desktop."));
 }
 
 void tst_App::plotkeeperAndMissingTemp()

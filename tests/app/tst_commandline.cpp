@@ -76,10 +76,7 @@ void tst_CommandLine::everySourceByItsName()
 
 void tst_CommandLine::evaluation()
 {
-    TestHome home;
     AppState state;
-    state.sDownloadListPath = home.path(QStringLiteral("lists/"));
-    home.write(QStringLiteral("lists/CAC 40 List.csv"), "AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n");
     state.bVandaag = true;  // the window was left on latest quotes
     GetSetcommandLineParms(state, QStringLiteral("/date1, 2019-01-21 /date2,2019-01-31 /src, EODHD /lst,CAC 40"));
     QString selected;
@@ -91,7 +88,6 @@ void tst_CommandLine::evaluation()
     CalcCmdParms(state, hooks);
     QCOMPARE(selected, QStringLiteral("CAC 40"));
     QVERIFY(state.bList && state.bSkipReadingDlList);
-    QCOMPARE(state.strAlleCodes, QStringLiteral("AI.PA,Air Liquide\r\nMC.PA,LVMH\r\n"));
     QCOMPARE(state.source, Source::EodHd);  // understood here, although the check does not accept it
     QCOMPARE(state.sYearStart + u'|' + state.sMonthStart + u'|' + state.sDayStart, QStringLiteral("2019|01|21"));
     QCOMPARE(state.sDayEnd, QStringLiteral("31"));

@@ -210,7 +210,8 @@ private slots:
         row("av hist paid", Source::AlphaVantage, false, true,
             "/query?function=TIME_SERIES_DAILY_ADJUSTED&symbol=BRK.B&outputsize=compact&apikey=K&datatype=csv");
         row("av latest", Source::AlphaVantage, true, false,
-            "/query?function=TIME_SERIES_INTRADAY&symbol=BRK.B&interval=15min&apikey=K&datatype=csv");
+            "/query?function=TIME_SERIES_INTRADAY&symbol=BRK.B&interval=15min&extended_hours=false&apikey=K&datatype="
+            "csv");
         row("tiingo hist", Source::Tiingo, false, false,
             "/tiingo/daily/BRK.B/prices?startDate=2024-01-22&endDate=2024-01-31&format=csv&token=K");
         row("tiingo latest", Source::Tiingo, true, false, "/iex/?tickers=BRK.B&format=csv&token=K");
@@ -349,6 +350,7 @@ private slots:
                         m_base + QStringLiteral("/tiingo/daily/AA PL/prices?format=csv&token=fake-key"), &file,
                         QStringLiteral("Apple Inc,AAPL"), answer));
         QCOMPARE(answer, QStringLiteral("untouched"));
+        m_state.source = Source::AlphaVantage;
         QVERIFY(GetHist(
             m_state, session,
             m_base
@@ -361,7 +363,7 @@ private slots:
         QVERIFY(!tiingo.endsWith(CrLf) && av.endsWith(CrLf));
         QCOMPARE(QString::fromUtf8(ReadAll(file.fileName())),
                  QStringLiteral("Apple Inc,AAPL,") + tiingo + CrLf + QStringLiteral("Microsoft,MSFT,") + av);
-        QCOMPARE(m_state.iTiingoCounter, 2);
+        QCOMPARE(m_state.iTiingoCounter + m_state.iAlphaVantageCounter, 2);
 
         // The four request headers, in this order.
         QStringList names;
@@ -435,24 +437,23 @@ private slots:
         QVERIFY(m_state.sMktDataRateLimitRemaining.isEmpty());
     }
 
+    // Each failed code is logged once with the answer and kept for the summary with its message;
+    // no box is shown per code (the end of the run tells the user once).
     void recordFailedCode()
     {
         RecordFailedCode(m_state, QStringLiteral("Apple Inc,AAPL"),
                          QStringLiteral("{\"s\":\"no_data\",\"x\":1}\r\nmore"));
-        QCOMPARE(m_state.sMissingQuotes, QStringLiteral("\r\nAAPL,Apple Inc{\"s\":\"no_data\", \"x\":1} more"));
-        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(61)});
-
-        m_dialogs->answers.enqueue({1, true});  // "Don't ask me again"
-        RecordFailedCode(m_state, QStringLiteral("Microsoft,MSFT"), QStringLiteral("Ticker Not Found."));
         RecordFailedCode(m_state, QStringLiteral("IBM Corp,IBM"), QStringLiteral("token=fake-key"));
-        QCOMPARE(m_dialogs->questions.size(), 2);
-        QVERIFY(m_state.sMissingQuotes.endsWith(
-            QStringLiteral("\r\nMSFT,MicrosoftTicker Not Found.\r\nIBM,IBM Corptoken=********")));
-
-        m_state.bNoDataDontAsk = false;
-        m_state.bShowNoQuotes = false;
-        RecordFailedCode(m_state, QStringLiteral("Oracle,ORCL"), QString());
-        QCOMPARE(m_dialogs->questions.size(), 2);
+        RecordNotAsked(m_state, QStringLiteral("Oracle,ORCL"), QStringLiteral("Your rate limit is reached"));
+        QCOMPARE(m_state.sMissingQuotes,
+                 QStringLiteral("\r\nAAPL,Apple Inc{\"s\":\"no_data\", \"x\":1} more\r\nIBM,IBM Corptoken=********"
+                                "\r\nORCL,Oracle not asked: Your rate limit is reached"));
+        QStringList reasons;
+        for (const MissingCode& code : m_state.outcome.missing)
+            reasons << code.code + u'|' + code.name + u'|' + code.reason;
+        QCOMPARE(reasons, (QStringList{u"AAPL|Apple Inc|"_qs + m_state.text(61), u"IBM|IBM Corp|token=********"_qs,
+                                       u"ORCL|Oracle|not asked: Your rate limit is reached"_qs}));
+        QVERIFY(m_dialogs->questions.isEmpty() && m_dialogs->notifications.isEmpty());
     }
 
     void downloadAllSources_data()

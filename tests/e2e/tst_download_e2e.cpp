@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,6 +127,11 @@ struct Case {
     // Lines the error log must hold; without any, no error log may appear. The log itself
     // differs from machine to machine, so it is not compared as a whole.
     QStringList errorLog = {};
+    // Lists besides E2E ("name", entries); the first by name is the last used one.
+    std::vector<std::pair<QString, QStringList>> otherLists = {};
+    QString expected = {};  // the folder of expected files, when another case's
+    QString endpoint = {};  // where the sources are, when not at the fake provider
+    QStringList stderrHas = {};
 };
 
 struct Outcome {
@@ -135,8 +141,13 @@ struct Outcome {
 };
 
 // Codes the fake provider fails, each in its own way; the cases below put them in their lists.
-const QStringList Faults = {QStringLiteral("NOPE=unknown"), QStringLiteral("BOOM=http500"), QStringLiteral("CUT=reset"),
-                            QStringLiteral("JUNK=garbage"), QStringLiteral("VOID=empty")};
+const QStringList Faults = {
+    QStringLiteral("NOPE=unknown"),    QStringLiteral("BOOM=http500"),       QStringLiteral("CUT=reset"),
+    QStringLiteral("JUNK=garbage"),    QStringLiteral("VOID=empty"),         QStringLiteral("BLANK=leadingblank"),
+    QStringLiteral("BOMB=bom"),        QStringLiteral("DOWN=maintenance"),   QStringLiteral("PLAIN=plain"),
+    QStringLiteral("LIMIT=ratelimit"), QStringLiteral("FLAKY=once:http500"), QStringLiteral("BUSY=once:perminute")};
+// Nobody listens there: every request is refused.
+const QString NobodyListens = QStringLiteral("http://127.0.0.1:9");
 
 QStringList ListArguments(const QStringList& source, const QStringList& mode)
 {
@@ -171,7 +182,7 @@ std::vector<Case> SpecialCases()
          ListArguments(tiingo, Modes[0].arguments),
          stock + noQuotesLog,
          EveningOfJan31,
-         0,
+         3,
          {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("NOPE,No Such Company"),
           QStringLiteral("MSFT,Microsoft Corp")}},
         // Server error, reset connection, binary answer and an empty data set among good codes in
@@ -180,7 +191,7 @@ std::vector<Case> SpecialCases()
          ListArguments({QStringLiteral("/src,mktstack")}, Modes[1].arguments),
          Arrangements[2].settings + noQuotesLog,
          EveningOfJan31,
-         0,
+         3,
          {QStringLiteral("BOOM,Boom Corp"), QStringLiteral("AAPL,Apple Inc"), QStringLiteral("CUT,Cut Ltd"),
           QStringLiteral("JUNK,Junk Inc"), QStringLiteral("VOID,Void Co"), QStringLiteral("MSFT,Microsoft Corp")},
          {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n"), QStringLiteral("Source = Market Stack\r\n")}},
@@ -202,6 +213,84 @@ std::vector<Case> SpecialCases()
          EveningOfFeb1, 2},
     };
 }
+
+// Every code of a run is written or logged with its reason, and the run says how it ended.
+std::vector<Case> AccountedCases()
+{
+    const QStringList stock = Arrangements[0].settings;
+    const QStringList tiingo = {QStringLiteral("/src,tiingo")};
+    const QStringList eodhd = Sources[4].arguments;
+    const QStringList noQuotesLog = {QStringLiteral("No quotes found=1")};
+    auto entries = [](std::initializer_list<const char*> codes) {
+        QStringList list;
+        for (const char* code : codes)
+            list << QString::fromLatin1(code) + QStringLiteral(",") + QString::fromLatin1(code) + QStringLiteral(" Co");
+        return list;
+    };
+    std::vector<Case> cases;
+    // The list the command line names, not the last used one; all in one file named after it.
+    Case twoLists{QStringLiteral("two-lists"), ListArguments(tiingo, Modes[0].arguments), Arrangements[1].settings,
+                  EveningOfJan31};
+    twoLists.otherLists = {{QStringLiteral("A first list"), {QStringLiteral("IBM,Intl Business Machines")}}};
+    twoLists.expected = QStringLiteral("tiingo-hist-allinone");
+    cases.push_back(twoLists);
+    // One ticker that is not in the list.
+    cases.push_back({QStringLiteral("fund-outside-list"),
+                     tiingo + Modes[0].arguments + QStringList{QStringLiteral("/fnd,MSFT,Microsoft")},
+                     stock,
+                     EveningOfJan31,
+                     0,
+                     {QStringLiteral("AAPL,Apple Inc")}});
+    // Answers that begin with an empty line or a byte-order mark keep their own code and file.
+    cases.push_back({QStringLiteral("eodhd-leading-blank"), ListArguments(eodhd, Modes[0].arguments), stock,
+                     EveningOfJan31, 0, entries({"MSFT", "BLANK", "BOMB"})});
+    // Market Data's plain layout is converted like its human-readable one.
+    cases.push_back({QStringLiteral("mktdata-plain"),
+                     ListArguments({QStringLiteral("/src,mktdata")}, Modes[0].arguments), stock, EveningOfJan31, 0,
+                     entries({"PLAIN", "MSFT"})});
+    // An unknown code's "NA" answer of EODHD's real-time quotes is recorded.
+    Case na{
+        QStringLiteral("eodhd-na"), ListArguments(eodhd, Modes[1].arguments), stock + noQuotesLog, EveningOfJan31, 3,
+        entries({"AAPL", "NOPE"})};
+    cases.push_back(na);
+    // Every kind of failure among good codes: the good ones written exactly, every other code
+    // logged once with its reason, one summary line.
+    Case mix{QStringLiteral("every-failure-kind"),
+             ListArguments(tiingo, Modes[0].arguments),
+             stock + noQuotesLog,
+             EveningOfJan31,
+             3,
+             entries({"AAPL", "NOPE", "BOOM", "CUT", "JUNK", "VOID", "DOWN", "BLANK", "FLAKY", "BUSY", "MSFT"}),
+             {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n")}};
+    mix.stderrHas = {QStringLiteral("11 code(s) asked, 5 file(s) written in ")};
+    cases.push_back(mix);
+    // Alpha Vantage's daily limit: the codes after it are not asked, but recorded.
+    Case limit{QStringLiteral("av-daily-limit"),
+               ListArguments({QStringLiteral("/src,av")}, Modes[2].arguments),
+               stock + noQuotesLog,
+               EveningOfFeb1,
+               3,
+               entries({"AAPL", "LIMIT", "MSFT", "IBM"})};
+    limit.stderrHas = {QStringLiteral("4 code(s) asked, 2 file(s) written in ")};
+    cases.push_back(limit);
+    // A key the source refuses: nothing written, the reason said, exit code 1.
+    Case key{QStringLiteral("wrong-key"), ListArguments(tiingo, Modes[0].arguments),
+             stock + QStringList{QStringLiteral("Tiingo API key=not-the-key")}, EveningOfJan31, 1};
+    key.stderrHas = {QStringLiteral("3 code(s) asked, 0 file(s) written in ")};
+    cases.push_back(key);
+    // The service cannot be reached: three codes tried, the rest recorded as not asked.
+    Case down{QStringLiteral("service-down"),
+              ListArguments(tiingo, Modes[0].arguments),
+              stock + noQuotesLog,
+              EveningOfJan31,
+              1,
+              entries({"AAPL", "MSFT", "IBM", "ORCL", "SAP"}),
+              {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n")}};
+    down.endpoint = NobodyListens;
+    down.stderrHas = {QStringLiteral("5 code(s) asked, 0 file(s) written in ")};
+    cases.push_back(down);
+    return cases;
+}
 }  // namespace
 
 class tst_DownloadE2e : public QObject {
@@ -212,6 +301,8 @@ private Q_SLOTS:
     void arrangements() { judge(); }
     void special_data() { addRows(SpecialCases()); }
     void special() { judge(); }
+    void accounted_data() { addRows(AccountedCases()); }
+    void accounted() { judge(); }
 
 private:
     void addRows(const std::vector<Case>& cases);
@@ -230,8 +321,8 @@ void tst_DownloadE2e::initTestCase()
     QVERIFY2(!m_provider->endpoint().isEmpty(), "the fake provider did not start");
 
     std::vector<Case> all = MatrixCases();
-    for (const Case& c : SpecialCases())
-        all.push_back(c);
+    for (const std::vector<Case>& more : {SpecialCases(), AccountedCases()})
+        all.insert(all.end(), more.begin(), more.end());
     // A few runs at a time: each spends most of its time waiting.
     constexpr size_t Together = 6;
     for (size_t first = 0; first < all.size(); first += Together) {
@@ -263,8 +354,10 @@ void tst_DownloadE2e::start(const Case& c)
     const HeadlessHome& home = *outcome.home;
     home.writeSettings(Merged(BaseSettings(home), c.settings));
     home.writeList(ListName, c.listEntries);
+    for (const auto& [list, entries] : c.otherLists)
+        home.writeList(list, entries);
     outcome.program = std::make_unique<QProcess>();
-    home.prepare(*outcome.program, c.arguments, m_provider->endpoint(), c.now);
+    home.prepare(*outcome.program, c.arguments, c.endpoint.isEmpty() ? m_provider->endpoint() : c.endpoint, c.now);
     outcome.program->start();
 }
 
@@ -285,7 +378,7 @@ void tst_DownloadE2e::judge()
     const QString log = QStringLiteral("pricegleaner %1\nstdout:\n%2\nstderr:\n%3")
                             .arg(c.arguments.join(u' '), outcome.run.out, outcome.run.err);
 
-    const QString expected = QStringLiteral(PG_TEST_DATA "/e2e/") + name;
+    const QString expected = QStringLiteral(PG_TEST_DATA "/e2e/") + (c.expected.isEmpty() ? name : c.expected);
     QMap<QString, QByteArray> stored = FilesIn(home.storageFolder());
     // The raw download is named after the clock, which runs on from the fixed start: its seconds
     // depend on how long the start took, so they are left out of the comparison.
@@ -320,6 +413,9 @@ void tst_DownloadE2e::judge()
     QVERIFY2(
         outcome.run.exitCode == c.exitCode,
         qPrintable(QStringLiteral("exit code %1, expected %2\n%3").arg(outcome.run.exitCode).arg(c.exitCode).arg(log)));
+    for (const QString& line : c.stderrHas)
+        QVERIFY2(outcome.run.err.contains(line),
+                 qPrintable(QStringLiteral("standard error without \"%1\"\n%2").arg(line, log)));
     // No run leaves its temporary download behind.
     QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
 }

@@ -1,5 +1,6 @@
 #include "FakeProvider.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHttpServerRequest>
@@ -11,6 +12,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <optional>
 
 struct FakeProvider::Call {
@@ -19,6 +21,7 @@ struct FakeProvider::Call {
     QString symbol;  // the code, or the search text
     QString key;
     bool search = false;
+    bool regularHours = false;  // Alpha Vantage intraday with extended_hours=false
 };
 
 namespace {
@@ -38,9 +41,10 @@ std::optional<FakeProvider::Call> AvCall(const QUrlQuery& q)
         call.kind = QStringLiteral("av-daily");
     else if (function == QStringLiteral("TIME_SERIES_DAILY_ADJUSTED"))
         call.kind = QStringLiteral("av-daily-adjusted");
-    else if (function == QStringLiteral("TIME_SERIES_INTRADAY"))
+    else if (function == QStringLiteral("TIME_SERIES_INTRADAY")) {
         call.kind = QStringLiteral("av-intraday");
-    else if (function == QStringLiteral("SYMBOL_SEARCH")) {
+        call.regularHours = q.queryItemValue(QStringLiteral("extended_hours")) == QStringLiteral("false");
+    } else if (function == QStringLiteral("SYMBOL_SEARCH")) {
         call.kind = QStringLiteral("av-search");
         call.symbol = q.queryItemValue(QStringLiteral("keywords"), QUrl::FullyDecoded);
         call.search = true;
@@ -96,6 +100,18 @@ FakeProvider::Reply Make(int status, const char* reason, const QByteArray& conte
 }
 
 const QByteArray Json = "application/json";
+
+// Alpha Vantage's intraday bars of the regular session only (09:30 to 16:00 New York time).
+QByteArray RegularHours(const QByteArray& answer)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : answer.split('\n')) {
+        const QByteArray time = line.mid(11, 5);
+        if (!line.startsWith("20") || (time > "09:30" && time <= "16:00"))
+            kept.append(line);
+    }
+    return kept.join('\n');
+}
 const QByteArray Csv = "text/csv";
 const QByteArray Text = "text/plain";
 
@@ -141,9 +157,19 @@ void FakeProvider::setFault(const QString& code, const QString& kind)
         m_faults.insert(code.toUpper(), kind);
 }
 
+void FakeProvider::setAvPlan(int perMinute, int perDay, int windowMs)
+{
+    m_avPerMinute = perMinute;
+    m_avPerDay = perDay;
+    m_avWindowMs = windowMs;
+    m_avTimes.clear();
+}
+
 void FakeProvider::clear()
 {
     m_faults.clear();
+    m_asked.clear();
+    setAvPlan(0, 0, 60000);
     m_consumed.clear();
     m_connections = 0;
     m_requests = 0;
@@ -159,8 +185,8 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         return false;
     ++m_requests;
     m_lastHeaders = request.headers();
-    const QString fault = m_faults.value(call->symbol.toUpper());
-    Deliver(socket, fault, Answer(*call));
+    const QString fault = FaultFor(*call);
+    Deliver(socket, fault, Answer(*call, fault));
     return true;
 }
 
@@ -191,11 +217,43 @@ bool FakeProvider::HandleControl(const QHttpServerRequest& request, QTcpSocket* 
     return true;
 }
 
-FakeProvider::Reply FakeProvider::Answer(const Call& call)
+QString FakeProvider::FaultFor(const Call& call)
+{
+    const QString code = call.symbol.toUpper();
+    const QString fault = m_faults.value(code);
+    const int asked = m_asked[code]++;
+    if (!fault.startsWith(QStringLiteral("once:")))
+        return fault;
+    return asked == 0 ? fault.mid(5) : QString();
+}
+
+// Alpha Vantage's free plan: its "Note" when the minute's requests are used, its "Information"
+// when the day's are.
+bool FakeProvider::AvPlanAnswer(const Call& call, Reply& reply)
+{
+    if (call.source != QStringLiteral("av") || call.search || m_avPerDay <= 0)
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_avTimes.size() >= m_avPerDay) {
+        reply = Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("ratelimit")));
+        return true;
+    }
+    const auto inWindow =
+        std::count_if(m_avTimes.cbegin(), m_avTimes.cend(), [&](qint64 t) { return now - t < m_avWindowMs; });
+    if (inWindow >= m_avPerMinute) {
+        reply = Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("note-perminute")));
+        return true;
+    }
+    m_avTimes.append(now);
+    return false;
+}
+
+FakeProvider::Reply FakeProvider::Answer(const Call& call, const QString& fault)
 {
     if (call.key != m_key)
         return WrongKey(call.source);
-    const QString fault = m_faults.value(call.symbol.toUpper());
+    if (Reply limited; AvPlanAnswer(call, limited))
+        return limited;
     Reply reply =
         fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) ? DataAnswer(call) : FaultAnswer(call, fault);
     AddQuotaHeaders(call, reply);
@@ -215,7 +273,8 @@ FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
         return Make(200, "OK", type, match ? Sample(call.kind, QStringLiteral("apple")) : QByteArray("[]"));
     }
     const QByteArray body = Sample(call.kind, call.symbol);
-    return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv, body);
+    return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv,
+                call.regularHours ? RegularHours(body) : body);
 }
 
 FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& fault)
@@ -225,6 +284,24 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
         return Make(200, "OK", Text, "Error: the service could not handle this request");
     if (fault == QStringLiteral("http429"))
         return Make(429, "Too Many Requests", Text, "Too Many Requests");
+    if (fault == QStringLiteral("perminute")) {
+        if (s == QStringLiteral("av"))
+            return Make(200, "OK", Json, Sample(QStringLiteral("av-error"), QStringLiteral("note-perminute")));
+        Reply reply = Make(429, "Too Many Requests", Text, "Too Many Requests");
+        reply.headers.append({QByteArray("Retry-After"), QByteArray("1")});
+        return reply;
+    }
+    if (fault == QStringLiteral("maintenance"))
+        return Make(200, "OK", "text/html",
+                    "<!DOCTYPE html>\n<html><head><title>Down for maintenance</title></head>\n<body><h1>We are "
+                    "performing scheduled maintenance.</h1><p>Please check back soon.</p></body></html>\n");
+    if (fault == QStringLiteral("plain"))
+        return Make(200, "OK", Csv, Sample(call.kind, QStringLiteral("AAPL-plain")));  // the one recorded
+    if (fault == QStringLiteral("leadingblank") || fault == QStringLiteral("bom")) {
+        Reply reply = DataAnswer(call);
+        reply.body.prepend(fault == QStringLiteral("bom") ? QByteArray("\xEF\xBB\xBF") : QByteArray("\n"));
+        return reply;
+    }
     if (fault == QStringLiteral("http500"))
         return Make(500, "Internal Server Error", "text/html",
                     "<html><body><h1>500 Internal Server Error</h1></body></html>");
@@ -237,6 +314,8 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     if (fault == QStringLiteral("garbage"))
         return Make(200, "OK", Csv, QByteArray("date,close\n\x00\x01\x02\xff\xfe\x00garbage", 24));
     if (fault == QStringLiteral("empty")) {
+        if (s == QStringLiteral("tiingo") && call.kind == QStringLiteral("tiingo-daily"))
+            return Make(200, "OK", Csv, Sample(QStringLiteral("tiingo-daily"), QStringLiteral("empty-range")));
         if (s == QStringLiteral("mktstack"))
             return Make(200, "OK", Json, R"({"pagination":{"limit":1000,"offset":0,"count":0,"total":0},"data":[]})");
         const QByteArray sample = Sample(call.kind, call.symbol);

@@ -20,6 +20,15 @@ class QTcpServer;
 //   truncated   half the announced body, then close slow:MS    the normal answer after MS ms
 //   empty       an empty data set                   unknown    the source's unknown-ticker answer
 //   garbage     binary bytes with NUL characters    cached     the normal answer as 203 (from a cache)
+//   leadingblank  the normal answer after an empty line        bom  ... after a byte-order mark
+//   perminute   the source's per-minute limit (Alpha Vantage's "Note", else 429 with Retry-After: 1)
+//   maintenance 200 with an HTML maintenance page     plain      Market Data's plain layout (t,o,h,l,c,v)
+//   once:KIND   KIND for the first request of the code, the normal answer afterwards
+// An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
+// header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
+// says extended_hours=false, as the real one does.
+// setAvPlan emulates Alpha Vantage's free plan: `perMinute` requests in any `windowMs`, then its
+// "Note"; `perDay` requests in all, then its daily-limit "Information".
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
 // data request, one per line).
@@ -34,6 +43,7 @@ public:
     void setKey(const QString& key) { m_key = key; }
     void setQuota(int quota) { m_quota = quota; }
     void setFault(const QString& code, const QString& kind);
+    void setAvPlan(int perMinute, int perDay, int windowMs);
     void clear();
 
     int connections() const { return m_connections; }
@@ -55,9 +65,11 @@ public:
 
 private:
     bool HandleControl(const QHttpServerRequest& request, QTcpSocket* socket);
-    Reply Answer(const Call& call);
+    Reply Answer(const Call& call, const QString& fault);
     Reply DataAnswer(const Call& call);
     Reply FaultAnswer(const Call& call, const QString& fault);
+    QString FaultFor(const Call& call);
+    bool AvPlanAnswer(const Call& call, Reply& reply);
     void AddQuotaHeaders(const Call& call, Reply& reply);
     QByteArray Sample(const QString& kind, const QString& symbol) const;
     void Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply);
@@ -66,6 +78,11 @@ private:
     QString m_key = QStringLiteral("fake-key");
     int m_quota = 100;
     QHash<QString, QString> m_faults;
+    QHash<QString, int> m_asked;  // requests per code, for "once:" faults
+    int m_avPerMinute = 0;
+    int m_avPerDay = 0;
+    int m_avWindowMs = 60000;
+    QList<qint64> m_avTimes;  // when the plan's requests were answered (ms since the epoch)
     QHash<QString, int> m_consumed;
     int m_connections = 0;
     int m_requests = 0;

@@ -1,6 +1,7 @@
 // The fake data provider for end-to-end tests and the offline demo.
 //
 //   fakeprovider [--port N] [--key KEY] [--quota N] [--samples FOLDER] [--fault CODE=KIND]...
+//                [--av-plan PERMINUTE,PERDAY,WINDOWMS]
 //
 // Prints the port it listens on (127.0.0.1) on a line of its own, then serves until killed.
 #include "FakeProvider.h"
@@ -25,7 +26,10 @@ int main(int argc, char* argv[])
                                      QStringLiteral("FOLDER"), QStringLiteral(FAKEPROVIDER_SAMPLES));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Make CODE fail with KIND."),
                                    QStringLiteral("CODE=KIND"));
-    parser.addOptions({port, key, quota, samples, fault});
+    const QCommandLineOption avPlan(QStringLiteral("av-plan"),
+                                    QStringLiteral("Alpha Vantage's free plan: requests per window, per day, window."),
+                                    QStringLiteral("PERMINUTE,PERDAY,WINDOWMS"));
+    parser.addOptions({port, key, quota, samples, fault, avPlan});
     parser.process(app);
 
     FakeProvider provider(parser.value(samples));
@@ -33,6 +37,11 @@ int main(int argc, char* argv[])
     provider.setQuota(parser.value(quota).toInt());
     for (const QString& spec : parser.values(fault))
         provider.setFault(spec.section(u'=', 0, 0), spec.section(u'=', 1));
+    if (parser.isSet(avPlan)) {
+        const QStringList plan = parser.value(avPlan).split(u',');
+        provider.setAvPlan(plan.value(0).toInt(), plan.value(1).toInt(),
+                           plan.value(2, QStringLiteral("60000")).toInt());
+    }
     const quint16 listening = provider.start(static_cast<quint16>(parser.value(port).toUInt()));
     if (listening == 0) {
         std::fprintf(stderr, "fakeprovider: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));

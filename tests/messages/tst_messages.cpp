@@ -45,6 +45,7 @@ private Q_SLOTS:
     void historicEntryAndAppending();
     void mailQuestion_data();
     void mailQuestion();
+    void oneNoticePerKindAndRun();
     void unwritableLogShowsNothing();
     void headlessNeverOffersMail();
     void maskingSecrets_data();
@@ -164,6 +165,30 @@ void tst_Messages::mailQuestion()
     const QString query = mail.query(QUrl::FullyDecoded);
     QVERIFY2(query.startsWith(QStringLiteral("&subject=") + subject + QStringLiteral("&body=")), qPrintable(query));
     QVERIFY(query.contains(QStringLiteral("Sub-procedure: frmPricegleaner.CleanUpErrorLog\r\n")));
+}
+
+// Thirty codes failing the same way: thirty entries, but one notice and one mail question in the
+// run; another kind of failure is told, and so is the same kind in the next run. The notice names
+// the log that is there.
+void tst_Messages::oneNoticePerKindAndRun()
+{
+    Handling h;
+    BeginErrorRun();
+    const AppError refused(-2147012867, QStringLiteral("Connection refused"));
+    for (int i = 0; i < 30; ++i)
+        HandleError(refused, QStringLiteral("DownloadBas.GetHist"), 30);
+    QCOMPARE(h.log().count(QStringLiteral("Error: -2147012867; Connection refused")), 30);
+    QCOMPARE(h.dialogs.notifications.size(), 1);
+    QCOMPARE(h.dialogs.questions.size(), 1);
+    QVERIFY2(h.dialogs.notifications.first().contains(QStringLiteral("(PricegleanerError.log)")),
+             qPrintable(h.dialogs.notifications.first()));
+
+    HandleError(AppError(-2147012894, QStringLiteral("timed out")), QStringLiteral("DownloadBas.GetHist"), 30);
+    QCOMPARE(h.dialogs.notifications.size(), 2);
+    BeginErrorRun();
+    HandleError(refused, QStringLiteral("DownloadBas.GetHist"), 30);
+    QCOMPARE(h.dialogs.notifications.size(), 3);
+    QCOMPARE(h.dialogs.questions.size(), 3);
 }
 
 void tst_Messages::unwritableLogShowsNothing()

@@ -80,10 +80,13 @@ void tst_Texts::namedStrings()
     ApplyLanguageTexts(state, QStringLiteral("Nederlands"));
     QCOMPARE(state.sYes, QStringLiteral("Ja"));
     QCOMPARE(state.sMsgUsed, QStringLiteral("(Gebruikt: "));
-    QCOMPARE(state.strErrorWritten, state.text(74));
+    // The notice names the log that is written, not the old name in the table.
+    QCOMPARE(state.strErrorWritten,
+             QStringLiteral("Een foutmelding (PricegleanerError.log) is in 'Mijn Documenten' geschreven."));
     state.bLogsOnDesktop = true;
     ApplyLanguageTexts(state, QStringLiteral("English"));
-    QCOMPARE(state.strErrorWritten, state.text(84));
+    QCOMPARE(state.strErrorWritten,
+             QStringLiteral("An error message (PricegleanerError.log) has been written on the desktop."));
     QCOMPARE(state.sSeconds, QStringLiteral(" seconds."));
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+struct RunOutcome;
+
+// The one line that tells how a run ended: the codes asked, the files written and where, the
+// codes that failed grouped by reason, and the log that names them. In the language `taal`.
+QString RunSummary(const QString& taal, const RunOutcome& outcome, int filesWritten, const QString& folder,
+                   const QString& logPath);
+
+// The exit code of an unattended run: 0 every code written, 3 some written and some failed, 1
+// nothing written.
+int RunExitCode(const RunOutcome& outcome, bool wroteOutput);

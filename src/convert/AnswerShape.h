@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+struct AppState;
+
+// What one provider answer must look like before it joins the download file, where its first
+// line decides which stock the quotes that follow belong to.
+
+// Removes a byte-order mark and the blank lines in front of the first line (EODHD has been seen
+// to send an empty first line), and rewrites Market Data's plain layout ("t,o,h,l,c,v", Unix
+// seconds) in its human-readable layout.
+void TidyAnswer(QString& answer);
+
+// Whether the answer is the header the selected source sends in the run's mode, and nothing more.
+bool HeaderAlone(QStringView answer, const AppState& state);
+
+// Whether the answer begins with that header and holds at least one quote (EODHD fills every
+// field of an unknown code with "NA").
+bool AnswerHoldsQuotes(QStringView answer, const AppState& state);

@@ -1,0 +1,82 @@
+#include "download/CodeDownload.h"
+
+#include "download/FailedAnswers.h"
+#include "download/HttpFetch.h"
+#include "messages/ErrorScope.h"
+#include "messages/RunView.h"
+#include "messages/WaitWithMessages.h"
+#include "state/AppState.h"
+
+#include <QFile>
+
+namespace {
+constexpr int SecondMs = 1000;
+
+// Waits `ms`, counting the seconds down in the activity line. False when Stop was pressed.
+bool Pause(AppState& state, RunView& view, const QString& tag, int ms)
+{
+    for (int left = ms; left > 0 && !state.bStop; left -= SecondMs) {
+        const int seconds = (left + SecondMs - 1) / SecondMs;
+        view.SetActivity(tag + QStringLiteral("  -  ") + state.sTime2Wait + QString::number(seconds) + state.sSeconds);
+        WaitWithMessages(qMin(left, SecondMs), [&state] { return state.bStop; });
+    }
+    return !state.bStop;
+}
+
+// How long to wait before asking again; -1 when the code is not to be asked again.
+int WaitBeforeAsking(const Judgement& judgement, const Pacing& pacing, int& retries, int& minuteWaits)
+{
+    if (judgement.verdict == Verdict::Retry && retries < pacing.retries) {
+        const int growing = pacing.firstRetryMs << retries++;
+        return judgement.waitMs > 0 ? judgement.waitMs : growing;
+    }
+    if (judgement.verdict == Verdict::WaitMinute && minuteWaits < pacing.minuteWaits) {
+        ++minuteWaits;
+        return judgement.waitMs;
+    }
+    return -1;
+}
+}  // namespace
+
+CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, const QString& url, QFile& file,
+                        const QString& tag, const Pacing& pacing)
+{
+    ErrorScope err(QStringLiteral("DownloadBas.GetHist"));
+    QString request = url;
+    request.remove(u' ');
+    int retries = 0;
+    int minuteWaits = 0;
+    for (;;) {
+        err.step(30);
+        const HttpAnswer reply = session.Get(request, state.sUserAgent);
+        if (reply.cancelled)
+            return {};
+        QString answer;
+        CodeAnswer result;
+        if (reply.delivered && KeepAnswer(state, reply, &file, tag, answer, err)) {
+            result.written = true;
+            return result;
+        }
+        if (file.error() != QFileDevice::NoError) {
+            result.fileError = true;
+            return result;
+        }
+        if (!reply.delivered)
+            answer = MaskKeys(state, reply.errorDescription);
+        const Judgement judgement = JudgeFailure(reply, answer, pacing);
+        const int waitMs = WaitBeforeAsking(judgement, pacing, retries, minuteWaits);
+        if (waitMs >= 0 && Pause(state, view, tag, waitMs))
+            continue;
+        if (state.bStop && waitMs >= 0)
+            return {};  // stopped while waiting: the code was not given up on
+        if (!reply.delivered)
+            err.fail(AppError(reply.errorNumber, answer));
+        RecordFailedCode(state, tag, answer);
+        result.reason = state.outcome.missing.last().reason;
+        if (!judgement.resetsAt.isEmpty())
+            result.reason += QStringLiteral(" (until ") + judgement.resetsAt + u')';
+        result.stopAsking = judgement.verdict == Verdict::StopProvider;
+        result.connectionFailure = ConnectionFailure(reply);
+        return result;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A code of the run whose quotes were not written, and why.
+struct MissingCode {
+    QString code;
+    QString name;
+    QString reason;  // one line, as the summary groups it
+};
+
+// What became of every code of one run: each one's quotes written, or recorded here.
+struct RunOutcome {
+    int codes = 0;  // the codes the run set out to download
+    QList<MissingCode> missing;
+
+    int written() const { return codes - static_cast<int>(missing.size()); }
+};

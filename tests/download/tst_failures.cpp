@@ -1,0 +1,187 @@
+// How the download loop treats answers that bring no quotes: what it makes of each kind of
+// failure, the shape an answer must have to be kept, and a whole run against Alpha Vantage's free
+// plan (5 requests a minute, 25 a day) with 30 codes.
+#include "FakeProvider.h"
+#include "support/RecordingRunView.h"
+#include "support/ScriptedDialogs.h"
+
+#include "convert/AnswerShape.h"
+#include "download/DownloadLoop.h"
+#include "download/FailureVerdict.h"
+#include "download/HttpFetch.h"
+#include "download/RequestUrls.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
+#include "state/Version.h"
+#include "texts/Texts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr int Refused = -2147012867;
+constexpr int TimedOut = -2147012894;
+
+HttpAnswer Delivered(int status, const QString& body, const QString& headers = {})
+{
+    HttpAnswer reply;
+    reply.delivered = true;
+    reply.statusCode = status;
+    reply.text = body;
+    reply.headers = headers;
+    return reply;
+}
+
+QString Sample(const char* name)
+{
+    QFile file(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+}  // namespace
+
+class tst_Failures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void judgeFailure_data();
+    void judgeFailure();
+    void answerShape_data();
+    void answerShape();
+    void alphaVantageFreePlan();
+};
+
+void tst_Failures::judgeFailure_data()
+{
+    QTest::addColumn<HttpAnswer>("reply");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("waitMs");
+    const Pacing pacing;
+    auto row = [](const char* name, const HttpAnswer& reply, Verdict verdict, int waitMs) {
+        QTest::newRow(name) << reply << static_cast<int>(verdict) << waitMs;
+    };
+    HttpAnswer refused;
+    refused.errorNumber = Refused;
+    HttpAnswer timedOut;
+    timedOut.errorNumber = TimedOut;
+    row("refused: asked again", refused, Verdict::Retry, 0);
+    row("time-out: has waited its minute already", timedOut, Verdict::Final, 0);
+    row("503", Delivered(503, QStringLiteral("Service Unavailable")), Verdict::Retry, 0);
+    row("502 with Retry-After", Delivered(502, QString(), QStringLiteral("Retry-After: 7")), Verdict::Retry, 7000);
+    row("429 without Retry-After", Delivered(429, QStringLiteral("Too Many Requests")), Verdict::Retry, 0);
+    row("429 with Retry-After", Delivered(429, QString(), QStringLiteral("retry-after: 3")), Verdict::WaitMinute, 3000);
+    row("Retry-After bounded", Delivered(429, QString(), QStringLiteral("Retry-After: 86400")), Verdict::WaitMinute,
+        pacing.longestWaitMs);
+    row("av per minute", Delivered(200, Sample("av-error-note-perminute.json")), Verdict::WaitMinute, pacing.minuteMs);
+    row("av per day", Delivered(200, Sample("av-error-ratelimit.json")), Verdict::StopProvider, 0);
+    row("tiingo hourly", Delivered(429, Sample("tiingo-error-ratelimit.json")), Verdict::StopProvider, 0);
+    row("market data credits", Delivered(429, Sample("mktdata-error-ratelimit.json")), Verdict::StopProvider, 0);
+    row("eodhd daily", Delivered(402, QStringLiteral("You exceeded your daily API requests limit.")),
+        Verdict::StopProvider, 0);
+    row("key refused", Delivered(401, QStringLiteral("{\"detail\":\"Invalid token.\"}")), Verdict::StopProvider, 0);
+    row("unknown ticker", Delivered(404, Sample("tiingo-error-unknown-ticker.json")), Verdict::Final, 0);
+    row("premium endpoint", Delivered(200, Sample("av-error-premium.json")), Verdict::Final, 0);
+}
+
+void tst_Failures::judgeFailure()
+{
+    QFETCH(HttpAnswer, reply);
+    const Judgement judgement = JudgeFailure(reply, reply.text, Pacing());
+    QTEST(static_cast<int>(judgement.verdict), "verdict");
+    QTEST(judgement.waitMs, "waitMs");
+}
+
+void tst_Failures::answerShape_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("latest");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("tidied");  // what joins the download file
+    QTest::addColumn<bool>("quotes");
+    const QString eod =
+        QStringLiteral("Date,Open,High,Low,Close,Adjusted_close,Volume\n2024-01-02,1,2,0.5,1.5,1.5,9\n");
+    auto row = [](const char* name, Source source, bool latest, const QString& answer, const QString& tidied,
+                  bool quotes) {
+        QTest::newRow(name) << static_cast<int>(source) << latest << answer << tidied << quotes;
+    };
+    row("eodhd, empty first line", Source::EodHd, false, u"\n"_qs + eod, eod, true);
+    row("eodhd, byte-order mark and CR LF", Source::EodHd, false, u"\uFEFF\r\n"_qs + eod, eod, true);
+    row("eodhd, header alone", Source::EodHd, false, eod.section(u'\n', 0, 0), eod.section(u'\n', 0, 0), false);
+    row("eodhd real-time, NA", Source::EodHd, true, Sample("eodhd-realtime-NOPE.US.csv"),
+        Sample("eodhd-realtime-NOPE.US.csv"), false);
+    row("market data plain", Source::MarketData, false, u"t,o,h,l,c,v\n1704171600,185.3,187.1,184.8,186.1,75080650"_qs,
+        u"Date,Open,High,Low,Close,Volume\n2024-01-02,185.3,187.1,184.8,186.1,75080650"_qs, true);
+    row("tiingo empty range", Source::Tiingo, false, u"[]"_qs, u"[]"_qs, false);
+    row("av information", Source::AlphaVantage, false, Sample("av-error-ratelimit.json"),
+        Sample("av-error-ratelimit.json"), false);
+    row("an HTML page", Source::Tiingo, false, u"<html><title>Maintenance</title></html>"_qs,
+        u"<html><title>Maintenance</title></html>"_qs, false);
+    row("marketstack json", Source::MarketStack, false, Sample("mktstack-eod-AAPL.json"),
+        Sample("mktstack-eod-AAPL.json"), true);
+}
+
+void tst_Failures::answerShape()
+{
+    QFETCH(int, source);
+    QFETCH(bool, latest);
+    QFETCH(QString, answer);
+    AppState state;
+    state.source = static_cast<Source>(source);
+    state.bVandaag = latest;
+    TidyAnswer(answer);
+    QTEST(answer, "tidied");
+    QTEST(AnswerHoldsQuotes(answer, state), "quotes");
+}
+
+// 30 codes on the free plan: the run waits out each minute's limit and goes on, stops asking at
+// the daily limit, and every code not downloaded is recorded with its reason.
+void tst_Failures::alphaVantageFreePlan()
+{
+    constexpr int MinuteMs = 400;  // the plan's minute, shortened for the test
+    FakeProvider provider(QStringLiteral(PG_SHARED_SAMPLES));
+    const quint16 port = provider.start();
+    QVERIFY(port != 0);
+    provider.setAvPlan(5, 25, MinuteMs);
+    qputenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
+    Clock::reset();
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    AppState state;
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    state.sAvAPIkey = QStringLiteral("fake-key");
+    state.sUserAgent = Version::UserAgent();
+    state.strTempPad = dir.path() + u'/';
+    state.strOpslagPad = dir.path() + QStringLiteral("/out/");
+    state.source = Source::AlphaVantage;
+    state.bVandaag = true;
+    state.bList = true;
+    for (int i = 0; i < 30; ++i)
+        state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
+    state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
+    SetUrlTemplates(state);
+    BuildUrlList(state);
+
+    RecordingRunView view;
+    HttpSession session;
+    Pacing pacing;
+    pacing.minuteMs = MinuteMs + 100;
+    GetHistKoersen(state, view, session, pacing);
+
+    QFile file(state.strTempPad + state.sTempFileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString download = QString::fromUtf8(file.readAll());
+    const qsizetype records = download.count(QStringLiteral("timestamp,open"));
+    QCOMPARE(records, 25);
+    QCOMPARE(state.outcome.codes, 30);
+    QCOMPARE(state.outcome.missing.size(), 5);
+    QCOMPARE(state.outcome.missing.first().reason, state.text(172));  // "Your rate limit is reached"
+    for (qsizetype i = 1; i < 5; ++i)
+        QCOMPARE(state.outcome.missing[i].reason, QStringLiteral("not asked: ") + state.text(172));
+    QCOMPARE(state.sMissingQuotes.count(QStringLiteral("\r\n")), 5);
+    QVERIFY(!state.bStop);
+    QCOMPARE(provider.requests(), 30);  // 25 answered, 4 minute limits waited out, 1 daily limit
+}
+
+QTEST_GUILESS_MAIN(tst_Failures)
+#include "tst_failures.moc"
