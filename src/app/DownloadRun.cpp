@@ -191,7 +191,7 @@ void DownloadRun::ShowResult(bool converted)
 {
     m_window.SetActivity(m_state.text(85));
     if (!m_state.bStop && converted) {
-        NotifyMissingQuotes(m_state);
+        m_missingLogWritten = NotifyMissingQuotes(m_state);
         if (wroteOutput()) {
             if (m_state.bShowNotif && !m_state.bCmdLine)
                 ShowNotification(m_state.text(29));
@@ -216,7 +216,7 @@ void DownloadRun::ShowSummary()
         folder += u'/';
     const bool anyFailed = !m_state.outcome.missing.isEmpty();
     m_window.ShowRunSummary(RunSummary(m_state.strTaal, m_state.outcome, static_cast<int>(m_written.size()), folder,
-                                       anyFailed ? MissingQuotesLogPath(m_state) : QString()),
+                                       anyFailed && m_missingLogWritten ? MissingQuotesLogPath(m_state) : QString()),
                             anyFailed || !wroteOutput());
 }
 
@@ -244,7 +244,7 @@ void DownloadRun::ShowFailure()
                                             defaultBtn, true, {QStringLiteral("OK")});
         m_state.bNoDataDontAsk = answer.dontAsk;
     }
-    NotifyMissingQuotes(m_state);
+    m_missingLogWritten = NotifyMissingQuotes(m_state);
     ShowSummary();
 }
 
@@ -279,11 +279,12 @@ QString MissingQuotesLogPath(const AppState& state)
            + (state.bVandaag ? QStringLiteral("Pricegleaner-Day.log") : QStringLiteral("Pricegleaner-Hist.log"));
 }
 
-void NotifyMissingQuotes(const AppState& state)
+bool NotifyMissingQuotes(const AppState& state)
 {
     if (state.sMissingQuotes.isEmpty())
-        return;
-    WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
+        return false;
+    return WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output,
+                           state.text(40) + CrLf + state.sMissingQuotes);
 }
 
 void SaveRawDataToOpslagPad(const AppState& state)

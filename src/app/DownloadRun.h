@@ -54,6 +54,7 @@ private:
     DateSelectors& m_dates;
     const CommandLineHooks& m_hooks;
     QStringList m_written;
+    bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
     bool m_running = false;
 };
 
@@ -63,8 +64,9 @@ void EnableDisableCmdGo(AppState& state);
 // Tells the user when the storage folder is missing; true when it exists.
 bool CheckDiskette(AppState& state);
 
-// "Pricegleaner-Hist.log" or "Pricegleaner-Day.log" with the codes that gave no quotes.
-void NotifyMissingQuotes(const AppState& state);
+// Writes "Pricegleaner-Hist.log" or "Pricegleaner-Day.log" with the codes that gave no quotes;
+// true when it was written.
+bool NotifyMissingQuotes(const AppState& state);
 QString MissingQuotesLogPath(const AppState& state);
 
 // A copy of the raw download in the storage folder ("csv" in its name becomes the extension).

@@ -37,9 +37,10 @@ QString PageTitle(const QString& answer)
     return title.match(answer).captured(1);
 }
 
-void AddToLog(AppState& state, const QString& tag, const QString& text)
+// A code of the tag "name,code" with its line in the "no quotes" log and its reason.
+void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason)
 {
-    state.sMissingQuotes += CrLf + tag.section(u',', 1, 1) + u',' + tag.section(u',', 0, 0) + text;
+    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason}, logText);
 }
 }  // namespace
 
@@ -85,16 +86,12 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
     flat.replace(u'\n', u' ');
     flat.replace(u'\r', u' ');
     flat.replace(QStringLiteral(","), QStringLiteral(", "));
-    AddToLog(state, tag, flat);
-    state.outcome.missing.append(
-        {tag.section(u',', 1, 1), tag.section(u',', 0, 0), ReasonLine(AnswerToMessage(state, masked))});
+    RecordTagged(state, tag, flat, ReasonLine(AnswerToMessage(state, masked)));
 }
 
 void RecordNotAsked(AppState& state, const QString& tag, const QString& reason)
 {
-    AddToLog(state, tag, QStringLiteral(" not asked: ") + reason);
-    state.outcome.missing.append(
-        {tag.section(u',', 1, 1), tag.section(u',', 0, 0), QStringLiteral("not asked: ") + reason});
+    RecordTagged(state, tag, QStringLiteral(" not asked: ") + reason, QStringLiteral("not asked: ") + reason);
 }
 
 QString ReasonLine(const QString& message)

@@ -95,19 +95,26 @@ QString ErrorHandler::AddGeneralInfo(const QString& errorLines) const
 
 void ErrorHandler::Handle(const AppError& error, const QString& location, int iPos, const QString& extra)
 {
-    if (m_writing)
+    if (m_writing) {
+        // The log itself cannot be written; this is why.
+        m_logFailure = OneLine(MaskUrlSecrets(error.description));
         return;
+    }
     m_writing = true;
-    const QString entry = AddGeneralInfo(ErrorLines(error, location, iPos, extra));
+    m_logFailure.clear();
+    const QString lines = ErrorLines(error, location, iPos, extra);
+    const QString entry = AddGeneralInfo(lines);
     const bool written = WriteFileToDisk(ErrorLogPath(m_state), WriteMode::Append, entry);
     m_writing = false;
-    if (!written)
-        return;
     const QString kind = location + u'|' + QString::number(error.number);
     if (m_told.contains(kind))
         return;
     m_told.insert(kind);
 
+    if (!written) {
+        TellUnwrittenEntry(error, location, iPos, extra, lines);
+        return;
+    }
     if (!dialogs().interactive()) {
         // Nobody is there to read a notice or answer the mail question: one line says what
         // failed and where the whole entry is. No mail program is opened without a display.
@@ -121,6 +128,23 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
         MsgCstm(m_state.sMailError, m_state.sMailErrorCaption, 4, defaultBtn, false, {m_state.sYes, m_state.sNo});
     if (answer.clicked == 1)
         MailError(m_state, entry);
+}
+
+void ErrorHandler::TellUnwrittenEntry(const AppError& error, const QString& location, int iPos, const QString& extra,
+                                      const QString& lines) const
+{
+    // The entry is not lost without a word: the error itself goes to the user, with why the log
+    // could not take it.
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    const QString cannot = (dutch ? QStringLiteral("het foutenlogboek %1 kan niet worden geschreven (%2)")
+                                  : QStringLiteral("the error log %1 cannot be written (%2)"))
+                               .arg(ErrorLogPath(m_state), m_logFailure);
+    QString description = OneLine(MaskUrlSecrets(error.description));
+    if (!extra.isEmpty())
+        description += QStringLiteral(" (") + OneLine(MaskUrlSecrets(extra)) + u')';
+    PrintErrorLine(location, iPos, description + QStringLiteral("; ") + cannot);
+    if (dialogs().interactive())
+        ShowNotification(cannot.left(1).toUpper() + cannot.mid(1) + u':' + CrLf + CrLf + lines);
 }
 
 QString GetSettingsForLog(const AppState& state)

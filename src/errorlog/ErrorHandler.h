@@ -38,9 +38,14 @@ public:
 
 private:
     ErrorLogView StateView() const;
+    // When the log cannot take an entry: the error on standard error (and in a notice with a
+    // window), with the reason the log failed.
+    void TellUnwrittenEntry(const AppError& error, const QString& location, int iPos, const QString& extra,
+                            const QString& lines) const;
 
     AppState& m_state;
     bool m_writing = false;  // a failure while writing the log must not report itself again
+    QString m_logFailure;    // why the log could not be written, reported while writing it
     QSet<QString> m_told;    // the kinds of failure the user has heard of in this run
 };
 

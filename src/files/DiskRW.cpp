@@ -12,11 +12,15 @@ namespace {
 const QByteArray CrLf("\r\n");
 
 // Output and OutputBatch: the content and CR LF, put in place whole.
-bool WriteWhole(const QString& path, QStringView text, bool syncNew,
+bool WriteWhole(const QString& path, QStringView text, bool syncNew, QString* failure = nullptr,
                 std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
     OutputFile file(path, syncNew);
-    return file.open(permissions) && file.write(text) && file.write(u"\r\n") && file.commit();
+    if (file.open(permissions) && file.write(text) && file.write(u"\r\n") && file.commit())
+        return true;
+    if (failure)
+        *failure = file.failure();
+    return false;
 }
 
 bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode, ErrorScope& err)
@@ -51,9 +55,8 @@ bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content
     err.step(10);
     switch (mode) {
     case WriteMode::Output:
-        return WriteWhole(path, content, true);
     case WriteMode::OutputBatch:
-        return WriteWhole(path, content, false);
+        return WriteWhole(path, content, mode == WriteMode::Output);
     case WriteMode::Append:
         err.step(20);
         return WriteInPlace(path, content.toLocal8Bit() + CrLf, QIODevice::WriteOnly | QIODevice::Append, err);
@@ -70,5 +73,17 @@ bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::P
         return false;
     ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
     err.step(10);
-    return WriteWhole(path, content, true, permissions);
+    return WriteWhole(path, content, true, nullptr, permissions);
+}
+
+bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content, QString& failure)
+{
+    Q_ASSERT(mode == WriteMode::Output || mode == WriteMode::OutputBatch);
+    if (NamesFolder(path)) {
+        failure = QStringLiteral("not a file name: ") + path;
+        return false;
+    }
+    ErrorScope err(QStringLiteral("DiskRWBas.WriteFileToDisk"));
+    err.step(10);
+    return WriteWhole(path, content, mode == WriteMode::Output, &failure);
 }

@@ -21,6 +21,9 @@ bool ReadFileFromDisk(const QString& path, QString& content);
 // Output and Append add CR LF after the content; Binary adds nothing. A path ending in "/" gives
 // false without a report; any other failure is reported and gives false.
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);
+// The same for Output and OutputBatch, with what went wrong in `failure` ("Disk full (No space
+// left on device)") when it gives false.
+bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content, QString& failure);
 
 // As Output, but the new file gets exactly these permissions (before it takes the file's name).
 bool WriteFileToDisk(const QString& path, const QString& content, QFileDevice::Permissions permissions);

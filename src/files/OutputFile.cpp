@@ -31,7 +31,7 @@ bool OutputFile::open(std::optional<QFileDevice::Permissions> permissions)
             break;
     }
     if (!m_file.isOpen())
-        return m_err.fail(FileError(m_file), m_path);
+        return report(FileError(m_file));
     // Given permissions, or those of the file it replaces.
     if (!permissions && m_replaces)
         permissions = target.permissions();
@@ -78,6 +78,12 @@ void OutputFile::cancel()
 bool OutputFile::fail(const AppError& error)
 {
     cancel();
+    return report(error);
+}
+
+bool OutputFile::report(const AppError& error)
+{
+    m_failure = error.description;
     return m_err.fail(error, m_path);
 }
 

@@ -27,16 +27,20 @@ public:
     // Where the text written so far is (after flush()), until commit().
     QString temporaryPath() const { return m_file.fileName(); }
     bool flush();
+    // What went wrong, as reported ("Disk full (No space left on device)"); empty while all is well.
+    const QString& failure() const { return m_failure; }
 
 private:
     void cancel();
     bool fail(const AppError& error);
+    bool report(const AppError& error);
 
     QString m_path;
     QFile m_file;
     ErrorScope m_err;
     bool m_syncNew;
     bool m_replaces = false;
+    QString m_failure;
 };
 
 // Forces the files written in the folders of `paths` (and everything else on their file systems)

@@ -32,7 +32,7 @@ void RecordWritten(OutputRun& run, const QString& path)
 // Writes one output file whole and records it.
 bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 {
-    if (!WriteFileToDisk(path, WriteMode::OutputBatch, text))
+    if (!WriteFileToDisk(path, WriteMode::OutputBatch, text, run.writeFailure))
         return false;
     RecordWritten(run, path);
     return true;
@@ -155,8 +155,11 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, qsizetype firstBlo
     for (qsizetype k = 0; k < blocks.size() && firstBlock + k < stocks; ++k) {
         const qsizetype i = firstBlock + k;
         const QString path = FileNameForStock(state, codes.value(i), names.value(i), folder);
+        run.writeFailure.clear();
         if (WriteStockFile(run, path, std::move(blocks[k])))
             written = true;
+        else if (!run.writeFailure.isEmpty())
+            RecordUnwrittenStock(run, codes.value(i), names.value(i));
     }
     return written;
 }
@@ -221,12 +224,9 @@ bool AllInOneFile::open()
         return false;
     m_path = DLlistFileName(state, folder);
     m_file = std::make_unique<OutputFile>(m_path);
-    m_failed = !m_file->open();
     // The header goes first unless the text turns out to hold it already (see finish()).
     m_header = state.bAddHeader && !state.strHeaderText.isEmpty();
-    if (!m_failed && m_header)
-        m_failed = !m_file->write(state.strHeaderText + kCrLf);
-    return !m_failed;
+    return succeeded(m_file->open() && (!m_header || m_file->write(state.strHeaderText + kCrLf)));
 }
 
 void AllInOneFile::add(QString piece)
@@ -247,7 +247,15 @@ void AllInOneFile::add(QString piece)
         m_tail = piece.size() >= overlap ? piece.last(overlap) : (m_tail + piece).right(overlap);
     }
     m_size += piece.size();
-    m_failed = !m_file->write(piece);
+    succeeded(m_file->write(piece));
+}
+
+bool AllInOneFile::succeeded(bool ok)
+{
+    m_failed = !ok;
+    if (m_failed)
+        m_run.writeFailure = m_file->failure();
+    return ok;
 }
 
 bool AllInOneFile::finish()
@@ -262,7 +270,7 @@ bool AllInOneFile::finish()
         m_file.reset();
         return false;
     }
-    if (!m_file->write(kCrLf) || !m_file->commit())
+    if (!succeeded(m_file->write(kCrLf) && m_file->commit()))
         return false;
     RecordWritten(m_run, m_path);
     return true;
@@ -272,7 +280,7 @@ bool AllInOneFile::finishInMemory()
 {
     const AppState& state = m_run.state;
     QString text;
-    const bool read = m_file->flush() && ReadFileFromDisk(m_file->temporaryPath(), text);
+    const bool read = succeeded(m_file->flush()) && ReadFileFromDisk(m_file->temporaryPath(), text);
     m_file.reset();
     if (!read)
         return false;

@@ -50,6 +50,8 @@ public:
 private:
     bool open();
     bool finishInMemory();
+    // Notes a failure of the file (and why, for the run) and passes `ok` on.
+    bool succeeded(bool ok);
 
     OutputRun& m_run;
     std::unique_ptr<OutputFile> m_file;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "messages/RunView.h"
+#include "state/AppState.h"
+#include "state/RunOutcome.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
-
-struct AppState;
 
 // One output stage of a run: the state it follows, the view that shows its progress, and the
 // files it wrote (each once, in the order written), from which the run chooses its notice.
@@ -15,7 +15,16 @@ struct OutputRun {
     RunView& view;
     QStringList writtenFiles;
     QSet<QString> written;  // the same, to look up
+    QString writeFailure;   // why the last file that failed was not written
 };
+
+// Records a stock whose quotes the stage could not write, with the reason, among the run's
+// missing codes.
+inline void RecordUnwrittenStock(OutputRun& run, const QString& code, const QString& name)
+{
+    const QString reason = QStringLiteral("file not written: ") + run.writeFailure;
+    RecordMissingCode(run.state, {code, name, reason}, u' ' + reason);
+}
 
 // Lets queued events run (repaints, the Stop button) during loops over millions of lines without
 // paying for an event round on every line: the first call runs them, later ones once the last

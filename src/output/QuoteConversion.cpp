@@ -339,11 +339,16 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
         return false;
     }
     err.step(410);
-    if (m_perDate)
-        return finishPerDate(tempFileName, runKind);
-    if (m_state.bOneFilePerStock)
+    if (m_state.bOneFilePerStock && !m_perDate)
         return finishPerStock();
-    return finishAllInOne();
+    m_run.writeFailure.clear();
+    const bool written = m_perDate ? finishPerDate(tempFileName, runKind) : finishAllInOne();
+    // A file of all stocks, or of a date, that could not be written leaves every stock incomplete.
+    if (!m_run.writeFailure.isEmpty()) {
+        for (qsizetype i = 0; i < m_codes.size(); ++i)
+            RecordUnwrittenStock(m_run, m_codes[i], m_names.value(i));
+    }
+    return written;
 }
 
 bool HistConversion::finishPerStock()
@@ -502,7 +507,7 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     if (!sections.open(state.strTempPad + tempFileName))
         return result;
     view.SetActivity(state.sActivityCo);
-    OutputRun run{state, view, {}, {}};
+    OutputRun run{state, view, {}, {}, {}};
     HistConversion conversion(run);
     bool started = false;
     QString text;

@@ -17,3 +17,9 @@ struct RunOutcome {
 
     int written() const { return codes - static_cast<int>(missing.size()); }
 };
+
+struct AppState;
+
+// Records a code whose quotes were not written: its line "code,name<logText>" in the "no quotes"
+// log (sMissingQuotes) and its reason in the run's outcome.
+void RecordMissingCode(AppState& state, const MissingCode& code, const QString& logText);

@@ -132,6 +132,8 @@ struct Case {
     QString expected = {};  // the folder of expected files, when another case's
     QString endpoint = {};  // where the sources are, when not at the fake provider
     QStringList stderrHas = {};
+    // Folders made (relative to the home) before the run, where the run wants to write a file.
+    QStringList blocked = {};
 };
 
 struct Outcome {
@@ -289,6 +291,37 @@ std::vector<Case> AccountedCases()
     down.endpoint = NobodyListens;
     down.stderrHas = {QStringLiteral("5 code(s) asked, 0 file(s) written in ")};
     cases.push_back(down);
+    // A stock's file that cannot be written (a folder has its name, as a full disk would refuse
+    // it): the other stocks are written, this one is recorded with the system's reason.
+    const QStringList overwrite = {QStringLiteral("Overwrite=1")};
+    Case unwritten{QStringLiteral("file-not-written"), ListArguments(tiingo, Modes[0].arguments),
+                   stock + noQuotesLog + overwrite, EveningOfJan31, 3};
+    unwritten.blocked = {QStringLiteral("quotes/2024-01-31 - MSFT - Microsoft Corp.csv")};
+    unwritten.errorLog = {QStringLiteral("Sub-procedure: DiskRWBas.WriteFileToDisk\r\n")};
+    unwritten.stderrHas = {QStringLiteral("3 code(s) asked, 2 file(s) written in "),
+                           QStringLiteral("1 code(s) failed: file not written: ")};
+    cases.push_back(unwritten);
+    // All stocks in one file that cannot be written: every stock is recorded, nothing written.
+    Case allUnwritten{QStringLiteral("all-in-one-not-written"), ListArguments(tiingo, Modes[0].arguments),
+                      Arrangements[1].settings + noQuotesLog + overwrite, EveningOfJan31, 1};
+    allUnwritten.blocked = {QStringLiteral("quotes/E2E.csv")};
+    allUnwritten.errorLog = unwritten.errorLog;
+    allUnwritten.stderrHas = {QStringLiteral("3 code(s) failed: file not written: ")};
+    cases.push_back(allUnwritten);
+    // Neither log can be written: the error and why the log failed go to standard error, and the
+    // summary does not point at a log that is not there.
+    Case noLogs{QStringLiteral("logs-not-writable"),
+                ListArguments(tiingo, Modes[0].arguments),
+                stock + noQuotesLog,
+                EveningOfJan31,
+                3,
+                entries({"AAPL", "NOPE"})};
+    noLogs.blocked = {QStringLiteral("Documents/PricegleanerError.log"),
+                      QStringLiteral("Documents/Pricegleaner-Hist.log")};
+    noLogs.stderrHas = {QStringLiteral("Pricegleaner-Hist.log); the error log "),
+                        QStringLiteral("PricegleanerError.log cannot be written ("),
+                        QStringLiteral("1 code(s) failed: No data found for this ticker. (1).")};
+    cases.push_back(noLogs);
     return cases;
 }
 }  // namespace
@@ -356,6 +389,8 @@ void tst_DownloadE2e::start(const Case& c)
     home.writeList(ListName, c.listEntries);
     for (const auto& [list, entries] : c.otherLists)
         home.writeList(list, entries);
+    for (const QString& folder : c.blocked)
+        QDir().mkpath(home.path(folder));
     outcome.program = std::make_unique<QProcess>();
     home.prepare(*outcome.program, c.arguments, c.endpoint.isEmpty() ? m_provider->endpoint() : c.endpoint, c.now);
     outcome.program->start();

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void mailQuestion_data();
     void mailQuestion();
     void oneNoticePerKindAndRun();
-    void unwritableLogShowsNothing();
+    void unwritableLogIsSaidOnce();
     void headlessNeverOffersMail();
     void maskingSecrets_data();
     void maskingSecrets();
@@ -191,14 +191,23 @@ void tst_Messages::oneNoticePerKindAndRun()
     QCOMPARE(h.dialogs.questions.size(), 3);
 }
 
-void tst_Messages::unwritableLogShowsNothing()
+void tst_Messages::unwritableLogIsSaidOnce()
 {
     Handling h;
-    // The documents "folder" is a file: the log cannot be written, and that failure must not
-    // report itself again.
+    // The documents "folder" is a file: the log cannot be written. The user hears so once, with
+    // the error and why the log failed, and no mail is offered for an entry that is nowhere.
     h.state.sDocumentsFolder = h.home.path(QStringLiteral("Documents/.keep/"));
-    HandleError(AppError::PathAccess(), QStringLiteral("DiskRWBas.ReadFileFromDisk"), 0);
-    QVERIFY(h.dialogs.notifications.isEmpty());
+    for (int i = 0; i < 2; ++i)
+        HandleError(AppError::PathAccess(QStringLiteral("gone")), QStringLiteral("DiskRWBas.ReadFileFromDisk"), 20);
+    QCOMPARE(h.dialogs.notifications.size(), 1);
+    const QString notice = h.dialogs.notifications.first();
+    QVERIFY2(notice.startsWith(QStringLiteral("The error log ") + h.state.sDocumentsFolder
+                               + QStringLiteral("PricegleanerError.log cannot be written (")),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("Not a directory")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("Sub-procedure: DiskRWBas.ReadFileFromDisk\r\nError: 75; Path/File "
+                                            "access error (gone)\r\niPos =  20")),
+             qPrintable(notice));
     QVERIFY(h.dialogs.questions.isEmpty());
 }
 
