@@ -227,8 +227,9 @@ int DownloadRun::exitCode() const
 
 void RunWindow::ShowRunSummary(const QString& summary, bool anyFailed)
 {
+    // One part a line: the summary's line would run off the screen in a box.
     if (anyFailed)
-        ShowNotification(summary);
+        ShowNotification(QString(summary).replace(QStringLiteral("; "), CrLf));
 }
 
 void DownloadRun::ShowFailure()

@@ -49,16 +49,19 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
     for (;;) {
         err.step(30);
         const HttpAnswer reply = session.Get(request, state.sUserAgent);
-        if (reply.cancelled)
-            return {};
-        QString answer;
         CodeAnswer result;
+        if (reply.cancelled) {
+            result.stopped = true;
+            return result;
+        }
+        QString answer;
         if (reply.delivered && KeepAnswer(state, reply, &file, tag, answer, err)) {
             result.written = true;
             return result;
         }
         if (file.error() != QFileDevice::NoError) {
             result.fileError = true;
+            result.reason = QStringLiteral("the download file cannot be written: ") + file.errorString();
             return result;
         }
         if (!reply.delivered)
@@ -67,8 +70,10 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         const int waitMs = WaitBeforeAsking(judgement, pacing, retries, minuteWaits);
         if (waitMs >= 0 && Pause(state, view, tag, waitMs))
             continue;
-        if (state.bStop && waitMs >= 0)
-            return {};  // stopped while waiting: the code was not given up on
+        if (state.bStop && waitMs >= 0) {
+            result.stopped = true;  // stopped while waiting: the code was not given up on
+            return result;
+        }
         if (!reply.delivered)
             err.fail(AppError(reply.errorNumber, answer));
         RecordFailedCode(state, tag, answer);

@@ -148,6 +148,8 @@ QString TagAt(const LoopContext& c, qsizetype i)
     return entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
 }
 
+const QString StoppedReason = QStringLiteral("stopped by the user");
+
 // Whether the codes after this answer can still be asked: not after the provider said no more,
 // nor when a few codes in a row could not reach it at all.
 bool GoOnAsking(LoopContext& c, const CodeAnswer& answer)
@@ -176,9 +178,13 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
     ShowQuotaLine(state, c.view);
     c.err.step(60);
-    if (answer.fileError) {
-        state.bStop = true;  // the disk refused the download; offer what is there
-        return true;
+    if (answer.fileError || answer.stopped) {
+        // Stop was pressed, or the disk refused the download: this code and the rest are recorded,
+        // and what is there is offered.
+        stopReason = answer.stopped ? StoppedReason : answer.reason;
+        RecordNotAsked(state, tag, stopReason);
+        state.bStop = true;
+        return false;
     }
     if (GoOnAsking(c, answer))
         return true;
@@ -259,6 +265,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
             break;
         }
         if (state.bStop) {
+            RecordRestNotAsked(context, i, last, StoppedReason);
             ++i;
             break;
         }

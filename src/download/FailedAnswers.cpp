@@ -29,12 +29,13 @@ bool EmptyAnswer(const AppState& state, const QString& answer)
            || (!trimmed.startsWith(u'{') && HeaderAlone(trimmed, state));
 }
 
-// The title of a web page (a maintenance or error page), empty for other answers.
+// The title of a web page (a maintenance or error page), or its first heading when it has no
+// title; empty for other answers.
 QString PageTitle(const QString& answer)
 {
-    static const QRegularExpression title(QStringLiteral("<title>\\s*([^<]*?)\\s*</title>"),
+    static const QRegularExpression title(QStringLiteral("<(title|h1)[^>]*>\\s*([^<]*?)\\s*</\\1>"),
                                           QRegularExpression::CaseInsensitiveOption);
-    return title.match(answer).captured(1);
+    return title.match(answer).captured(2);
 }
 
 // A code of the tag "name,code" with its line in the "no quotes" log and its reason.

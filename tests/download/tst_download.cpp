@@ -188,6 +188,23 @@ private slots:
         QCOMPARE(AnswerToMessage(m_state, answer), texts.isEmpty() ? answer : expected.join(CrLf));
     }
 
+    // A web page in place of data says what it is in its title, or its first heading.
+    void answerToMessageOfPage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("title") << QStringLiteral("<html><head><title> Down for maintenance </title></head></html>")
+                               << QStringLiteral("Down for maintenance");
+        QTest::newRow("heading only") << QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body></html>")
+                                      << QStringLiteral("500 Internal Server Error");
+    }
+
+    void answerToMessageOfPage()
+    {
+        QFETCH(QString, answer);
+        QTEST(AnswerToMessage(m_state, answer), "message");
+    }
+
     void statusText()
     {
         QCOMPARE(StatusText(200, QString()), QStringLiteral("OK"));  // HTTP/2 has no reason phrase
@@ -616,7 +633,8 @@ private slots:
         QVERIFY(!file.contains(QStringLiteral("MSFT")));
     }
 
-    // A slow request does not hold Stop up: it is abandoned, nothing is recorded for it.
+    // A slow request does not hold Stop up: it is abandoned, and it and the codes after it are
+    // recorded as stopped, so that the run's summary accounts for every code.
     void stopDuringSlowRequest()
     {
         m_provider->setFault(QStringLiteral("IBM"), QStringLiteral("slow:5000"));
@@ -632,7 +650,10 @@ private slots:
         GetHistKoersen(m_state, view, session);
         QVERIFY(clock.elapsed() < 2000);
         QVERIFY(m_state.bStop);
-        QCOMPARE(m_state.sMissingQuotes, QString());
+        QCOMPARE(m_state.sMissingQuotes, QStringLiteral("\r\nIBM,IBM Corp not asked: stopped by the user"
+                                                        "\r\nMSFT.US,Microsoft not asked: stopped by the user"));
+        QCOMPARE(m_state.outcome.codes, 3);
+        QCOMPARE(m_state.outcome.missing.size(), 2);
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
         QCOMPARE(m_provider->requests(), 2);
     }
