@@ -1,10 +1,14 @@
-// Pictures of the settings window's three pages in both languages, for the help pages and for
-// review: settings_screenshots <folder>. QT_SCALE_FACTOR=2 gives the 2x pictures.
+// Pictures of the program's windows in both languages, for the help pages and for review: the
+// main window, the download-list editor and the settings window's three pages.
+//   window_screenshots <folder>        QT_SCALE_FACTOR=2 gives the 2x pictures.
+// Run it with a temporary HOME: it writes the settings it shows.
+#include "gui/frmEditList.h"
+#include "gui/frmPricegleaner.h"
 #include "gui/frmSettings.h"
+#include "messages/HeadlessDialogs.h"
 #include "platform/PlatformFolders.h"
 #include "settings/ProgramPaths.h"
 #include "state/AppState.h"
-#include "texts/Texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,17 +16,57 @@
 #include <QTextStream>
 
 namespace {
-void WriteSettings(const AppState& state, const QString& language)
+void WriteSettings(const QString& language)
 {
-    QFile file(state.sSettingsPath);
+    AppState paths;
+    ProgramPaths(paths, PlatformFolders::System()).SetProgramPaths();
+    QFile file(paths.sSettingsPath);
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(state.sSettingsPath));
+        qFatal("cannot write %s", qPrintable(paths.sSettingsPath));
     QTextStream out(&file);
-    out << "OpslagPad=" << state.sDocumentsFolder << "Pricegleaner Downloads/\r\n"
-        << "TempPad=" << state.sSystemTempFolder << "\r\nTaal=" << language << "\r\n"
+    out << "OpslagPad=" << paths.sDocumentsFolder << "Pricegleaner Downloads/\r\n"
+        << "TempPad=" << paths.sSystemTempFolder << "\r\nTaal=" << language << "\r\n"
         << "TA-program=MetaStock ASCII 8 columns\r\nDatum-formaat=YYYYMMDD\r\nOneFilePerStock=1\r\n"
-        << "Tiingo API key=0123456789abcdef\r\nAddHeader=1\r\nHeader=Code,Date,Open,High,Low,Close,Volume\r\n";
+        << "Tiingo API key=0123456789abcdef\r\nDlSource=Tiingo\r\nAddHeader=1\r\n"
+        << "Header=Code,Date,Open,High,Low,Close,Volume\r\n";
+}
+
+class Shots {
+public:
+    Shots(QString folder, QString language) : m_folder(std::move(folder)), m_language(std::move(language)) {}
+
+    // "<folder>/<window>-<language>[-<page>]-<scale>x.png"
+    void take(QWidget& window, const QString& name, const QString& page = {}) const
+    {
+        QApplication::processEvents();
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+        const QString pagePart = page.isEmpty() ? QString() : u'-' + page;
+        const QString file = QStringLiteral("%1/%2-%3%4-%5x.png").arg(m_folder, name, m_language, pagePart, scale);
+        if (!window.grab().save(file))
+            qFatal("cannot write %s", qPrintable(file));
+        QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
+    }
+
+private:
+    QString m_folder;
+    QString m_language;
+};
+
+void SettingsPages(AppState& state, const Shots& shots)
+{
+    frmSettings window(state, MainWindowContext{0, QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"), true}, {},
+                       nullptr);
+    if (!window.Form_Load())
+        qFatal("the settings window did not load");
+    window.show();
+    const std::pair<SettingsForm::Page, const char*> pages[] = {{SettingsForm::Page::General, "general"},
+                                                                {SettingsForm::Page::OutputFormat, "output"},
+                                                                {SettingsForm::Page::Accounts, "accounts"}};
+    for (const auto& [page, name] : pages) {
+        window.ShowPage(page);
+        shots.take(window, QStringLiteral("settings"), QLatin1String(name));
+    }
 }
 }  // namespace
 
@@ -30,33 +74,24 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc != 2)
-        qFatal("usage: settings_screenshots <folder>");
+        qFatal("usage: window_screenshots <folder>");
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    // The first start's notices (a new default list) go to standard error instead of waiting.
+    HeadlessDialogs quiet;
+    installDialogs(&quiet);
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
+        const Shots shots(folder, language);
+        WriteSettings(language);
         AppState state;
-        ProgramPaths(state, PlatformFolders::System()).SetProgramPaths();
-        state.strTaal = language;
-        ApplyLanguageTexts(state, language);
-        WriteSettings(state, language);
-        frmSettings window(state, MainWindowContext{0, QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"), true}, {},
-                           nullptr);
-        if (!window.Form_Load())
+        frmPricegleaner main(state, PlatformFolders::System());
+        if (!main.Form_Load())
             return 1;
-        window.show();
-        const std::pair<SettingsForm::Page, const char*> pages[] = {{SettingsForm::Page::General, "general"},
-                                                                    {SettingsForm::Page::OutputFormat, "output"},
-                                                                    {SettingsForm::Page::Accounts, "accounts"}};
-        for (const auto& [page, name] : pages) {
-            window.ShowPage(page);
-            QApplication::processEvents();
-            const QString file =
-                QStringLiteral("%1/settings-%2-%3-%4x.png").arg(folder, language, QLatin1String(name), scale);
-            if (!window.grab().save(file))
-                return 1;
-            QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
-        }
+        main.show();
+        shots.take(main, QStringLiteral("main"));
+        shots.take(*main.OpenEditList(), QStringLiteral("editlist"));
+        SettingsPages(state, shots);
     }
+    installDialogs(nullptr);
     return 0;
 }
