@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/MainView.h"
 #include "gui/DesktopShell.h"
+#include "gui/Icons.h"
 #include "gui/QtDialogs.h"
 #include "gui/frmPricegleaner.h"
 #include "messages/HeadlessDialogs.h"
@@ -84,6 +85,9 @@ int RunHeadless(int argc, char** argv)
 int RunWithWindows(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Every window and dialog takes this icon; the desktop entry names the same one.
+    QApplication::setWindowIcon(Icons::Program());
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.pricegleaner.Pricegleaner"));
 
     AppState state;
     QtDialogs windowDialogs(state);

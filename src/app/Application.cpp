@@ -9,6 +9,7 @@
 #include "platform/SystemInfo.h"
 #include "schedule/Countdown.h"
 #include "settings/ExitSave.h"
+#include "settings/ProgramPaths.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
 #include "texts/Texts.h"
@@ -36,7 +37,12 @@ SettingsWindowHooks Application::SettingsHooks()
         ApplyLanguageTexts(m_state, m_state.strTaal);
         m_view.LanguageSwitched();
     };
-    hooks.openSettingsWindow = [this] { m_view.OpenSettingsWindow(false); };
+    hooks.openSettingsWindow = [this] {
+        // Settings that needed correcting open the window while the program is still starting:
+        // its Help must find the pages already.
+        m_state.strHTMLHelpFilePath = HelpFolderFor(m_state);
+        m_view.OpenSettingsWindow(false);
+    };
     hooks.moveWindow = [this](std::optional<int> left, std::optional<int> top) { m_view.MoveWindow(left, top); };
     hooks.centredPosition = [this] { return m_view.CentredPosition(); };
     hooks.connected = [] { return GetConnectedState(); };

@@ -221,13 +221,24 @@ QString HelpPagePath(const AppState& state, int context)
     return state.strHTMLHelpFilePath + QString::number(context) + QStringLiteral(".html");
 }
 
+QString HelpNotOpenedText(const QString& taal, const QString& page)
+{
+    const bool dutch = taal == QStringLiteral("Nederlands");
+    return (dutch ? QStringLiteral("De help kon niet in een browser worden geopend. U vindt de pagina hier:")
+                  : QStringLiteral("The help could not be opened in a browser. You find the page here:"))
+           + CrLf + page;
+}
+
 int ShowHelp(const AppState& state, int context)
 {
     const QString page = HelpPagePath(state, context);
-    if (QFile::exists(page)) {
-        shell().openUrl(QUrl::fromLocalFile(page));
-        return 1;
+    if (!QFile::exists(page)) {
+        ShowNotification(state.strNoHelp);
+        return 0;
     }
-    ShowNotification(state.strNoHelp);
+    if (shell().openUrl(QUrl::fromLocalFile(page)))
+        return 1;
+    // No browser to start (or none wanted, without a display): the user can still open the page.
+    ShowNotification(HelpNotOpenedText(state.strTaal, page), false, false, {}, true);
     return 0;
 }

@@ -65,7 +65,9 @@ void CleanUpErrorLog(const AppState& state);
 QString MailErrorUrl(const QString& taal, const QString& entry);
 void MailError(const AppState& state, const QString& entry);
 
-// Opens help page `context` of the current language; text 62 when it is missing. Returns 1 when
-// a page was handed to the browser, else 0.
+// Opens help page `context` of the current language; text 62 when it is missing, and the page's
+// path when no browser took it. Returns 1 when a page was handed to the browser, else 0.
 int ShowHelp(const AppState& state, int context);
+// The message naming the page that no browser could show.
+QString HelpNotOpenedText(const QString& taal, const QString& page);
 QString HelpPagePath(const AppState& state, int context);

@@ -82,3 +82,11 @@ QPixmap Mail(int size)
     return pixmap;
 }
 }  // namespace Icons
+
+QIcon Icons::Program()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/pricegleaner-%1.png").arg(size), QSize(size, size));
+    return icon;
+}

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 bool MakeFolder(const QString& folder)
@@ -24,7 +25,7 @@ bool ProgramPaths::SetProgramPaths()
 {
     if (!SetCommonPath() || !SetSettingsPath() || !SetDownloadListPath())
         return false;
-    m_state.strHelpFilePath = WithSlash(m_folders.programFolder) + QStringLiteral("help/");
+    m_state.strHelpFilePath = HelpFolderBeside(m_folders.programFolder);
     m_state.sDocumentsFolder = WithSlash(DocumentsOrDesktop());
     m_state.sSystemTempFolder = m_folders.temp.isEmpty() ? QString() : WithSlash(m_folders.temp);
     return true;
@@ -116,6 +117,16 @@ void ProgramPaths::SetDefaultTempFolder()
 QString DocumentsStorageFolder(const AppState& state)
 {
     return state.sDocumentsFolder + QStringLiteral("Pricegleaner Downloads/");
+}
+
+QString HelpFolderBeside(const QString& programFolder)
+{
+    const QString beside = WithSlash(programFolder) + QStringLiteral("help/");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        WithSlash(QDir::cleanPath(WithSlash(programFolder) + QStringLiteral(PG_INSTALLED_HELP_FROM_PROGRAM)));
+    return QFileInfo(installed).isDir() ? installed : beside;
 }
 
 QString HelpFolderFor(const AppState& state)

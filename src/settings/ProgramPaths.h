@@ -44,5 +44,11 @@ QString WithSlash(const QString& path);
 // "Pricegleaner Downloads/" in the documents folder: the storage folder when the settings name none.
 QString DocumentsStorageFolder(const AppState& state);
 
+// The folder of the help pages: "help/" next to the program (the build tree, a portable copy),
+// else the installed pages in the data folder beside the program's folder
+// ("<prefix>/share/pricegleaner/help/" for "<prefix>/bin/pricegleaner"). When neither exists,
+// "help/" next to the program, so that a message can name where the pages were looked for.
+QString HelpFolderBeside(const QString& programFolder);
+
 // The help folder of the current language: help/<language>/ next to the program.
 QString HelpFolderFor(const AppState& state);

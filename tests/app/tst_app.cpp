@@ -20,6 +20,8 @@ class tst_App : public QObject {
 private Q_SLOTS:
     void versionTexts();
     void perUserFolders();
+    void helpFolders_data();
+    void helpFolders();
     void portableFolders();
     void documentsFallBackToDesktop();
     void plotkeeperAndMissingTemp();
@@ -55,6 +57,35 @@ void tst_App::perUserFolders()
     AppState again;
     ProgramPaths(again, home.folders).SetProgramPaths();
     QCOMPARE(again.sDocumentsFolder, home.path(QStringLiteral("Documents/")));
+}
+
+void tst_App::helpFolders_data()
+{
+    QTest::addColumn<QStringList>("pages");  // help pages that exist, relative to the home
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree: beside the program") << QStringList{QStringLiteral("build/help/English/10.html")}
+                                                    << QStringLiteral("build") << QStringLiteral("build/help/");
+    QTest::newRow("installed: in the data folder beside bin")
+        << QStringList{QStringLiteral("usr/share/pricegleaner/help/English/10.html")} << QStringLiteral("usr/bin")
+        << QStringLiteral("usr/share/pricegleaner/help/");
+    QTest::newRow("both: the pages beside the program win")
+        << QStringList{QStringLiteral("usr/bin/help/English/10.html"),
+                       QStringLiteral("usr/share/pricegleaner/help/English/10.html")}
+        << QStringLiteral("usr/bin") << QStringLiteral("usr/bin/help/");
+    QTest::newRow("none: named beside the program")
+        << QStringList{} << QStringLiteral("usr/bin") << QStringLiteral("usr/bin/help/");
+}
+
+void tst_App::helpFolders()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+    TestHome home;
+    for (const QString& page : pages)
+        home.write(page, "<html></html>");
+    QCOMPARE(HelpFolderBeside(home.path(program)), home.path(expected));
 }
 
 void tst_App::portableFolders()

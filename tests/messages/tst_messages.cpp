@@ -36,6 +36,14 @@ struct Handling {
     ~Handling() { installErrorSink(nullptr); }
     QString log() const { return QString::fromUtf8(home.read(QStringLiteral("Documents/PricegleanerError.log"))); }
 };
+
+// A desktop without a browser: nothing can be opened.
+class NoBrowser : public Shell {
+public:
+    NoBrowser() { installShell(this); }
+    ~NoBrowser() override { installShell(nullptr); }
+    bool openUrl(const QUrl&) override { return false; }
+};
 }  // namespace
 
 class tst_Messages : public QObject {
@@ -277,6 +285,14 @@ void tst_Messages::help()
     QCOMPARE(ShowHelp(h.state, 100), 1);
     QCOMPARE(h.shell.opened.value(0),
              QUrl::fromLocalFile(h.home.path(QStringLiteral("program/help/English/100.html"))));
+
+    // No browser takes the page: the user is told where it is.
+    h.dialogs.notifications.clear();
+    NoBrowser none;
+    QCOMPARE(ShowHelp(h.state, 100), 0);
+    const QString page = h.home.path(QStringLiteral("program/help/English/100.html"));
+    QCOMPARE(h.dialogs.notifications, QStringList{HelpNotOpenedText(QStringLiteral("English"), page)});
+    QVERIFY(h.dialogs.notifications.value(0).endsWith(QStringLiteral("\r\n") + page));
 }
 
 void tst_Messages::splitMessage_data()

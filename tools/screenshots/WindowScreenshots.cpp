@@ -1,0 +1,97 @@
+// Pictures of the program's windows in both languages, for the help pages and for review: the
+// main window, the download-list editor and the settings window's three pages.
+//   window_screenshots <folder>        QT_SCALE_FACTOR=2 gives the 2x pictures.
+// Run it with a temporary HOME: it writes the settings it shows.
+#include "gui/frmEditList.h"
+#include "gui/frmPricegleaner.h"
+#include "gui/frmSettings.h"
+#include "messages/HeadlessDialogs.h"
+#include "platform/PlatformFolders.h"
+#include "settings/ProgramPaths.h"
+#include "state/AppState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+void WriteSettings(const QString& language)
+{
+    AppState paths;
+    ProgramPaths(paths, PlatformFolders::System()).SetProgramPaths();
+    QFile file(paths.sSettingsPath);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(paths.sSettingsPath));
+    QTextStream out(&file);
+    out << "OpslagPad=" << paths.sDocumentsFolder << "Pricegleaner Downloads/\r\n"
+        << "TempPad=" << paths.sSystemTempFolder << "\r\nTaal=" << language << "\r\n"
+        << "TA-program=MetaStock ASCII 8 columns\r\nDatum-formaat=YYYYMMDD\r\nOneFilePerStock=1\r\n"
+        << "Tiingo API key=0123456789abcdef\r\nDlSource=Tiingo\r\nAddHeader=1\r\n"
+        << "Header=Code,Date,Open,High,Low,Close,Volume\r\n";
+}
+
+class Shots {
+public:
+    Shots(QString folder, QString language) : m_folder(std::move(folder)), m_language(std::move(language)) {}
+
+    // "<folder>/<window>-<language>[-<page>]-<scale>x.png"
+    void take(QWidget& window, const QString& name, const QString& page = {}) const
+    {
+        QApplication::processEvents();
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+        const QString pagePart = page.isEmpty() ? QString() : u'-' + page;
+        const QString file = QStringLiteral("%1/%2-%3%4-%5x.png").arg(m_folder, name, m_language, pagePart, scale);
+        if (!window.grab().save(file))
+            qFatal("cannot write %s", qPrintable(file));
+        QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
+    }
+
+private:
+    QString m_folder;
+    QString m_language;
+};
+
+void SettingsPages(AppState& state, const Shots& shots)
+{
+    frmSettings window(state, MainWindowContext{0, QStringLiteral("US Dow Jones Ind. Av. 30 List.csv"), true}, {},
+                       nullptr);
+    if (!window.Form_Load())
+        qFatal("the settings window did not load");
+    window.show();
+    const std::pair<SettingsForm::Page, const char*> pages[] = {{SettingsForm::Page::General, "general"},
+                                                                {SettingsForm::Page::OutputFormat, "output"},
+                                                                {SettingsForm::Page::Accounts, "accounts"}};
+    for (const auto& [page, name] : pages) {
+        window.ShowPage(page);
+        shots.take(window, QStringLiteral("settings"), QLatin1String(name));
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2)
+        qFatal("usage: window_screenshots <folder>");
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    // The first start's notices (a new default list) go to standard error instead of waiting.
+    HeadlessDialogs quiet;
+    installDialogs(&quiet);
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
+        const Shots shots(folder, language);
+        WriteSettings(language);
+        AppState state;
+        frmPricegleaner main(state, PlatformFolders::System());
+        if (!main.Form_Load())
+            return 1;
+        main.show();
+        shots.take(main, QStringLiteral("main"));
+        shots.take(*main.OpenEditList(), QStringLiteral("editlist"));
+        SettingsPages(state, shots);
+    }
+    installDialogs(nullptr);
+    return 0;
+}
