@@ -34,6 +34,7 @@ public:
     void WaitForDownload() { m_run.WaitForDownload(); }
     bool wroteOutput() const { return m_run.wroteOutput(); }
     int exitCode() const { return m_run.exitCode(); }
+    bool MayClose() { return m_run.MayClose(); }
 
     DateSelectors& dates() { return m_dates; }
     ListSelectorModel& lists() { return m_lists; }

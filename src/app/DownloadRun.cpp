@@ -79,7 +79,7 @@ void DownloadRun::cmdGO_Click()
     CheckDiskette(m_state);
     err.step(50);
     m_window.SetProgressValue(0);
-    m_window.SetBusy(true);
+    m_window.SetBusy(m_busy = true);
     m_window.SetActivity(m_state.text(79));
     m_state.bStop = false;
     failed = !err.guard([&] {
@@ -94,7 +94,7 @@ void DownloadRun::cmdGO_Click()
         m_window.SetActivity(QStringLiteral("Error"));
 
     // Always back to idle, and never leave the download file behind.
-    m_window.SetBusy(false);
+    m_window.SetBusy(m_busy = false);
     m_window.SetProgressToMaximum();
     if (m_state.bSaveRawData)
         SaveRawDataToOpslagPad(m_state);
@@ -103,6 +103,22 @@ void DownloadRun::cmdGO_Click()
     if (!failed)
         ShowResult(converted);
     Finish();
+}
+
+bool DownloadRun::MayClose()
+{
+    if (!m_busy)
+        return true;
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    int defaultBtn = 2;
+    const MsgBoxResult answer =
+        MsgCstm(dutch ? QStringLiteral("Er wordt gedownload. Stoppen en Pricegleaner afsluiten?")
+                      : QStringLiteral("A download is running. Stop it and close Pricegleaner?"),
+                QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.sYes, m_state.sNo});
+    if (answer.clicked != 1)
+        return false;
+    m_state.bStop = true;
+    return true;
 }
 
 void DownloadRun::WaitForDownload()

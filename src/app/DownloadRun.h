@@ -40,6 +40,9 @@ public:
     bool wroteOutput() const { return !m_written.isEmpty(); }
     // The exit code of an unattended run (see RunExitCode).
     int exitCode() const;
+    // Whether the main window may close now. During a download the user is asked first (default
+    // No); closing then stops the run.
+    bool MayClose();
 
 private:
     bool MakeDatums();
@@ -56,6 +59,7 @@ private:
     QStringList m_written;
     bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
     bool m_running = false;
+    bool m_busy = false;  // downloading or converting: closing would throw the work away
 };
 
 // Recomputes bAnyApiKey from the keys of the sources.

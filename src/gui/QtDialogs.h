@@ -20,6 +20,10 @@ public:
                          const QStringList& btnText) override;
 
 private:
+    // The window a message belongs to: the active one (the list editor, the settings window), else
+    // the main window. Focus goes back to it when the message closes.
+    QWidget* owner() const;
+
     const AppState& m_state;
     QPointer<QWidget> m_owner;
 };

@@ -334,6 +334,12 @@ bool frmPricegleaner::eventFilter(QObject* watched, QEvent* event)
 
 void frmPricegleaner::closeEvent(QCloseEvent* event)
 {
+    // Escape, Close or the window's own close button during a download: asked first.
+    if (!m_app->MayClose()) {
+        event->ignore();
+        return;
+    }
+    m_state.bStop = true;
     m_app->SaveSettingsOnExit(x() * TwipsPerPixel, y() * TwipsPerPixel, width() * TwipsPerPixel);
     QApplication::restoreOverrideCursor();
     // Every other window closes with the main window.

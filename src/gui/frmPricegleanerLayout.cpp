@@ -181,10 +181,7 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     chkSchedule->setEnabled(false);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        m_state.bStop = true;
-        close();
-    });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
 

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
     void stopDuringTheDownloadSavesNothing();
+    void closingDuringARunAsksFirst_data();
+    void closingDuringARunAsksFirst();
 };
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
@@ -156,6 +158,37 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QVERIFY(r.state.bNoDataDontAsk);
     QVERIFY(!r.state.bStop);
     QCOMPARE(r.window.progress, 0);
+}
+
+void tst_DownloadRun::closingDuringARunAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("the default, No: the run goes on") << false;
+    QTest::newRow("Yes: the run stops") << true;
+}
+
+// Closing the window while a run downloads asks first, default No; idle, it just closes.
+void tst_DownloadRun::closingDuringARunAsksFirst()
+{
+    QFETCH(bool, yes);
+    Run r;
+    QVERIFY(r.run.MayClose());
+    QVERIFY(r.dialogs.questions.isEmpty());
+    bool mayClose = !yes;
+    r.window.onEvents = [&] {
+        if (r.provider.requests() != 1 || !r.dialogs.questions.isEmpty())
+            return;
+        if (yes) {
+            r.dialogs.answers.enqueue({1, false});
+            r.dialogs.answers.enqueue({2, false});  // then "No" to saving what was downloaded
+        }
+        mayClose = r.run.MayClose();
+    };
+    r.run.cmdGO_Click();
+    QCOMPARE(mayClose, yes);
+    QCOMPARE(r.dialogs.questions.first(), QStringLiteral("A download is running. Stop it and close Pricegleaner?"));
+    QCOMPARE(r.provider.requests() < 3, yes);  // a stopped run asks for no more codes
+    QCOMPARE(r.run.wroteOutput(), !yes);
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)
