@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/MainView.h"
+#include "desktop/SystemDesktop.h"
 #include "gui/DesktopShell.h"
 #include "gui/QtDialogs.h"
 #include "gui/frmPricegleaner.h"
@@ -61,6 +62,7 @@ QString CommandLine(const QStringList& arguments)
 int RunHeadless(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const SystemDesktop desktop;
 
     AppState state;
     HeadlessView view(state);
@@ -84,6 +86,7 @@ int RunHeadless(int argc, char** argv)
 int RunWithWindows(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const SystemDesktop systemDesktop;
 
     AppState state;
     QtDialogs windowDialogs(state);

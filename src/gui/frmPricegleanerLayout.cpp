@@ -177,8 +177,6 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
     chkSchedule = Named(new QCheckBox, "chkSchedule");
-    // The schedule arrives with its own window.
-    chkSchedule->setEnabled(false);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
     connect(cmdExit, &QPushButton::clicked, this, [this] {

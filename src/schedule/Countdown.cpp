@@ -5,6 +5,8 @@
 #include "state/AppState.h"
 #include "state/Clock.h"
 
+#include <QElapsedTimer>
+
 int SecondsUntil(int hour, int minute)
 {
     const QTime now = Clock::now().time();
@@ -19,20 +21,22 @@ int SecondsUntil(int hour, int minute)
     return hours * 3600 + minutes * 60 - now.second();
 }
 
-void CountDown(AppState& state, RunView& view, int seconds)
+bool CountDown(AppState& state, RunView& view, int seconds)
 {
-    const QDateTime start = Clock::now();
+    QElapsedTimer passed;
+    passed.start();
     int remaining = seconds;
-    int maximum = seconds + 1;
+    const int maximum = seconds + 1;
     view.SetProgressRange(0, maximum);
     while (remaining > 0) {
         if (state.bStop)
-            return;
+            return false;
         WaitWithMessages(1000);
-        remaining = seconds - static_cast<int>(start.secsTo(Clock::now()));
+        remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {
             view.SetActivity(state.sTime2Wait + QString::number(std::max(remaining, 0)) + state.sSeconds);
             view.SetProgressValue(remaining > 0 ? maximum - remaining : maximum);
         }
     }
+    return !state.bStop;
 }
