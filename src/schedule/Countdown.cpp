@@ -21,6 +21,16 @@ int SecondsUntil(int hour, int minute)
     return hours * 3600 + minutes * 60 - now.second();
 }
 
+namespace {
+// Sleeps until the next whole second of `passed`; a timer that fires a little early sleeps the rest.
+void SleepToNextSecond(const QElapsedTimer& passed)
+{
+    const qint64 next = (passed.elapsed() / 1000 + 1) * 1000;
+    for (qint64 left = next - passed.elapsed(); left > 0; left = next - passed.elapsed())
+        WaitWithMessages(static_cast<int>(left));
+}
+}  // namespace
+
 bool CountDown(AppState& state, RunView& view, int seconds)
 {
     QElapsedTimer passed;
@@ -31,7 +41,7 @@ bool CountDown(AppState& state, RunView& view, int seconds)
     while (remaining > 0) {
         if (state.bStop)
             return false;
-        WaitWithMessages(1000);
+        SleepToNextSecond(passed);
         remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {
             view.SetActivity(state.sTime2Wait + QString::number(std::max(remaining, 0)) + state.sSeconds);

@@ -17,15 +17,16 @@ struct Limit {
     int above;
 };
 constexpr std::array<Limit, ScheduleForm::BoxCount> Limits{{{23, 0}, {59, 0}, {100, 0}, {59, 59}}};
-}  // namespace
 
+// The number a box's text starts with (pasted text may hold more); 0 when it starts with none.
 int LeadingNumber(const QString& text)
 {
     qsizetype digits = 0;
-    while (digits < text.size() && text[digits].isDigit() && digits < 9)
+    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9' && digits < 9)
         ++digits;
     return text.left(digits).toInt();
 }
+}  // namespace
 
 ScheduleForm::ScheduleForm(AppState& state, std::function<void()> untickSchedule)
     : m_state(state), m_untickSchedule(std::move(untickSchedule))

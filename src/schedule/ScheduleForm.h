@@ -64,6 +64,3 @@ private:
     bool m_shutDown = false;
     bool m_activated = false;
 };
-
-// The number a box's text starts with; 0 when it starts with none.
-int LeadingNumber(const QString& text);

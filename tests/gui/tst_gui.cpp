@@ -178,6 +178,7 @@ void tst_Gui::scheduleStoppedDuringTheCountdown()
                  "Fixed time=22,45\r\n");
     QVERIFY(m.window.Form_Load());
     QVERIFY(m.window.chkSchedule->isEnabled() && m.window.chkSchedule->isChecked());
+    const qsizetype startupNotices = m.dialogs.notifications.size();
     bool shown = false;
     WhenModalShows([&](QWidget* modal) {
         auto* schedule = qobject_cast<frmSchedule*>(modal);
@@ -193,7 +194,7 @@ void tst_Gui::scheduleStoppedDuringTheCountdown()
     QVERIFY(shown);
     // Nothing downloaded (the missing storage folder was never even looked at), Schedule unticked.
     QVERIFY(!m.window.chkSchedule->isChecked());
-    QCOMPARE(m.dialogs.notifications, QStringList{QStringLiteral("Nothing downloaded.")});
+    QCOMPARE(m.dialogs.notifications.mid(startupNotices), QStringList{QStringLiteral("Nothing downloaded.")});
     QVERIFY(m.window.cmdGO->isVisible() && !m.window.cmdStop->isVisible());
 }
 

@@ -229,17 +229,22 @@ void tst_ScheduleWindow::stopEndsTheCountdownWithinASecond()
     s.type(s.window->txtUur, QStringLiteral("1"));
     s.window->chkShutDown->click();
     QElapsedTimer sinceStop;
+    bool counting = false;
+    QString shown;
+    bool openAfterClose = false;
     QTimer::singleShot(1300, s.window.get(), [&] {
-        QVERIFY(!s.window->cmdActivate->isEnabled() && s.window->lblWaiting->isVisible());
-        QCOMPARE(s.window->lblWaiting->text(), QStringLiteral("Time to wait: 3599 seconds."));
+        counting = !s.window->cmdActivate->isEnabled() && s.window->lblWaiting->isVisible();
+        shown = s.window->lblWaiting->text();
         // Closing the window does not end the countdown; Stop does.
         s.window->close();
-        QVERIFY(s.window->isVisible());
+        openAfterClose = s.window->isVisible();
         sinceStop.start();
         s.window->cmdStop->click();
     });
     s.window->cmdActivate->click();
     QVERIFY2(sinceStop.elapsed() <= 1100, qPrintable(QString::number(sinceStop.elapsed())));
+    QVERIFY(counting && openAfterClose);
+    QCOMPARE(shown, QStringLiteral("Time to wait: 3599 seconds."));
     QVERIFY(s.window->isHidden());
     QVERIFY(s.state.bStop && s.state.bSchudeledStop && !s.state.bShutSystemDown && !s.state.bExitPricegleaner);
     QCOMPARE(s.unticked, 1);

@@ -147,7 +147,7 @@ X11Windows::X11Windows() : m_x(std::make_unique<Connection>())
         cookies[i] = xcb_intern_atom(m_x->link, 0, static_cast<uint16_t>(qstrlen(AtomNames[i])), AtomNames[i]);
     for (int i = 0; i < AtomCount; ++i) {
         auto reply = Owned(xcb_intern_atom_reply(m_x->link, cookies[i], nullptr));
-        m_x->atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        m_x->atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 }
 
