@@ -195,7 +195,7 @@ void tst_Gui::scheduleStoppedDuringTheCountdown()
     // Nothing downloaded (the missing storage folder was never even looked at), Schedule unticked.
     QVERIFY(!m.window.chkSchedule->isChecked());
     QCOMPARE(m.dialogs.notifications.mid(startupNotices), QStringList{QStringLiteral("Nothing downloaded.")});
-    QVERIFY(m.window.cmdGO->isVisible() && !m.window.cmdStop->isVisible());
+    QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
 }
 
 void tst_Gui::newUserEntersAKey()
