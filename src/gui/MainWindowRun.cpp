@@ -94,7 +94,8 @@ bool MainWindowRun::ScheduleTicked() const
 
 void MainWindowRun::OpenScheduleWindow()
 {
-    frmSchedule schedule(m_state, [this] { UntickSchedule(); }, &m_window);
+    frmSchedule schedule(
+        m_state, [this] { UntickSchedule(); }, &m_window);
     schedule.Form_Load();
     schedule.exec();
 }

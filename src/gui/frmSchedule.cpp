@@ -1,6 +1,7 @@
 #include "gui/frmSchedule.h"
 
 #include "errorlog/ErrorHandler.h"
+#include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
 #include "messages/RunView.h"
 #include "state/AppState.h"
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit* TimeBox(const char* name, const QString& tip)
 {
     auto* box = Named(new QLineEdit, name);
@@ -133,6 +128,7 @@ void frmSchedule::BuildLayout()
     times->addWidget(lblMinutes, 3, 3);
     times->addWidget(txtMinuut, 3, 4);
     times->setColumnMinimumWidth(2, 30);
+    times->setColumnStretch(5, 1);
 
     // The labels sit next to their captions, as wide as the captions make them.
     auto* clock = new QGridLayout;
@@ -161,9 +157,7 @@ void frmSchedule::BuildLayout()
     for (QPushButton* button : {cmdActivate, cmdSkip, cmdStop, cmdHelp})
         Tint(button, QPalette::Button, buttonColour);
     Tint(lblWaiting, QPalette::Window, QColor(196, 208, 228));
-    progBar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
-                       "QProgressBar::chunk { background: rgb(0,102,255); }"));
+    ColourProgressBar(progBar);
 }
 
 void frmSchedule::ShowTexts()
@@ -194,8 +188,10 @@ void frmSchedule::Form_Load()
 {
     ShowTexts();
     m_form.Load();
-    for (auto [box, which] : {std::pair{txtStartUur, ScheduleForm::StartHour}, {txtStartMin, ScheduleForm::StartMinute},
-                              {txtUur, ScheduleForm::WaitHours}, {txtMinuut, ScheduleForm::WaitMinutes}})
+    for (auto [box, which] : {std::pair{txtStartUur, ScheduleForm::StartHour},
+                              {txtStartMin, ScheduleForm::StartMinute},
+                              {txtUur, ScheduleForm::WaitHours},
+                              {txtMinuut, ScheduleForm::WaitMinutes}})
         box->setText(m_form.text(which));
     OptionClicked(m_form.startMode());
     ShowAfterDownload();

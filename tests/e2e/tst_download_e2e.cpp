@@ -214,9 +214,17 @@ std::vector<Case> SpecialCases()
          EveningOfFeb1, 2},
         // "Auto shut down": after the files and the run's summary, the power-off (only printed:
         // every run here has PRICEGLEANER_SHUTDOWN=log).
-        {QStringLiteral("auto-shut-down"), ListArguments(tiingo, january),
-         stock + QStringList{QStringLiteral("Auto shut down=True")}, EveningOfJan31, 0, ListEntries, {}, {},
-         QStringLiteral("tiingo-january-stock"), {}, {QStringLiteral("code(s) asked, 3 file(s) written in ")},
+        {QStringLiteral("auto-shut-down"),
+         ListArguments(tiingo, january),
+         stock + QStringList{QStringLiteral("Auto shut down=True")},
+         EveningOfJan31,
+         0,
+         ListEntries,
+         {},
+         {},
+         QStringLiteral("tiingo-january-stock"),
+         {},
+         {QStringLiteral("code(s) asked, 3 file(s) written in ")},
          QStringLiteral("Shutdown (log only): would power the computer off")},
     };
 }

@@ -95,9 +95,15 @@ void tst_ScheduleWindow::startTimeOfAWait_data()
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("start");
-    QTest::newRow("1 h 20") << QByteArray("2024-01-31T14:50:00") << "1" << "20" << "16:10";
-    QTest::newRow("100 hours") << QByteArray("2024-01-31T14:50:00") << "100" << "0" << "18:50";
-    QTest::newRow("over midnight") << QByteArray("2024-01-31T23:50:00") << "0" << "20" << "00:10";
+    QTest::newRow("1 h 20") << QByteArray("2024-01-31T14:50:00") << "1"
+                            << "20"
+                            << "16:10";
+    QTest::newRow("100 hours") << QByteArray("2024-01-31T14:50:00") << "100"
+                               << "0"
+                               << "18:50";
+    QTest::newRow("over midnight") << QByteArray("2024-01-31T23:50:00") << "0"
+                                   << "20"
+                                   << "00:10";
 }
 
 void tst_ScheduleWindow::startTimeOfAWait()
@@ -119,9 +125,12 @@ void tst_ScheduleWindow::secondsUntilAStartTime_data()
     QTest::addColumn<QString>("minute");
     QTest::addColumn<int>("seconds");
     // The clock stands at 23:50:20.
-    QTest::newRow("0:10 tomorrow") << "0" << "10" << 20 * 60 - 20;
-    QTest::newRow("23:40, almost a day") << "23" << "40" << (23 * 3600 + 50 * 60 - 20);
-    QTest::newRow("this minute") << "23" << "50" << 1;
+    QTest::newRow("0:10 tomorrow") << "0"
+                                   << "10" << 20 * 60 - 20;
+    QTest::newRow("23:40, almost a day") << "23"
+                                         << "40" << (23 * 3600 + 50 * 60 - 20);
+    QTest::newRow("this minute") << "23"
+                                 << "50" << 1;
 }
 
 void tst_ScheduleWindow::secondsUntilAStartTime()
@@ -142,12 +151,24 @@ void tst_ScheduleWindow::typingIsCorrected_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("150 hours") << "txtUur" << "150" << "0";
-    QTest::newRow("100 hours stay") << "txtUur" << "100" << "100";
-    QTest::newRow("75 minutes") << "txtMinuut" << "75" << "59";
-    QTest::newRow("start hour 30") << "txtStartUur" << "30" << "0";
-    QTest::newRow("start minute 60") << "txtStartMin" << "60" << "0";
-    QTest::newRow("letters and blanks dropped") << "txtStartMin" << "a1 b2-" << "12";
+    QTest::newRow("150 hours") << "txtUur"
+                               << "150"
+                               << "0";
+    QTest::newRow("100 hours stay") << "txtUur"
+                                    << "100"
+                                    << "100";
+    QTest::newRow("75 minutes") << "txtMinuut"
+                                << "75"
+                                << "59";
+    QTest::newRow("start hour 30") << "txtStartUur"
+                                   << "30"
+                                   << "0";
+    QTest::newRow("start minute 60") << "txtStartMin"
+                                     << "60"
+                                     << "0";
+    QTest::newRow("letters and blanks dropped") << "txtStartMin"
+                                                << "a1 b2-"
+                                                << "12";
 }
 
 void tst_ScheduleWindow::typingIsCorrected()
@@ -168,14 +189,22 @@ void tst_ScheduleWindow::arrowKeys_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("start hour 23 up") << "txtStartUur" << "23" << int(Qt::Key_Up) << "0";
-    QTest::newRow("start hour 0 down") << "txtStartUur" << "0" << int(Qt::Key_Down) << "0";
-    QTest::newRow("start minute 0 down") << "txtStartMin" << "0" << int(Qt::Key_Down) << "59";
-    QTest::newRow("start minute 59 up") << "txtStartMin" << "59" << int(Qt::Key_Up) << "0";
-    QTest::newRow("wait minutes 0 down") << "txtMinuut" << "0" << int(Qt::Key_Down) << "59";
-    QTest::newRow("wait hours 0 down") << "txtUur" << "0" << int(Qt::Key_Down) << "0";
-    QTest::newRow("wait hours 100 up") << "txtUur" << "100" << int(Qt::Key_Up) << "0";
-    QTest::newRow("wait hours 7 up") << "txtUur" << "7" << int(Qt::Key_Up) << "8";
+    QTest::newRow("start hour 23 up") << "txtStartUur"
+                                      << "23" << int(Qt::Key_Up) << "0";
+    QTest::newRow("start hour 0 down") << "txtStartUur"
+                                       << "0" << int(Qt::Key_Down) << "0";
+    QTest::newRow("start minute 0 down") << "txtStartMin"
+                                         << "0" << int(Qt::Key_Down) << "59";
+    QTest::newRow("start minute 59 up") << "txtStartMin"
+                                        << "59" << int(Qt::Key_Up) << "0";
+    QTest::newRow("wait minutes 0 down") << "txtMinuut"
+                                         << "0" << int(Qt::Key_Down) << "59";
+    QTest::newRow("wait hours 0 down") << "txtUur"
+                                       << "0" << int(Qt::Key_Down) << "0";
+    QTest::newRow("wait hours 100 up") << "txtUur"
+                                       << "100" << int(Qt::Key_Up) << "0";
+    QTest::newRow("wait hours 7 up") << "txtUur"
+                                     << "7" << int(Qt::Key_Up) << "8";
 }
 
 void tst_ScheduleWindow::arrowKeys()

@@ -151,11 +151,11 @@ void tst_Schedule::shutdownClosesInOrderAndTerminatesOnce()
     // Pop-ups, main windows, their sessions, pop-ups again; then each process of this user once
     // (not another user's 43, not the parent 99, not the vanished 44), then the power-off.
     const QStringList expected = {
-        QStringLiteral("privilege"),      QStringLiteral("close 0x2"),       QStringLiteral("close 0x1"),
-        QStringLiteral("close 0x3"),      QStringLiteral("close 0x4"),       QStringLiteral("close 0x5"),
-        QStringLiteral("close 0x6"),      QStringLiteral("end session 0x1"), QStringLiteral("end session 0x3"),
+        QStringLiteral("privilege"),       QStringLiteral("close 0x2"),       QStringLiteral("close 0x1"),
+        QStringLiteral("close 0x3"),       QStringLiteral("close 0x4"),       QStringLiteral("close 0x5"),
+        QStringLiteral("close 0x6"),       QStringLiteral("end session 0x1"), QStringLiteral("end session 0x3"),
         QStringLiteral("end session 0x4"), QStringLiteral("end session 0x5"), QStringLiteral("end session 0x6"),
-        QStringLiteral("close 0x2"),      QStringLiteral("SIGTERM 42"),      QStringLiteral("power off")};
+        QStringLiteral("close 0x2"),       QStringLiteral("SIGTERM 42"),      QStringLiteral("power off")};
     QCOMPARE(desktop.actions, expected);
 }
 

@@ -10,11 +10,9 @@
 #include <memory>
 
 namespace {
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> Owned(T* reply)
+template <typename T> Reply<T> Owned(T* reply)
 {
     return Reply<T>(reply, &std::free);
 }
@@ -75,8 +73,8 @@ struct X11Windows::Connection {
     // The property's values as 32-bit items (atoms, windows, cardinals).
     QList<quint32> Values(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
     {
-        auto reply = Owned(
-            xcb_get_property_reply(link, xcb_get_property(link, 0, window, property, type, 0, 4096), nullptr));
+        auto reply =
+            Owned(xcb_get_property_reply(link, xcb_get_property(link, 0, window, property, type, 0, 4096), nullptr));
         if (!reply || reply->format != 32)
             return {};
         const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
@@ -175,8 +173,7 @@ void X11Windows::Close(quint64 window) const
     request.type = m_x->atoms[CloseWindow];
     request.data.data32[0] = XCB_CURRENT_TIME;
     request.data.data32[1] = 2;  // on behalf of the user, as a pager or task bar asks
-    xcb_send_event(m_x->link, 0, m_x->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(m_x->link, 0, m_x->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(m_x->link);
 }
