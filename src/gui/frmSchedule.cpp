@@ -258,7 +258,9 @@ void frmSchedule::ShowAfterDownload()
 
 void frmSchedule::cmdActivate_Click()
 {
+    // While the countdown runs only Stop acts.
     cmdActivate->setEnabled(false);
+    cmdSkip->setEnabled(false);
     ShowStartTime();
     lblWaiting->show();
     m_counting = true;

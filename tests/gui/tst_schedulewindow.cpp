@@ -262,7 +262,8 @@ void tst_ScheduleWindow::stopEndsTheCountdownWithinASecond()
     QString shown;
     bool openAfterClose = false;
     QTimer::singleShot(1300, s.window.get(), [&] {
-        counting = !s.window->cmdActivate->isEnabled() && s.window->lblWaiting->isVisible();
+        counting =
+            !s.window->cmdActivate->isEnabled() && !s.window->cmdSkip->isEnabled() && s.window->lblWaiting->isVisible();
         shown = s.window->lblWaiting->text();
         // Closing the window does not end the countdown; Stop does.
         s.window->close();
