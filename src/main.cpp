@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/MainView.h"
+#include "desktop/SystemDesktop.h"
 #include "gui/DesktopShell.h"
 #include "gui/Icons.h"
 #include "gui/QtDialogs.h"
@@ -62,6 +63,7 @@ QString CommandLine(const QStringList& arguments)
 int RunHeadless(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const SystemDesktop desktop;
 
     AppState state;
     HeadlessView view(state);
@@ -88,6 +90,7 @@ int RunWithWindows(int argc, char** argv)
     // Every window and dialog takes this icon; the desktop entry names the same one.
     QApplication::setWindowIcon(Icons::Program());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pricegleaner.Pricegleaner"));
+    const SystemDesktop systemDesktop;
 
     AppState state;
     QtDialogs windowDialogs(state);

@@ -15,6 +15,7 @@
 #include "messages/ErrorSink.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
+#include "schedule/ShutSystem.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
 
@@ -72,26 +73,36 @@ void DownloadRun::cmdGO_Click()
     m_state.outcome = RunOutcome();
     BeginErrorRun();
     m_state.bSchudeledStop = false;
+    err.step(30);
+    bool stoppedInSchedule = false;
+    if (m_window.ScheduleTicked() && !m_state.bAutoStart) {
+        m_window.OpenScheduleWindow();
+        m_window.LetEventsRun();
+        stoppedInSchedule = m_state.bStop;
+    }
 
     bool converted = false;
     bool failed = false;
-    err.step(40);
-    CheckDiskette(m_state);
-    err.step(50);
-    m_window.SetProgressValue(0);
-    m_window.SetBusy(m_busy = true);
-    m_window.SetActivity(m_state.text(79));
-    m_state.bStop = false;
-    failed = !err.guard([&] {
-        err.step(60);
-        const bool dated = MakeDatums();
-        m_window.LetEventsRun();
-        err.step(70);
-        if (dated && !m_state.bStop)
-            converted = DownloadAndConvert();
-    });
-    if (failed)
-        m_window.SetActivity(QStringLiteral("Error"));
+    // Stop in the schedule window: straight to the clean-up, nothing downloaded.
+    if (!stoppedInSchedule) {
+        err.step(40);
+        CheckDiskette(m_state);
+        err.step(50);
+        m_window.SetProgressValue(0);
+        m_window.SetBusy(m_busy = true);
+        m_window.SetActivity(m_state.text(79));
+        m_state.bStop = false;
+        failed = !err.guard([&] {
+            err.step(60);
+            const bool dated = MakeDatums();
+            m_window.LetEventsRun();
+            err.step(70);
+            if (dated && !m_state.bStop)
+                converted = DownloadAndConvert();
+        });
+        if (failed)
+            m_window.SetActivity(QStringLiteral("Error"));
+    }
 
     // Always back to idle, and never leave the download file behind.
     m_window.SetBusy(m_busy = false);
@@ -273,7 +284,19 @@ void DownloadRun::Finish()
     }
     if (m_state.bExitPricegleaner)
         m_window.CloseMainWindow();
+    if (m_state.bShutSystemDown)
+        ShutDown();
     m_state.bStop = false;
+}
+
+void DownloadRun::ShutDown()
+{
+    const ShutdownResult result = ShutDownSystem(shutdownDesktop());
+    if (result == ShutdownNoPrivilege)
+        ShowNotification(m_state.text(82));
+    else if (result == ShutdownRefused)
+        ShowNotification(m_state.text(83));
+    m_window.CloseMainWindow();
 }
 
 void EnableDisableCmdGo(AppState& s)

@@ -21,6 +21,10 @@ public:
     virtual void ShowState() = 0;
     virtual void CloseMainWindow() = 0;
     virtual void UntickSchedule() = 0;
+    // The "Schedule" box is ticked; a run without a window has none.
+    virtual bool ScheduleTicked() const { return false; }
+    // The schedule window, modal. Without a window nobody can choose: the run goes on as after Skip.
+    virtual void OpenScheduleWindow() {}
     // How the run ended, in one line: a notice when any code failed (a window shows the other
     // outcomes in its activity line and notices).
     virtual void ShowRunSummary(const QString& summary, bool anyFailed);
@@ -51,6 +55,7 @@ private:
     void ShowFailure();
     void ShowSummary();
     void Finish();
+    void ShutDown();
 
     AppState& m_state;
     RunWindow& m_window;

@@ -2,6 +2,7 @@
 
 #include "gui/WindowColours.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmSchedule.h"
 #include "state/AppState.h"
 
 #include <QApplication>
@@ -84,6 +85,19 @@ void MainWindowRun::CloseMainWindow()
 void MainWindowRun::UntickSchedule()
 {
     m_window.chkSchedule->setChecked(false);
+}
+
+bool MainWindowRun::ScheduleTicked() const
+{
+    return m_window.chkSchedule->isChecked();
+}
+
+void MainWindowRun::OpenScheduleWindow()
+{
+    frmSchedule schedule(
+        m_state, [this] { UntickSchedule(); }, &m_window);
+    schedule.Form_Load();
+    schedule.exec();
 }
 
 void MainWindowRun::LanguageSwitched()

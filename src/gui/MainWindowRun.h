@@ -25,6 +25,8 @@ public:
     void ShowState() override;
     void CloseMainWindow() override;
     void UntickSchedule() override;
+    bool ScheduleTicked() const override;
+    void OpenScheduleWindow() override;
     void LanguageSwitched() override;
     void PrepareForLoad() override;
     void ShowConnectionState() override;

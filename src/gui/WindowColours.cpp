@@ -1,6 +1,7 @@
 #include "gui/WindowColours.h"
 
 #include <QPalette>
+#include <QProgressBar>
 #include <QWidget>
 
 namespace {
@@ -32,4 +33,10 @@ void ColourWindow(QWidget* window)
         if (!KeepsOwnColour(child->objectName()))
             Colour(child);
     }
+}
+
+void ColourProgressBar(QProgressBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
+                                      "QProgressBar::chunk { background: rgb(0,102,255); }"));
 }

@@ -1,6 +1,7 @@
 #include "gui/frmEditList.h"
 
 #include "errorlog/ErrorHandler.h"
+#include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
@@ -21,14 +22,6 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-}  // namespace
 
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -1,6 +1,8 @@
 // The main window's controls and their arrangement: the date frame with the modes, dates and
 // lists on the left and the sources on the right, the buttons below, then progress and activity.
 #include "gui/Icons.h"
+#include "gui/NamedWidget.h"
+#include "gui/WindowColours.h"
 #include "gui/frmPricegleaner.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
@@ -26,12 +28,6 @@
 namespace {
 constexpr int IconSize = 22;
 
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLabel* Picture(const QPixmap& pixmap, const char* name)
 {
     auto* label = Named(new QLabel, name);
@@ -49,9 +45,7 @@ void frmPricegleaner::BuildLayout()
     prgDownload = Named(new QProgressBar, "prgDownload");
     prgDownload->setTextVisible(false);
     prgDownload->setMaximumHeight(14);
-    prgDownload->setStyleSheet(
-        QStringLiteral("QProgressBar { background: rgb(216,228,248); border: 1px solid #8fa8d8; }"
-                       "QProgressBar::chunk { background: rgb(0,102,255); }"));
+    ColourProgressBar(prgDownload);
     layout->addWidget(prgDownload);
     lblActivity = Named(new QLabel, "lblActivity");
     layout->addWidget(lblActivity);
@@ -177,8 +171,6 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
     chkSchedule = Named(new QCheckBox, "chkSchedule");
-    // The schedule arrives with its own window.
-    chkSchedule->setEnabled(false);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);

@@ -5,6 +5,8 @@
 #include "state/AppState.h"
 #include "state/Clock.h"
 
+#include <QElapsedTimer>
+
 int SecondsUntil(int hour, int minute)
 {
     const QTime now = Clock::now().time();
@@ -19,20 +21,32 @@ int SecondsUntil(int hour, int minute)
     return hours * 3600 + minutes * 60 - now.second();
 }
 
-void CountDown(AppState& state, RunView& view, int seconds)
+namespace {
+// Sleeps until the next whole second of `passed`; a timer that fires a little early sleeps the rest.
+void SleepToNextSecond(const QElapsedTimer& passed)
 {
-    const QDateTime start = Clock::now();
+    const qint64 next = (passed.elapsed() / 1000 + 1) * 1000;
+    for (qint64 left = next - passed.elapsed(); left > 0; left = next - passed.elapsed())
+        WaitWithMessages(static_cast<int>(left));
+}
+}  // namespace
+
+bool CountDown(AppState& state, RunView& view, int seconds)
+{
+    QElapsedTimer passed;
+    passed.start();
     int remaining = seconds;
-    int maximum = seconds + 1;
+    const int maximum = seconds + 1;
     view.SetProgressRange(0, maximum);
     while (remaining > 0) {
         if (state.bStop)
-            return;
-        WaitWithMessages(1000);
-        remaining = seconds - static_cast<int>(start.secsTo(Clock::now()));
+            return false;
+        SleepToNextSecond(passed);
+        remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {
             view.SetActivity(state.sTime2Wait + QString::number(std::max(remaining, 0)) + state.sSeconds);
             view.SetProgressValue(remaining > 0 ? maximum - remaining : maximum);
         }
     }
+    return !state.bStop;
 }

@@ -7,6 +7,8 @@ class RunView;
 // (the callers wait one second then), a minute ago almost a day.
 int SecondsUntil(int hour, int minute);
 
-// Counts `seconds` down on the activity line and the progress bar ("Time to wait: 90 seconds."),
-// measured by the clock so that time spent elsewhere counts. Returns early when bStop is set.
-void CountDown(AppState& state, RunView& view, int seconds);
+// Counts `seconds` down on the activity line and the progress bar ("Time to wait: 90 seconds.").
+// The time that passed is measured, not counted in waits, so time spent elsewhere counts; it is
+// measured on the steady clock, so a system clock set back cannot stretch the wait. Between its
+// once-a-second looks at bStop it sleeps. True when the time was reached, false when bStop ended it.
+bool CountDown(AppState& state, RunView& view, int seconds);

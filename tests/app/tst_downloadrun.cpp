@@ -9,6 +9,7 @@
 #include "output/OutputFormat.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "support/FakeDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -42,8 +43,19 @@ struct RecordingWindow : RunWindow {
     void SetProgressToMaximum() override {}
     void OpenSettingsWindow(bool) override {}
     void ShowState() override {}
-    void CloseMainWindow() override {}
+    void CloseMainWindow() override { ++closes; }
     void UntickSchedule() override {}
+    bool ScheduleTicked() const override { return scheduleTicked; }
+    void OpenScheduleWindow() override
+    {
+        ++scheduleWindows;
+        if (onSchedule)
+            onSchedule();
+    }
+    int closes = 0;
+    bool scheduleTicked = false;
+    int scheduleWindows = 0;
+    std::function<void()> onSchedule;
 };
 
 // A run of three Tiingo codes over January 2024 against the fake provider.
@@ -111,6 +123,10 @@ private Q_SLOTS:
     void stopDuringTheDownloadSavesNothing();
     void closingDuringARunAsksFirst_data();
     void closingDuringARunAsksFirst();
+    void scheduleWindow_data();
+    void scheduleWindow();
+    void endOfRun_data();
+    void endOfRun();
 };
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
@@ -189,6 +205,87 @@ void tst_DownloadRun::closingDuringARunAsksFirst()
     QCOMPARE(r.dialogs.questions.first(), QStringLiteral("A download is running. Stop it and close Pricegleaner?"));
     QCOMPARE(r.provider.requests() < 3, yes);  // a stopped run asks for no more codes
     QCOMPARE(r.run.wroteOutput(), !yes);
+}
+
+void tst_DownloadRun::scheduleWindow_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("activated or skipped") << true << false << false << 1;
+    QTest::newRow("stopped") << true << false << true << 1;
+    QTest::newRow("not ticked") << false << false << false << 0;
+    QTest::newRow("automatic start") << true << true << false << 0;
+}
+
+void tst_DownloadRun::scheduleWindow()
+{
+    QFETCH(bool, ticked);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, stop);
+    QFETCH(int, windows);
+    Run r;
+    r.window.scheduleTicked = ticked;
+    r.state.bAutoStart = autoStart;
+    r.window.onSchedule = [&] {
+        // What the window's Stop leaves behind.
+        r.state.bStop = r.state.bSchudeledStop = stop;
+    };
+    r.run.cmdGO_Click();
+    QCOMPARE(r.window.scheduleWindows, windows);
+    QCOMPARE(r.provider.requests(), stop ? 0 : 3);
+    QCOMPARE(r.run.writtenFiles().size(), stop ? 0 : 3);
+    QCOMPARE(r.dialogs.notifications, stop ? QStringList{QStringLiteral("Nothing downloaded.")} : QStringList{});
+    QCOMPARE(r.window.busyCalls, stop ? 0 : 1);
+    QVERIFY(!r.state.bStop);
+}
+
+void tst_DownloadRun::endOfRun_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<bool>("shutDown");
+    QTest::addColumn<bool>("privilege");
+    QTest::addColumn<bool>("powerOffWorks");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("nothing asked") << false << false << true << true << QStringList() << 0;
+    QTest::newRow("close after downloading") << true << false << true << true << QStringList() << 1;
+    QTest::newRow("shut down") << false << true << true << true << QStringList() << 1;
+    QTest::newRow("no right to power off")
+        << false << true << false << true << QStringList{QStringLiteral("Insufficient rights to shut down system.")}
+        << 1;
+    QTest::newRow("power-off refused") << false << true << true << false
+                                       << QStringList{QStringLiteral("Error in ExitWindowsEx.")} << 1;
+}
+
+void tst_DownloadRun::endOfRun()
+{
+    QFETCH(bool, exit);
+    QFETCH(bool, shutDown);
+    QFETCH(bool, privilege);
+    QFETCH(bool, powerOffWorks);
+    QFETCH(QStringList, notices);
+    QFETCH(int, closes);
+    Run r;
+    FakeDesktop desktop;
+    desktop.privilege = privilege;
+    desktop.powerOffWorks = powerOffWorks;
+    r.state.bExitPricegleaner = exit;
+    r.state.bShutSystemDown = shutDown;
+    desktop.owners = {{42, desktop.self.uid}};
+    DesktopWindow other;
+    other.id = 7;
+    other.visible = true;
+    other.pid = 42;
+    desktop.windows = {other};
+    r.run.cmdGO_Click();
+    QCOMPARE(r.run.writtenFiles().size(), 3);
+    QCOMPARE(r.dialogs.notifications, notices);
+    QCOMPARE(r.window.closes, closes);
+    const bool poweredOff = shutDown && privilege;
+    QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), poweredOff);
+    QCOMPARE(desktop.actions.contains(QStringLiteral("SIGTERM 42")), poweredOff);
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)

@@ -78,6 +78,8 @@ void HeadlessHome::prepare(QProcess& program, const QStringList& arguments, cons
     env.insert(QStringLiteral("TEMP"), tempFolder());
     env.insert(QStringLiteral("TMPDIR"), tempFolder());
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // A scheduled shutdown only says what it would do.
+    env.insert(QStringLiteral("PRICEGLEANER_SHUTDOWN"), QStringLiteral("log"));
     if (!now.isEmpty())
         env.insert(QStringLiteral("PRICEGLEANER_NOW"), now);
     for (const char* source : {"TIINGO", "ALPHAVANTAGE", "MARKETDATA", "MARKETSTACK", "EODHD", "MARKETWATCH"}) {

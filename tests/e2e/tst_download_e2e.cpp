@@ -132,6 +132,7 @@ struct Case {
     QString expected = {};  // the folder of expected files, when another case's
     QString endpoint = {};  // where the sources are, when not at the fake provider
     QStringList stderrHas = {};
+    QString stderrLast = {};  // the last line of standard error, when it matters
     // Folders made (relative to the home) before the run, where the run wants to write a file.
     QStringList blocked = {};
 };
@@ -213,6 +214,20 @@ std::vector<Case> SpecialCases()
          EveningOfJan31, 2},
         {QStringLiteral("eodhd-alone"), ListArguments({QStringLiteral("/src,eodhd")}, Modes[2].arguments), stock,
          EveningOfFeb1, 2},
+        // "Auto shut down": after the files and the run's summary, the power-off (only printed:
+        // every run here has PRICEGLEANER_SHUTDOWN=log).
+        {QStringLiteral("auto-shut-down"),
+         ListArguments(tiingo, january),
+         stock + QStringList{QStringLiteral("Auto shut down=True")},
+         EveningOfJan31,
+         0,
+         ListEntries,
+         {},
+         {},
+         QStringLiteral("tiingo-january-stock"),
+         {},
+         {QStringLiteral("code(s) asked, 3 file(s) written in ")},
+         QStringLiteral("Shutdown (log only): would power the computer off")},
     };
 }
 
@@ -451,6 +466,9 @@ void tst_DownloadE2e::judge()
     for (const QString& line : c.stderrHas)
         QVERIFY2(outcome.run.err.contains(line),
                  qPrintable(QStringLiteral("standard error without \"%1\"\n%2").arg(line, log)));
+    if (!c.stderrLast.isEmpty())
+        QVERIFY2(outcome.run.err.trimmed().split(u'\n').last() == c.stderrLast,
+                 qPrintable(QStringLiteral("standard error does not end in \"%1\"\n%2").arg(c.stderrLast, log)));
     // No run leaves its temporary download behind.
     QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
 }

@@ -43,6 +43,8 @@ public:
         env.insert(QStringLiteral("TEMP"), m_dir.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // A scheduled shutdown only says what it would do.
+        env.insert(QStringLiteral("PRICEGLEANER_SHUTDOWN"), QStringLiteral("log"));
         program.setProcessEnvironment(env);
         program.start(qEnvironmentVariable("PRICEGLEANER_BINARY"), arguments);
         if (!program.waitForFinished(30000))

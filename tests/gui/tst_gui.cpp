@@ -1,6 +1,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmSchedule.h"
 #include "gui/frmSettings.h"
 #include "state/AppState.h"
 #include "state/Version.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void sourcesFollowKeys();
     void helpKeyAndExit();
     void goWithoutAnyAccount();
+    void scheduleStoppedDuringTheCountdown();
     void newUserEntersAKey();
     void settingsCancelChangesNothing();
     void settingsWindowLanguageAndHelp();
@@ -167,6 +169,34 @@ void InSettingsWindow(MainWindow& m, std::function<void(frmSettings&)> act)
     m.window.cmdSettings->click();
 }
 }  // namespace
+
+void tst_Gui::scheduleStoppedDuringTheCountdown()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 "OpslagPad=/nonexistent/\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\nFixed download time=True\r\n"
+                 "Fixed time=22,45\r\n");
+    QVERIFY(m.window.Form_Load());
+    QVERIFY(m.window.chkSchedule->isEnabled() && m.window.chkSchedule->isChecked());
+    const qsizetype startupNotices = m.dialogs.notifications.size();
+    bool shown = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* schedule = qobject_cast<frmSchedule*>(modal);
+        QVERIFY(schedule);
+        shown = true;
+        QCOMPARE(schedule->txtStartUur->text(), QStringLiteral("22"));
+        schedule->optWait->click();
+        schedule->txtMinuut->setText(QStringLiteral("1"));
+        QTimer::singleShot(1200, schedule, [schedule] { schedule->cmdStop->click(); });
+        schedule->cmdActivate->click();
+    });
+    m.window.cmdGO->click();
+    QVERIFY(shown);
+    // Nothing downloaded (the missing storage folder was never even looked at), Schedule unticked.
+    QVERIFY(!m.window.chkSchedule->isChecked());
+    QCOMPARE(m.dialogs.notifications.mid(startupNotices), QStringList{QStringLiteral("Nothing downloaded.")});
+    QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
+}
 
 void tst_Gui::newUserEntersAKey()
 {
