@@ -2,6 +2,7 @@
 
 #include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
+#include "gui/frmSearchResults.h"
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
@@ -33,7 +34,7 @@ template <class W> W* Named(W* widget, const char* name)
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint),
-      m_state(state), m_list(state, mainLists)
+      m_state(state), m_list(state, mainLists), m_search(state)
 {
     setObjectName(QStringLiteral("frmEditList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -180,9 +181,56 @@ QWidget* frmEditList::BuildSearchFrame()
     grid->addWidget(chkBonds, 0, 3);
     grid->addWidget(txtSearchField, 1, 0, 1, 3);
     grid->addWidget(cmdSearch, 1, 3);
-    // Searching comes with the search itself; until then the frame shows what it will hold.
-    framSearchTicker->setEnabled(false);
+    cmdSearch->setEnabled(false);
+
+    const QRadioButton* options[] = {optSearchTiingo, optSearchAlphaVantage, optSearchEodHd};
+    for (int index = 0; index < 3; ++index)
+        connect(options[index], &QRadioButton::clicked, this, [this, index] { optSearchSource_Click(index); });
+    connect(txtSearchField, &QLineEdit::textChanged, this, &frmEditList::txtSearchField_Change);
+    connect(chkBonds, &QCheckBox::toggled, this, [this](bool bonds) { m_search.SetBondsOnly(bonds); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmEditList::cmdSearch_Click);
     return framSearchTicker;
+}
+
+void frmEditList::optSearchSource_Click(int index)
+{
+    m_search.ChooseSource(index);
+    ShowSearchFrame();
+}
+
+void frmEditList::txtSearchField_Change(const QString& text)
+{
+    m_search.SetText(text);
+    ShowSearchFrame();
+}
+
+void frmEditList::ShowSearchFrame()
+{
+    chkBonds->setVisible(m_search.bondsShown());
+    cmdSearch->setToolTip(m_search.searchToolTip());
+    cmdSearch->setEnabled(m_search.searchEnabled());
+}
+
+void frmEditList::cmdSearch_Click()
+{
+    // The request waits in an event loop: no second search may start meanwhile.
+    cmdSearch->setEnabled(false);
+    const std::optional<SearchResults> results = m_search.Search();
+    ShowSearchFrame();
+    if (!results)
+        return;
+    if (!m_results) {
+        m_results = new frmSearchResults(m_state, this);
+        m_results->onTaken = [this](const QString& code, const QString& name) {
+            txtCode->setText(code);
+            txtNaam->setText(name);
+        };
+        m_results->Form_Load();
+    }
+    m_results->AddResults(*results);
+    m_results->show();
+    m_results->raise();
+    m_results->activateWindow();
 }
 
 void frmEditList::SetTexts()
