@@ -1,7 +1,7 @@
 #include "gui/frmEditList.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "gui/frmSearchResults.h"
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
@@ -18,18 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-}  // namespace
 
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -44,24 +35,18 @@ frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget*
     layout->addWidget(BuildListPart());
     layout->addWidget(BuildEntryPart());
     layout->addWidget(BuildSearchFrame());
-    framClose = Named(new QGroupBox, "framClose");
-    cmdHelp = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString()), "cmdHelp");
-    cmdCancel = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString()), "cmdCancel");
-    auto* close = new QHBoxLayout(framClose);
-    close->addWidget(cmdHelp);
-    close->addStretch(1);
-    close->addWidget(cmdCancel);
+    const HelpAndClose foot = AddHelpAndClose(this, m_state, 30, "framClose");
+    framClose = foot.frame;
+    cmdHelp = foot.help;
+    cmdCancel = foot.cancel;
     layout->addWidget(framClose);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Enter and Escape close the editor; no other button takes Enter.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
-    cmdCancel->setDefault(true);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(m_state, 30); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, cmdHelp, &QPushButton::click);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button != cmdCancel)
+            button->setAutoDefault(false);
+    }
 }
 
 QWidget* frmEditList::BuildListPart()
@@ -273,11 +258,7 @@ void frmEditList::Form_Load()
     SetTexts();
     ColourWindow(this);
     adjustSize();
-    if (const QWidget* main = parentWidget()) {
-        const QRect area = main->frameGeometry();
-        move(area.left() + (area.width() - frameGeometry().width()) / 2,
-             area.top() + (area.height() - frameGeometry().height()) / 2);
-    }
+    CentreOverOwner(this);
     m_list.Load();
     ShowLists();
     ShowEntries();

@@ -1,6 +1,7 @@
 // The main window's controls and their arrangement: the date frame with the modes, dates and
 // lists on the left and the sources on the right, the buttons below, then progress and activity.
 #include "gui/Icons.h"
+#include "gui/WindowParts.h"
 #include "gui/frmPricegleaner.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
@@ -25,12 +26,6 @@
 
 namespace {
 constexpr int IconSize = 22;
-
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* Picture(const QPixmap& pixmap, const char* name)
 {

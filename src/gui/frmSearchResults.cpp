@@ -1,15 +1,13 @@
 #include "gui/frmSearchResults.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "state/AppState.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -20,12 +18,6 @@ constexpr int ListHeightTwips = 2490;
 // line of the list. The list is sized by the real font, so it shows as much as it was designed to.
 constexpr int CharacterTwips = 90;
 constexpr int LineTwips = 210;
-
-template <class W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 }  // namespace
 
 frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
@@ -39,31 +31,20 @@ frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
 
     lblSearchResults = Named(new QLabel, "lblSearchResults");
     cboSearchResults = Named(new QListWidget, "cboSearchResults");
-    framButtons = Named(new QGroupBox, "framButtons");
-    cmdHelp = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString()), "cmdHelp");
-    cmdAddTicker = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString()), "cmdAddTicker");
-    cmdCancel = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString()), "cmdCancel");
-    auto* buttons = new QHBoxLayout(framButtons);
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdAddTicker);
-    buttons->addWidget(cmdCancel);
+    cmdAddTicker =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString()), "cmdAddTicker");
+    cmdAddTicker->setAutoDefault(false);
+    const HelpAndClose foot = AddHelpAndClose(this, m_state, 90, "framButtons", cmdAddTicker);
+    framButtons = foot.frame;
+    cmdHelp = foot.help;
+    cmdCancel = foot.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSearchResults);
     layout->addWidget(cboSearchResults);
     layout->addWidget(framButtons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Enter and Escape close the window; no other button takes Enter.
-    cmdHelp->setAutoDefault(false);
-    cmdAddTicker->setAutoDefault(false);
-    cmdCancel->setDefault(true);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(cmdAddTicker, &QPushButton::clicked, this, &frmSearchResults::cmdAddTicker_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(m_state, 90); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, cmdHelp, &QPushButton::click);
 }
 
 void frmSearchResults::Form_Load()
@@ -77,21 +58,20 @@ void frmSearchResults::Form_Load()
     cboSearchResults->setFixedWidth(ListWidthTwips * fontMetrics().averageCharWidth() / CharacterTwips);
     SetListHeight(m_listTwips);
     adjustSize();
-    if (const QWidget* owner = parentWidget()) {
-        const QRect area = owner->frameGeometry();
-        move(area.left() + (area.width() - frameGeometry().width()) / 2,
-             area.top() + (area.height() - frameGeometry().height()) / 2);
-    }
+    CentreOverOwner(this);
 }
 
 void frmSearchResults::AddResults(const SearchResults& results)
 {
+    const int first = cboSearchResults->count();
     cboSearchResults->addItems(results.lines);
     const int twips = ResultListTwips(results.lastLine, m_listTwips);
     if (twips != m_listTwips) {
         SetListHeight(twips);
         adjustSize();
     }
+    // The new results in view, below the earlier ones.
+    cboSearchResults->scrollToItem(cboSearchResults->item(first), QAbstractItemView::PositionAtTop);
 }
 
 void frmSearchResults::SetListHeight(int twips)

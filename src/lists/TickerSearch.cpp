@@ -147,8 +147,12 @@ std::optional<SearchResults> TickerSearch::Search()
     std::optional<SearchResults> results;
     if (valid || source == Source::AlphaVantage)
         results = ReadSearchAnswer(source, answer);
-    if (!results)
-        ShowNotification(SearchRefusal(m_state, answer));
+    if (!results) {
+        // A provider's own sentence can be long: over two lines then.
+        constexpr qsizetype OneLine = 60;
+        const QString reason = SearchRefusal(m_state, answer);
+        ShowNotification(reason, reason.size() > OneLine);
+    }
     return results;
 }
 

@@ -97,10 +97,13 @@ private slots:
         QCOMPARE(get(QStringLiteral("/query?function=SYMBOL_SEARCH&keywords=zzz&apikey=k1&datatype=csv")).body,
                  QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
 
-        const QByteArray eodhd = get(QStringLiteral("/api/search/PNPL?api_token=k1&limit=100&bonds_only=0&fmt=json")).body;
-        QCOMPARE(eodhd, QByteArray("[{\"Code\":\"PNPL\",\"Exchange\":\"US\",\"Name\":\"Pineapple Inc\",\"Type\":\"Common Stock\","
-                                   "\"Country\":\"USA\",\"Currency\":\"USD\",\"ISIN\":null,\"previousClose\":0.0411,"
-                                   "\"previousCloseDate\":\"2024-01-30\",\"isPrimary\":true}]"));
+        const QByteArray eodhd =
+            get(QStringLiteral("/api/search/PNPL?api_token=k1&limit=100&bonds_only=0&fmt=json")).body;
+        QCOMPARE(
+            eodhd,
+            QByteArray("[{\"Code\":\"PNPL\",\"Exchange\":\"US\",\"Name\":\"Pineapple Inc\",\"Type\":\"Common Stock\","
+                       "\"Country\":\"USA\",\"Currency\":\"USD\",\"ISIN\":null,\"previousClose\":0.0411,"
+                       "\"previousCloseDate\":\"2024-01-30\",\"isPrimary\":true}]"));
         QCOMPARE(get(QStringLiteral("/api/search/AT%26T?api_token=k1&limit=100&bonds_only=0&fmt=json")).body,
                  QByteArray("[]"));
         QCOMPARE(get(QStringLiteral("/_fake/target")).body,

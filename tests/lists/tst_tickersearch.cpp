@@ -70,8 +70,9 @@ private Q_SLOTS:
 
         QTest::newRow("Tiingo: the ticker before the name")
             << Source::Tiingo
-            << tiingoHeader + QStringLiteral("Apple Inc,AAPL,US000000000038,BBG000B9XRY4,Stock,True,US\n"
-                                             "Apple Inc,AAPL,CA000000137372,,Stock,True,CA\n")
+            << tiingoHeader
+                   + QStringLiteral("Apple Inc,AAPL,US000000000038,BBG000B9XRY4,Stock,True,US\n"
+                                    "Apple Inc,AAPL,CA000000137372,,Stock,True,CA\n")
             << QStringList{QStringLiteral("AAPL,Apple Inc"), QStringLiteral("AAPL,Apple Inc")} << 2;
         QTest::newRow("Tiingo: a quoted name keeps its comma")
             << Source::Tiingo << tiingoHeader + QStringLiteral("\"Apple, Inc \"\"new\"\"\",AAPL,X,,Stock,True,US\n")
@@ -79,18 +80,19 @@ private Q_SLOTS:
         QTest::newRow("Tiingo: columns found by the header")
             << Source::Tiingo << QStringLiteral("ticker,name\nMSFT,Microsoft Corp\n")
             << QStringList{QStringLiteral("MSFT,Microsoft Corp")} << 1;
-        QTest::newRow("Tiingo: nothing matched") << Source::Tiingo << QStringLiteral("[]") << QStringList{NothingFound}
-                                                 << 0;
-        QTest::newRow("Tiingo: its refusal") << Source::Tiingo << QStringLiteral("{\"detail\":\"Invalid token.\"}")
-                                             << QStringList{Refused} << 0;
+        QTest::newRow("Tiingo: nothing matched")
+            << Source::Tiingo << QStringLiteral("[]") << QStringList{NothingFound} << 0;
+        QTest::newRow("Tiingo: its refusal")
+            << Source::Tiingo << QStringLiteral("{\"detail\":\"Invalid token.\"}") << QStringList{Refused} << 0;
         QTest::newRow("Alpha Vantage: symbol, then name")
             << Source::AlphaVantage
-            << avHeader + QStringLiteral("AAPL,Apple Inc,Equity,United States,09:30,16:00,UTC-05,USD,0.8889\r\n"
-                                         "AAPL34.SAO,Apple Inc,Equity,Brazil/Sao Paolo,10:00,17:30,UTC-03,BRL,0.6154\r\n"
-                                         "\r\n")
+            << avHeader
+                   + QStringLiteral("AAPL,Apple Inc,Equity,United States,09:30,16:00,UTC-05,USD,0.8889\r\n"
+                                    "AAPL34.SAO,Apple Inc,Equity,Brazil/Sao Paolo,10:00,17:30,UTC-03,BRL,0.6154\r\n"
+                                    "\r\n")
             << QStringList{QStringLiteral("AAPL,Apple Inc"), QStringLiteral("AAPL34.SAO,Apple Inc")} << 2;
-        QTest::newRow("Alpha Vantage: the header alone") << Source::AlphaVantage << avHeader
-                                                         << QStringList{NothingFound} << 0;
+        QTest::newRow("Alpha Vantage: the header alone")
+            << Source::AlphaVantage << avHeader << QStringList{NothingFound} << 0;
         QTest::newRow("Alpha Vantage: its daily limit")
             << Source::AlphaVantage
             << QStringLiteral("{\n    \"Information\": \"Our standard API rate limit is 25 requests per day.\"\n}")
@@ -100,16 +102,18 @@ private Q_SLOTS:
             << QStringList{NothingFound, QStringLiteral("IBM,International Business Machines")} << 2;
         QTest::newRow("EODHD: code.exchange,name by member name")
             << Source::EodHd
-            << QStringLiteral("[{\"Code\":\"AAPL\",\"Exchange\":\"US\",\"Name\":\"Apple Inc\",\"Type\":\"Common Stock\","
-                              "\"Country\":\"USA\",\"Currency\":\"USD\",\"ISIN\":null,\"previousClose\":175.78,\"isPrimary\":true},"
-                              "{\"Name\":\"Odd \\\"Co\\\", {Ltd}\",\"Exchange\":\"LSE\",\"Code\":\"ODD\"}]")
+            << QStringLiteral(
+                   "[{\"Code\":\"AAPL\",\"Exchange\":\"US\",\"Name\":\"Apple Inc\",\"Type\":\"Common Stock\","
+                   "\"Country\":\"USA\",\"Currency\":\"USD\",\"ISIN\":null,\"previousClose\":175.78,\"isPrimary\":true}"
+                   ","
+                   "{\"Name\":\"Odd \\\"Co\\\", {Ltd}\",\"Exchange\":\"LSE\",\"Code\":\"ODD\"}]")
             << QStringList{QStringLiteral("AAPL.US,Apple Inc"), QStringLiteral("ODD.LSE,Odd \"Co\", {Ltd}")} << 1;
-        QTest::newRow("EODHD: an empty array") << Source::EodHd << QStringLiteral("[]") << QStringList{NothingFound}
-                                               << 0;
+        QTest::newRow("EODHD: an empty array")
+            << Source::EodHd << QStringLiteral("[]") << QStringList{NothingFound} << 0;
         QTest::newRow("EODHD: an error object")
             << Source::EodHd << QStringLiteral("{\"error\":\"limit\"}") << QStringList{Refused} << 0;
-        QTest::newRow("EODHD: a plain refusal") << Source::EodHd << QStringLiteral("Unauthenticated")
-                                                << QStringList{Refused} << 0;
+        QTest::newRow("EODHD: a plain refusal")
+            << Source::EodHd << QStringLiteral("Unauthenticated") << QStringList{Refused} << 0;
         QTest::newRow("a web page") << Source::Tiingo
                                     << QStringLiteral("<html><head><title>Down, sorry</title></head></html>")
                                     << QStringList{Refused} << 0;
@@ -184,7 +188,8 @@ private Q_SLOTS:
         TickerSearch search(m_state);
         search.ChooseSource(0);
         search.SetText(QStringLiteral("AAPL"));
-        QCOMPARE(Lines(search.Search()), (QStringList{QStringLiteral("AAPL,Apple Inc"), QStringLiteral("AAPL,Apple Inc")}));
+        QCOMPARE(Lines(search.Search()),
+                 (QStringList{QStringLiteral("AAPL,Apple Inc"), QStringLiteral("AAPL,Apple Inc")}));
 
         search.ChooseSource(1);
         QCOMPARE(Lines(search.Search()),
@@ -206,8 +211,9 @@ private Q_SLOTS:
         search.ChooseSource(0);
         search.SetText(QStringLiteral("AT&T #1+%&token=x"));
         QCOMPARE(Lines(search.Search()), QStringList{NothingFound});
-        QCOMPARE(m_provider->lastTarget(),
-                 QByteArray("/tiingo/utilities/search?query=AT%26T%20%231%2B%25%26token%3Dx&format=csv&token=fake-key"));
+        QCOMPARE(
+            m_provider->lastTarget(),
+            QByteArray("/tiingo/utilities/search?query=AT%26T%20%231%2B%25%26token%3Dx&format=csv&token=fake-key"));
         search.SetText(QStringLiteral("Golden Apple Oil & Gas"));
         QCOMPARE(Lines(search.Search()), QStringList{QStringLiteral("GAPJ,Golden Apple Oil & Gas Inc")});
 
@@ -223,18 +229,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("wrongKey");
         QTest::addColumn<QString>("reason");
         QTest::newRow("Tiingo, wrong key") << 0 << true << QStringLiteral("Invalid token.");
-        QTest::newRow("Tiingo, rate limit") << 0 << false
-                                            << QStringLiteral("Error: You have run over your hourly request allocation. "
-                                                              "Please upgrade at https://api.tiingo.com/pricing to "
-                                                              "have your limits increased.");
+        QTest::newRow("Tiingo, rate limit")
+            << 0 << false
+            << QStringLiteral("Error: You have run over your hourly request allocation. "
+                              "Please upgrade at https://api.tiingo.com/pricing to "
+                              "have your limits increased.");
         QTest::newRow("Alpha Vantage, wrong key")
             << 1 << true
             << QStringLiteral("the parameter apikey is invalid or missing. Please claim your free API key on "
                               "(https://www.alphavantage.co/support/#api-key).");
         QTest::newRow("Alpha Vantage, rate limit") << 1 << false << QStringLiteral("Your rate limit is reached");
         QTest::newRow("EODHD, wrong key") << 2 << true << QStringLiteral("Unauthenticated");
-        QTest::newRow("EODHD, rate limit") << 2 << false
-                                           << QStringLiteral("You exceeded your daily API requests limit.");
+        QTest::newRow("EODHD, rate limit")
+            << 2 << false << QStringLiteral("You exceeded your daily API requests limit.");
     }
 
     void tellsTheProvidersReason()
@@ -264,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(TakeSearchResult(m_state, nullptr, code, name), TakenResult::NothingSelected);
         QCOMPARE(TakeSearchResult(m_state, &NothingFound, code, name), TakenResult::NotPossible);
         QCOMPARE(code + name, QStringLiteral("keptkept"));
-        QCOMPARE(dialogs.notifications,
-                 (QStringList{QStringLiteral("Nothing selected"), QStringLiteral("Not possible with the selected item")}));
+        QCOMPARE(dialogs.notifications, (QStringList{QStringLiteral("Nothing selected"),
+                                                     QStringLiteral("Not possible with the selected item")}));
         const QString odd = QStringLiteral("ODD.LSE,Odd Co, Ltd");
         QCOMPARE(TakeSearchResult(m_state, &odd, code, name), TakenResult::Entry);
         QCOMPARE(code + u'|' + name, QStringLiteral("ODD.LSE|Odd Co"));
