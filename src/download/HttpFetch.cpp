@@ -222,12 +222,12 @@ void ReadRateLimitHeaders(AppState& state, const QString& headers)
     }
 }
 
-void CountRequest(AppState& state)
+void CountRequest(AppState& state, std::optional<Source> source)
 {
     if (state.bFormLoad)
         return;
-    if (const SourceRecord* source = SelectedSource(state); source && source->quota.used)
-        ++(state.*source->quota.used);
+    if (const SourceRecord* record = source ? &RecordOf(*source) : SelectedSource(state); record && record->quota.used)
+        ++(state.*record->quota.used);
 }
 
 namespace {
@@ -253,7 +253,7 @@ bool AppendRecord(QFile& file, const QString& tag, const QString& text)
 }  // namespace
 
 bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
-                ErrorScope& err)
+                ErrorScope& err, std::optional<Source> countFor)
 {
     err.step(50);
     ReadRateLimitHeaders(state, reply.headers);
@@ -269,7 +269,7 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QSt
         answer = text;
         return false;
     }
-    CountRequest(state);
+    CountRequest(state, countFor);
     err.step(70);
     if (!file) {
         answer = text;
@@ -281,7 +281,7 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QSt
 }
 
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
-             QString& answer)
+             QString& answer, std::optional<Source> countFor)
 {
     ErrorScope err(QStringLiteral("DownloadBas.GetHist"));
     QString request = url;
@@ -292,5 +292,5 @@ bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* f
         return false;
     if (!reply.delivered)
         return err.fail(AppError(reply.errorNumber, MaskKeys(state, reply.errorDescription)));
-    return KeepAnswer(state, reply, file, tag, answer, err);
+    return KeepAnswer(state, reply, file, tag, answer, err, countFor);
 }

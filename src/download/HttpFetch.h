@@ -1,7 +1,11 @@
 #pragma once
 
+#include "state/Sources.h"
+
 #include <QNetworkAccessManager>
 #include <QString>
+
+#include <optional>
 
 class ErrorScope;
 class QFile;
@@ -53,20 +57,21 @@ QString StatusText(int statusCode, const QString& reasonPhrase);
 // Fetches one URL (spaces removed). A valid answer is appended to `file` as the record
 // tag + "," + answer (+ CR LF unless it already ends so) or, without a file, returned in `answer`.
 // An invalid answer goes back in `answer`; a transport failure is reported and leaves it unchanged.
+// A valid answer counts against `countFor` when given (a ticker search), else the selected source.
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
-             QString& answer);
+             QString& answer, std::optional<Source> countFor = std::nullopt);
 
 // What GetHist does with an answer that arrived: the quota headers kept; with a file, the answer
 // tidied (see TidyAnswer) and appended when it holds quotes; else (or when it is not valid) the
 // text handed back in `answer`.
 bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
-                ErrorScope& err);
+                ErrorScope& err, std::optional<Source> countFor = std::nullopt);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
 
 // Keeps the credits-left header line of the selected source (Market Data, Marketstack), whole.
 void ReadRateLimitHeaders(AppState& state, const QString& headers);
 
-// One more valid answer for the selected source, where the program counts them (Tiingo, Alpha
-// Vantage, EODHD).
-void CountRequest(AppState& state);
+// One more valid answer for `source` (the selected source when none is named), where the program
+// counts them (Tiingo, Alpha Vantage, EODHD).
+void CountRequest(AppState& state, std::optional<Source> source = std::nullopt);

@@ -5,6 +5,8 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 
+#include <QUrl>
+
 namespace {
 constexpr double CompactTradingDays = 100.0;
 
@@ -108,8 +110,8 @@ QString TickerSearchUrl(const AppState& state, Source source, const QString& sea
     if (!requests.search)
         return QString();
     QString url = Filled(Template(requests.search), Template(requests.keyPlaceholder), state.*RecordOf(source).apiKey);
-    QString query = searchText;
-    url.replace(QStringLiteral("SearchTicker"), query.replace(u' ', QStringLiteral("%20")));
+    // The whole text as one value: "&", "#", "+", "%" or "/" typed by the user stay part of it.
+    url.replace(QStringLiteral("SearchTicker"), QString::fromLatin1(QUrl::toPercentEncoding(searchText)));
     if (source == Source::EodHd && bondsOnly)
         url.replace(QStringLiteral("bonds_only=0"), QStringLiteral("bonds_only=1"));
     url.remove(u' ');

@@ -41,5 +41,6 @@ void BuildUrlList(AppState& state);
 // False when the selected source has no URL list (MarketWatch, or no source selected).
 bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls);
 
-// The full URL of a ticker search at `source` (Tiingo, Alpha Vantage or EODHD).
+// The full URL of a ticker search at `source` (Tiingo, Alpha Vantage or EODHD), the search text
+// percent-encoded whole.
 QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly);

@@ -1,8 +1,8 @@
 #include "gui/frmEditList.h"
 
-#include "errorlog/ErrorHandler.h"
-#include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
+#include "gui/frmSearchResults.h"
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,7 +25,7 @@
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint),
-      m_state(state), m_list(state, mainLists)
+      m_state(state), m_list(state, mainLists), m_search(state)
 {
     setObjectName(QStringLiteral("frmEditList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,24 +35,18 @@ frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget*
     layout->addWidget(BuildListPart());
     layout->addWidget(BuildEntryPart());
     layout->addWidget(BuildSearchFrame());
-    framClose = Named(new QGroupBox, "framClose");
-    cmdHelp = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString()), "cmdHelp");
-    cmdCancel = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString()), "cmdCancel");
-    auto* close = new QHBoxLayout(framClose);
-    close->addWidget(cmdHelp);
-    close->addStretch(1);
-    close->addWidget(cmdCancel);
+    const HelpAndClose foot = AddHelpAndClose(this, m_state, 30, "framClose");
+    framClose = foot.frame;
+    cmdHelp = foot.help;
+    cmdCancel = foot.cancel;
     layout->addWidget(framClose);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Enter and Escape close the editor; no other button takes Enter.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
-    cmdCancel->setDefault(true);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowHelp(m_state, 30); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, cmdHelp, &QPushButton::click);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button != cmdCancel)
+            button->setAutoDefault(false);
+    }
 }
 
 QWidget* frmEditList::BuildListPart()
@@ -173,9 +166,56 @@ QWidget* frmEditList::BuildSearchFrame()
     grid->addWidget(chkBonds, 0, 3);
     grid->addWidget(txtSearchField, 1, 0, 1, 3);
     grid->addWidget(cmdSearch, 1, 3);
-    // Searching comes with the search itself; until then the frame shows what it will hold.
-    framSearchTicker->setEnabled(false);
+    cmdSearch->setEnabled(false);
+
+    const QRadioButton* options[] = {optSearchTiingo, optSearchAlphaVantage, optSearchEodHd};
+    for (int index = 0; index < 3; ++index)
+        connect(options[index], &QRadioButton::clicked, this, [this, index] { optSearchSource_Click(index); });
+    connect(txtSearchField, &QLineEdit::textChanged, this, &frmEditList::txtSearchField_Change);
+    connect(chkBonds, &QCheckBox::toggled, this, [this](bool bonds) { m_search.SetBondsOnly(bonds); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmEditList::cmdSearch_Click);
     return framSearchTicker;
+}
+
+void frmEditList::optSearchSource_Click(int index)
+{
+    m_search.ChooseSource(index);
+    ShowSearchFrame();
+}
+
+void frmEditList::txtSearchField_Change(const QString& text)
+{
+    m_search.SetText(text);
+    ShowSearchFrame();
+}
+
+void frmEditList::ShowSearchFrame()
+{
+    chkBonds->setVisible(m_search.bondsShown());
+    cmdSearch->setToolTip(m_search.searchToolTip());
+    cmdSearch->setEnabled(m_search.searchEnabled());
+}
+
+void frmEditList::cmdSearch_Click()
+{
+    // The request waits in an event loop: no second search may start meanwhile.
+    cmdSearch->setEnabled(false);
+    const std::optional<SearchResults> results = m_search.Search();
+    ShowSearchFrame();
+    if (!results)
+        return;
+    if (!m_results) {
+        m_results = new frmSearchResults(m_state, this);
+        m_results->onTaken = [this](const QString& code, const QString& name) {
+            txtCode->setText(code);
+            txtNaam->setText(name);
+        };
+        m_results->Form_Load();
+    }
+    m_results->AddResults(*results);
+    m_results->show();
+    m_results->raise();
+    m_results->activateWindow();
 }
 
 void frmEditList::SetTexts()
@@ -218,11 +258,7 @@ void frmEditList::Form_Load()
     SetTexts();
     ColourWindow(this);
     adjustSize();
-    if (const QWidget* main = parentWidget()) {
-        const QRect area = main->frameGeometry();
-        move(area.left() + (area.width() - frameGeometry().width()) / 2,
-             area.top() + (area.height() - frameGeometry().height()) / 2);
-    }
+    CentreOverOwner(this);
     m_list.Load();
     ShowLists();
     ShowEntries();

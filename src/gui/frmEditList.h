@@ -1,8 +1,11 @@
 #pragma once
 
+#include "gui/frmSearchResults.h"
 #include "lists/ListEditor.h"
+#include "lists/TickerSearch.h"
 
 #include <QDialog>
+#include <QPointer>
 
 struct AppState;
 class ListSelectorModel;
@@ -15,7 +18,8 @@ class QPushButton;
 class QRadioButton;
 
 // The download-list editor: a view of ListEditor beside the main window (not modal). Every action
-// is the editor model's; this window shows its lists and entries and asks for files.
+// is the editor model's; this window shows its lists and entries and asks for files. Its search
+// frame is a view of TickerSearch; the results open beside it (frmSearchResults).
 class frmEditList : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
 
     void Form_Load();
     const ListEditor& editor() const { return m_list; }
+    // The results window while it is open, else nullptr.
+    frmSearchResults* searchResults() const { return m_results; }
 
     QLabel *lblDownloadList, *txtListCsv, *lblNewNameRes, *lblListContents, *lblCode, *lblName;
     QComboBox *cboDownloadList, *cboLijstInhoud;
@@ -31,7 +37,6 @@ public:
     QLineEdit *txtNewName, *txtCode, *txtNaam;
     QGroupBox *framSelectie, *framButtons, *framSearchTicker, *framClose;
     QPushButton *cmdAddFile, *cmdAdd, *cmdChange, *cmdDelete, *cmdHelp, *cmdCancel;
-    // The ticker search is laid out here; it does not search yet.
     QRadioButton *optSearchTiingo, *optSearchAlphaVantage, *optSearchEodHd;
     QLineEdit* txtSearchField;
     QPushButton* cmdSearch;
@@ -57,7 +62,13 @@ private:
     void cmdDeleteList_Click();
     void cmdStartNewFile_Click();
     void cmdAddFile_Click();
+    void optSearchSource_Click(int index);
+    void txtSearchField_Change(const QString& text);
+    void cmdSearch_Click();
+    void ShowSearchFrame();
 
     AppState& m_state;
     ListEditor m_list;
+    TickerSearch m_search;
+    QPointer<frmSearchResults> m_results;
 };

@@ -3,6 +3,7 @@
 #include "gui/Icons.h"
 #include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "gui/frmPricegleaner.h"
 #include "state/AppState.h"
 #include "state/Sources.h"

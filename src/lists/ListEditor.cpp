@@ -60,13 +60,10 @@ ListEditor::EntryFields ListEditor::SelectEntry(int index)
     EntryFields fields;
     m_currentEntry = index >= 0 && index < m_entries.size() ? index : -1;
     const QString entry = m_entries.value(m_currentEntry);
-    const qsizetype comma = entry.indexOf(u',');
     if (entry.isEmpty()) {
         ShowNotification(m_state.text(245), true);
-    } else if (comma >= 0) {
+    } else if (SplitEntry(entry, fields.code, fields.name)) {
         fields.setCode = fields.setName = true;
-        fields.code = entry.left(comma);
-        fields.name = entry.section(u',', 1, 1);
     } else {
         ShowNotification(m_state.text(240), true);
         fields.setCode = true;

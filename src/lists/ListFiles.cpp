@@ -12,6 +12,16 @@ const QString FileNameCharacters =
     QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_+(). @");
 }  // namespace
 
+bool SplitEntry(const QString& entry, QString& code, QString& name)
+{
+    const qsizetype comma = entry.indexOf(u',');
+    if (comma < 0)
+        return false;
+    code = entry.left(comma);
+    name = entry.section(u',', 1, 1);
+    return true;
+}
+
 bool EnumerateLists(const QString& folder, const QString& ending, QStringList& names)
 {
     names.clear();

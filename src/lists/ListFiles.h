@@ -12,6 +12,10 @@ inline const QString Suffix = QStringLiteral(" List.csv");
 inline const QString DefaultName = QStringLiteral("US Dow Jones Ind. Av. 30 List.csv");
 }  // namespace ListFile
 
+// A list entry's code (the text before its first comma) and name (up to a second comma, which cuts
+// it); false, with nothing filled, when the entry holds no comma.
+bool SplitEntry(const QString& entry, QString& code, QString& name);
+
 // The entries of `folder` (files and folders alike) whose names end in `ending`, letter case exact.
 // False when there is none. The names come back whole, so a name holding a comma stays one name.
 bool EnumerateLists(const QString& folder, const QString& ending, QStringList& names);

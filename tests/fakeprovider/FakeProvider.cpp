@@ -115,6 +115,31 @@ QByteArray RegularHours(const QByteArray& answer)
 const QByteArray Csv = "text/csv";
 const QByteArray Text = "text/plain";
 
+// The objects of a JSON array, each as the bytes it was sent as.
+QList<QByteArray> JsonObjects(const QByteArray& array)
+{
+    QList<QByteArray> objects;
+    qsizetype start = -1;
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const char c = array[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' && depth++ == 0) {
+            start = i;
+        } else if (c == '}' && --depth == 0) {
+            objects.append(array.mid(start, i - start + 1));
+        }
+    }
+    return objects;
+}
+
 FakeProvider::Reply WrongKey(const QString& source)
 {
     if (source == QStringLiteral("tiingo"))
@@ -174,6 +199,7 @@ void FakeProvider::clear()
     m_connections = 0;
     m_requests = 0;
     m_lastHeaders.clear();
+    m_lastTarget.clear();
 }
 
 bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -185,6 +211,7 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         return false;
     ++m_requests;
     m_lastHeaders = request.headers();
+    m_lastTarget = request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     const QString fault = FaultFor(*call);
     Deliver(socket, fault, Answer(*call, fault));
     return true;
@@ -206,6 +233,8 @@ bool FakeProvider::HandleControl(const QHttpServerRequest& request, QTcpSocket* 
         clear();
     } else if (what == QStringLiteral("stats")) {
         body = QStringLiteral(R"({"connections":%1,"requests":%2})").arg(m_connections).arg(m_requests).toUtf8();
+    } else if (what == QStringLiteral("target")) {
+        body = m_lastTarget;
     } else if (what == QStringLiteral("last")) {
         body.clear();
         for (const auto& [name, value] : m_lastHeaders)
@@ -260,18 +289,32 @@ FakeProvider::Reply FakeProvider::Answer(const Call& call, const QString& fault)
     return reply;
 }
 
+FakeProvider::Reply FakeProvider::SearchAnswer(const Call& call)
+{
+    const QByteArray sample = Sample(call.kind, QStringLiteral("apple"));
+    const QByteArray text = call.symbol.toUtf8().toLower();
+    const bool eodhd = call.kind == QStringLiteral("eodhd-search");
+    const QList<QByteArray> items = eodhd ? JsonObjects(sample) : sample.split('\n');
+    QList<QByteArray> found;
+    for (qsizetype i = eodhd ? 0 : 1; i < items.size(); ++i) {
+        if (!text.isEmpty() && items[i].toLower().contains(text))
+            found.append(items[i]);
+    }
+    if (eodhd)
+        return Make(200, "OK", Json, '[' + found.join(',') + ']');
+    if (found.isEmpty() && call.kind == QStringLiteral("tiingo-search"))
+        return Make(200, "OK", Csv, "[]");
+    found.prepend(items.first());
+    QByteArray body = found.join('\n');
+    if (!body.endsWith('\n'))
+        body += '\n';
+    return Make(200, "OK", Csv, body);
+}
+
 FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
 {
-    if (call.search) {
-        const bool match = call.symbol.contains(QStringLiteral("app"), Qt::CaseInsensitive);
-        if (call.kind == QStringLiteral("av-search"))
-            return Make(
-                200, "OK", Csv,
-                match ? Sample(call.kind, QStringLiteral("apple"))
-                      : QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
-        const QByteArray type = call.kind == QStringLiteral("eodhd-search") ? Json : Csv;
-        return Make(200, "OK", type, match ? Sample(call.kind, QStringLiteral("apple")) : QByteArray("[]"));
-    }
+    if (call.search)
+        return SearchAnswer(call);
     const QByteArray body = Sample(call.kind, call.symbol);
     return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv,
                 call.regularHours ? RegularHours(body) : body);

@@ -29,9 +29,15 @@ class QTcpServer;
 // says extended_hours=false, as the real one does.
 // setAvPlan emulates Alpha Vantage's free plan: `perMinute` requests in any `windowMs`, then its
 // "Note"; `perDay` requests in all, then its daily-limit "Information".
+// Ticker searches (Tiingo CSV, Alpha Vantage SYMBOL_SEARCH CSV, EODHD JSON) answer the lines or
+// objects of the source's search sample that hold the search text (any letter case): "apple"
+// finds them all, "AAPL" two at Tiingo, none an empty answer (Tiingo "[]", Alpha Vantage its
+// header, EODHD "[]"). Faults apply to a search by its search text ("LIMIT=ratelimit"); a wrong
+// key gets the source's own refusal.
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
-// data request, one per line).
+// data request, one per line), /_fake/target (the path and query of the last data request, as
+// they arrived).
 class FakeProvider : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -49,6 +55,7 @@ public:
     int connections() const { return m_connections; }
     int requests() const { return m_requests; }
     const QList<QPair<QByteArray, QByteArray>>& lastHeaders() const { return m_lastHeaders; }
+    const QByteArray& lastTarget() const { return m_lastTarget; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -67,6 +74,7 @@ private:
     bool HandleControl(const QHttpServerRequest& request, QTcpSocket* socket);
     Reply Answer(const Call& call, const QString& fault);
     Reply DataAnswer(const Call& call);
+    Reply SearchAnswer(const Call& call);
     Reply FaultAnswer(const Call& call, const QString& fault);
     QString FaultFor(const Call& call);
     bool AvPlanAnswer(const Call& call, Reply& reply);
@@ -87,6 +95,7 @@ private:
     int m_connections = 0;
     int m_requests = 0;
     QList<QPair<QByteArray, QByteArray>> m_lastHeaders;
+    QByteArray m_lastTarget;
 };
 
 // The bytes of a whole HTTP/1.1 answer with its Content-Length.

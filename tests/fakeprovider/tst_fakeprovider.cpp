@@ -81,6 +81,34 @@ private slots:
 
         QVERIFY(get(QStringLiteral("/_fake/stats")).body.contains("\"requests\":5"));
     }
+
+    // Searches answer the matching part of each source's sample, in its own format; none matching,
+    // the source's empty answer; the request's target as it arrived.
+    void searchesAnswerInTheProvidersFormats()
+    {
+        const Got tiingo = get(QStringLiteral("/tiingo/utilities/search?query=aapl&format=csv&token=k1"));
+        QCOMPARE(tiingo.body, QByteArray("name,ticker,permaTicker,openFIGIComposite,assetType,isActive,countryCode\n"
+                                         "Apple Inc,AAPL,US000000000038,BBG000B9XRY4,Stock,True,US\n"
+                                         "Apple Inc,AAPL,CA000000137372,,Stock,True,CA\n"));
+        QCOMPARE(get(QStringLiteral("/tiingo/utilities/search?query=zzz&format=csv&token=k1")).body, QByteArray("[]"));
+
+        QCOMPARE(get(QStringLiteral("/query?function=SYMBOL_SEARCH&keywords=Apple&apikey=k1&datatype=csv")).body,
+                 sample("av-search-apple.csv"));
+        QCOMPARE(get(QStringLiteral("/query?function=SYMBOL_SEARCH&keywords=zzz&apikey=k1&datatype=csv")).body,
+                 QByteArray("symbol,name,type,region,marketOpen,marketClose,timezone,currency,matchScore\r\n"));
+
+        const QByteArray eodhd =
+            get(QStringLiteral("/api/search/PNPL?api_token=k1&limit=100&bonds_only=0&fmt=json")).body;
+        QCOMPARE(
+            eodhd,
+            QByteArray("[{\"Code\":\"PNPL\",\"Exchange\":\"US\",\"Name\":\"Pineapple Inc\",\"Type\":\"Common Stock\","
+                       "\"Country\":\"USA\",\"Currency\":\"USD\",\"ISIN\":null,\"previousClose\":0.0411,"
+                       "\"previousCloseDate\":\"2024-01-30\",\"isPrimary\":true}]"));
+        QCOMPARE(get(QStringLiteral("/api/search/AT%26T?api_token=k1&limit=100&bonds_only=0&fmt=json")).body,
+                 QByteArray("[]"));
+        QCOMPARE(get(QStringLiteral("/_fake/target")).body,
+                 QByteArray("/api/search/AT%26T?api_token=k1&limit=100&bonds_only=0&fmt=json"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFakeProvider)

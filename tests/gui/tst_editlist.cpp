@@ -1,5 +1,8 @@
+#include "FakeProvider.h"
+
 #include "gui/frmEditList.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmSearchResults.h"
 #include "lists/ListFiles.h"
 #include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
@@ -14,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +68,7 @@ struct Session {
     void start()
     {
         home.write(QStringLiteral("program/help/English/30.html"), "<p>lists</p>");
+        home.write(QStringLiteral("program/help/English/90.html"), "<p>search</p>");
         window = std::make_unique<frmPricegleaner>(state, home.folders);
         window->settingsWindowOpener = [](bool) {};
         QVERIFY(window->Form_Load());
@@ -79,6 +85,7 @@ private Q_SLOTS:
     void firstStartShowsTheDefaultList();
     void editingEntries();
     void managingLists();
+    void searchingTickers();
 };
 
 void tst_EditList::firstStartShowsTheDefaultList()
@@ -111,7 +118,7 @@ void tst_EditList::editingEntries()
     auto* editor = s.window->findChild<frmEditList*>();
     QVERIFY(editor && editor->isVisible() && !editor->isModal());
     QCOMPARE(editor->windowTitle(), s.state.text(216));
-    QVERIFY(!editor->framSearchTicker->isEnabled());
+    QVERIFY(editor->framSearchTicker->isEnabled() && !editor->cmdSearch->isEnabled());
     QVERIFY(!editor->txtNewName->isVisible());
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
     QCOMPARE(editor->cboLijstInhoud->count(), 2);
@@ -237,6 +244,90 @@ void tst_EditList::managingLists()
     QTest::mouseClick(editor->cmdOpenDLfolder, Qt::LeftButton);
     QVERIFY(!s.shell.opened.isEmpty());
     QCOMPARE(QDir(s.shell.opened.last().toLocalFile()), QDir(s.home.path(ListFolder)));
+}
+
+// The search from the editor against the fake provider: results of two sources listed one below
+// the other, one taken into the boxes and added, "Nothing found", a limit told, the window's keys.
+void tst_EditList::searchingTickers()
+{
+    FakeProvider provider(QStringLiteral(PG_SHARED_SAMPLES));
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(provider.start());
+    for (const char* name :
+         {"PRICEGLEANER_ENDPOINT_TIINGO", "PRICEGLEANER_ENDPOINT_ALPHAVANTAGE", "PRICEGLEANER_ENDPOINT_EODHD"})
+        qputenv(name, base);
+    Session s;
+    s.home.write(ListFolder + QStringLiteral("Main List.csv"), "KO,Coca-Cola\r\n");
+    s.start();
+    s.state.sTiingoAPIkey = s.state.sAvAPIkey = s.state.sEodHdAPIkey = QStringLiteral("fake-key");
+    frmEditList* editor = s.window->OpenEditList();
+    const qsizetype shown = s.dialogs.notifications.size();
+
+    // Typing before a source is chosen asks for one, once.
+    QTest::keyClicks(editor->txtSearchField, QStringLiteral("apple"));
+    QCOMPARE(s.dialogs.notifications.mid(shown), QStringList{s.state.text(229)});
+    QVERIFY(!editor->cmdSearch->isEnabled() && !editor->chkBonds->isVisible());
+    QTest::mouseClick(editor->optSearchEodHd, Qt::LeftButton);
+    QVERIFY(editor->cmdSearch->isEnabled() && editor->chkBonds->isVisible());
+    QCOMPARE(editor->cmdSearch->toolTip(), QStringLiteral("Search with EODHD"));
+    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    frmSearchResults* results = editor->searchResults();
+    QVERIFY(results && results->isVisible() && !results->isModal());
+    QCOMPARE(results->windowTitle(), s.state.text(43));
+    QCOMPARE(results->cboSearchResults->count(), 7);
+    QCOMPARE(results->cboSearchResults->item(0)->text(), QStringLiteral("AAPL.US,Apple Inc"));
+    const int tall = results->cboSearchResults->height();
+
+    // A second search adds its results below; two results make the list lower.
+    QTest::mouseClick(editor->optSearchTiingo, Qt::LeftButton);
+    QVERIFY(!editor->chkBonds->isVisible());
+    editor->txtSearchField->setText(QStringLiteral("AAPL"));
+    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    QCOMPARE(editor->searchResults(), results);
+    QCOMPARE(results->cboSearchResults->count(), 9);
+    QCOMPARE(results->cboSearchResults->item(8)->text(), QStringLiteral("AAPL,Apple Inc"));
+    QVERIFY(results->cboSearchResults->height() < tall);
+
+    // Nothing selected: said so, the window stays; F1 opens the search's help.
+    QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(232));
+    QVERIFY(results->isVisible());
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    QTest::keyClick(results, Qt::Key_F1);
+    QVERIFY(s.shell.opened.last().toLocalFile().endsWith(QStringLiteral("/help/English/90.html")));
+
+    // Taking a result fills the boxes and closes the window; Add puts it in the list.
+    results->cboSearchResults->setCurrentRow(0);
+    QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
+    QTRY_VERIFY(!editor->searchResults());
+    QCOMPARE(editor->txtCode->text() + u'|' + editor->txtNaam->text(), QStringLiteral("AAPL.US|Apple Inc"));
+    QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")), QByteArray("KO,Coca-Cola\r\nAAPL.US,Apple Inc\r\n"));
+
+    // Nothing found cannot be taken; Escape closes the window.
+    QTest::mouseClick(editor->optSearchAlphaVantage, Qt::LeftButton);
+    editor->txtSearchField->setText(QStringLiteral("zzz"));
+    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    results = editor->searchResults();
+    QVERIFY(results);
+    QCOMPARE(results->cboSearchResults->count(), 1);
+    results->cboSearchResults->setCurrentRow(0);
+    QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(231));
+    QTRY_VERIFY(!editor->searchResults());
+    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    results = editor->searchResults();
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    QTest::keyClick(results->cboSearchResults, Qt::Key_Escape);
+    QTRY_VERIFY(!editor->searchResults());
+
+    // A limit: the provider's reason, no results window, and the editor goes on.
+    provider.setFault(QStringLiteral("LIMIT"), QStringLiteral("ratelimit"));
+    editor->txtSearchField->setText(QStringLiteral("limit"));
+    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(172));
+    QVERIFY(!editor->searchResults() && editor->cmdSearch->isEnabled());
 }
 
 QTEST_MAIN(tst_EditList)
