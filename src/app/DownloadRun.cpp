@@ -296,6 +296,8 @@ void SaveRawDataToOpslagPad(const AppState& state)
         return;
     err.step(20);
     Unix2DOS(raw);
+    // An answer may echo its request, key and all.
+    raw = MaskKeys(state, raw);
     QString name = state.sTempFileName;
     name.replace(QStringLiteral("csv"), state.strFileExtension);
     QString folder = state.strOpslagPad;

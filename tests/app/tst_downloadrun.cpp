@@ -109,6 +109,7 @@ private Q_SLOTS:
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
     void stopDuringTheDownloadSavesNothing();
+    void rawCopyMasksTheKey();
 };
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
@@ -156,6 +157,22 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QVERIFY(r.state.bNoDataDontAsk);
     QVERIFY(!r.state.bStop);
     QCOMPARE(r.window.progress, 0);
+}
+
+// An answer that echoes its request carries the key; the raw copy in the output folder must not.
+void tst_DownloadRun::rawCopyMasksTheKey()
+{
+    Run r;
+    r.state.sTempFileName = QStringLiteral("download.csv");
+    r.home.write(QStringLiteral("tmp/download.csv"),
+                 "Apple,AAPL,date,close\r\n2024-01-02,185.64\r\n"
+                 "request: https://api.tiingo.com/tiingo/daily/AAPL/prices?token=fake-key\r\n"
+                 "echo of the key alone: fake-key\r\n");
+    SaveRawDataToOpslagPad(r.state);
+    const QByteArray raw = r.home.read(QStringLiteral("quotes/download.csv"));
+    QVERIFY(raw.contains("2024-01-02,185.64"));
+    QVERIFY(raw.contains("token=********"));
+    QVERIFY(!raw.contains("fake-key"));
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)
