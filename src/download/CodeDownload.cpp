@@ -1,5 +1,6 @@
 #include "download/CodeDownload.h"
 
+#include "download/AnswerWriter.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "messages/ErrorScope.h"
@@ -48,19 +49,21 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
     int minuteWaits = 0;
     for (;;) {
         err.step(30);
-        const HttpAnswer reply = session.Get(request, state.sUserAgent);
-        if (reply.cancelled)
-            return {};
-        QString answer;
+        AnswerWriter writer(state, file, tag);
+        HttpAnswer reply;
         CodeAnswer result;
-        if (reply.delivered && KeepAnswer(state, reply, &file, tag, answer, err)) {
-            result.written = true;
-            return result;
-        }
-        if (file.error() != QFileDevice::NoError) {
+        if (!ReceiveAnswer(state, session, request, writer, reply, err)) {
             result.fileError = true;
             return result;
         }
+        QString answer;
+        if (!reply.cancelled && reply.delivered && KeepAnswer(state, reply, &writer, answer, err)) {
+            result.written = true;
+            return result;
+        }
+        writer.discard();
+        if (reply.cancelled)
+            return {};
         if (!reply.delivered)
             answer = MaskKeys(state, reply.errorDescription);
         const Judgement judgement = JudgeFailure(reply, answer, pacing);
