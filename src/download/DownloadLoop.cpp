@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -77,6 +78,12 @@ bool GetFileName_yymmdd(int day, int month, int year, const QString& folder, QSt
     }
     fileName = name + QStringLiteral(".csv");
     return true;
+}
+
+bool IsDownloadFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{8}_\\d{1,2};\\d{1,2};\\d{1,2}\\.csv$"));
+    return pattern.match(name).hasMatch();
 }
 
 bool CreateDownloadFile(AppState& state, QString& fullPath)
@@ -170,6 +177,10 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     if (tag.isEmpty())
         return true;  // no code to ask for
     ++state.outcome.codes;
+    if (!IsAskableCode(tag.section(u',', 1))) {
+        RecordNotAsked(state, tag, QStringLiteral("code not valid"));
+        return true;
+    }
     c.err.step(31);
     c.view.SetActivity(state.text(79) + u' ' + QString::number(i) + QStringLiteral("  -  ") + tag);
     c.err.step(34);

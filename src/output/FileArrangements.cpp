@@ -5,6 +5,7 @@
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/FileNames.h"
@@ -29,10 +30,19 @@ void RecordWritten(OutputRun& run, const QString& path)
     }
 }
 
+// Every output file lies inside the storage folder, whatever its name was made of.
+bool InsideStorageFolder(const AppState& state, const QString& path)
+{
+    if (IsInsideFolder(state.strOpslagPad, path))
+        return true;
+    ErrorScope err(QStringLiteral("ConvertBas.WriteOutputFile"));
+    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")), QStringLiteral("sTemp=") + path);
+}
+
 // Writes one output file whole and records it.
 bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 {
-    if (!WriteFileToDisk(path, WriteMode::OutputBatch, text))
+    if (!InsideStorageFolder(run.state, path) || !WriteFileToDisk(path, WriteMode::OutputBatch, text))
         return false;
     RecordWritten(run, path);
     return true;
@@ -220,6 +230,9 @@ bool AllInOneFile::open()
     if (m_failed)
         return false;
     m_path = DLlistFileName(state, folder);
+    m_failed = !InsideStorageFolder(state, m_path);
+    if (m_failed)
+        return false;
     m_file = std::make_unique<OutputFile>(m_path);
     m_failed = !m_file->open();
     // The header goes first unless the text turns out to hold it already (see finish()).
