@@ -10,6 +10,7 @@
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
 #include "files/DiskRW.h"
+#include "files/OutputFile.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "messages/ErrorSink.h"
@@ -76,7 +77,10 @@ void DownloadRun::cmdGO_Click()
     bool converted = false;
     bool failed = false;
     err.step(40);
+    if (!StorageFolderReadable(m_state))
+        return;
     CheckDiskette(m_state);
+    RemoveLeftoversOfKilledRuns(m_state);
     err.step(50);
     m_window.SetProgressValue(0);
     m_window.SetBusy(true);
@@ -264,6 +268,16 @@ void EnableDisableCmdGo(AppState& s)
     s.bAnyApiKey = AnyApiKey(s);
 }
 
+bool StorageFolderReadable(const AppState& state)
+{
+    if (!state.strOpslagPad.contains(QChar::ReplacementCharacter))
+        return true;
+    ErrorScope err(QStringLiteral("frmPricegleaner.CheckDiskette"));
+    return err.fail(AppError::PathAccess(QStringLiteral("the storage folder setting \"OpslagPad\" is not valid UTF-8 "
+                                                        "text; nothing is downloaded until it is corrected")),
+                    QStringLiteral("OpslagPad=") + state.strOpslagPad);
+}
+
 bool CheckDiskette(AppState& state)
 {
     if (QDir(state.strOpslagPad).exists())
@@ -284,6 +298,14 @@ void NotifyMissingQuotes(const AppState& state)
     if (state.sMissingQuotes.isEmpty())
         return;
     WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output, state.text(40) + CrLf + state.sMissingQuotes);
+}
+
+void RemoveLeftoversOfKilledRuns(const AppState& state)
+{
+    RemoveOldLeftovers(state.strTempPad, IsDownloadFileName);
+    RemoveOldLeftovers(state.strOpslagPad, IsOutputFileLeftover);
+    if (state.bSavePerDir)
+        RemoveOldLeftovers(PrepareStorageFolder(state), IsOutputFileLeftover);
 }
 
 void SaveRawDataToOpslagPad(const AppState& state)

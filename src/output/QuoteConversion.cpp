@@ -226,9 +226,13 @@ int HistConversion::dateIndex(QStringView date)
 void HistConversion::dataLine(QStringView line)
 {
     const CsvFields fields(line);
-    const QStringView date = fields.field[0];
+    const QStringView date = QuoteDatePart(fields.field[0]);
     const int index = dateIndex(date);
     DateEntry& entry = m_dates[size_t(index)];
+    if (!entry.serial) {
+        ++m_state.outcome.undatedRows;  // no date, or one no calendar has
+        return;
+    }
     if (IsQuoteLineSkipped(entry.serial, entry.lastStock == m_stock, m_state))
         return;
     if (entry.keptRank < 0) {

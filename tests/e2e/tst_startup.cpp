@@ -64,6 +64,7 @@ private Q_SLOTS:
     void errorLogIsMovedAside();
     void versionAndHelp();
     void noWindowSystemWithoutDisplay();
+    void unreachableDisplayRunsHeadless();
     void unreadableSettingsAreLeftAlone();
 };
 
@@ -124,6 +125,17 @@ void tst_E2eStartup::noWindowSystemWithoutDisplay()
                                {QStringLiteral("QT_DEBUG_PLUGINS=1")});
     QVERIFY2(run.err.contains(QStringLiteral("networkinformation")), qPrintable(run.err));  // the log is on
     QVERIFY2(!run.err.contains(QStringLiteral("/platforms")), qPrintable(run.err));
+}
+
+// DISPLAY naming an X server that does not answer: the program says so once and runs headless,
+// here printing the command-line help for want of a command line.
+void tst_E2eStartup::unreachableDisplayRunsHeadless()
+{
+    Home home;
+    const Run run = home.start({}, {QStringLiteral("DISPLAY=:1999")});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QStringLiteral("Pricegleaner: no X server answers at DISPLAY=:1999; running without windows\n"));
+    QVERIFY(run.out.startsWith(QStringLiteral("Pricegleaner command line\n")));
 }
 
 // A settings file that is there but cannot be read (here: a link to memory that gives an I/O
