@@ -40,12 +40,12 @@ private:
     const AppState& m_state;
     QFile& m_file;
     QString m_tag;
-    qint64 m_start;         // where the record begins in the file
-    QString m_pending;      // text received after the last piece was cut
+    qint64 m_start;     // where the record begins in the file
+    QString m_pending;  // text received after the last piece was cut
     AnswerTidy m_tidy;
     QString m_head;
-    QString m_tail;         // the end of the last piece, so an error text across a cut is seen
-    bool m_begun = false;   // the record's tag is written
+    QString m_tail;        // the end of the last piece, so an error text across a cut is seen
+    bool m_begun = false;  // the record's tag is written
     bool m_errorText = false;
     bool m_quotes = false;
     QString m_fileError;  // why the file refused a write

@@ -229,9 +229,9 @@ QString StatusText(int statusCode, const QString& reasonPhrase)
 
 bool HoldsErrorText(QStringView answer)
 {
-    for (const QString& bad : {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
-                               QStringLiteral("Bad parameters"), QStringLiteral("Error"),
-                               QStringLiteral("Unauthenticated")}) {
+    for (const QString& bad :
+         {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
+          QStringLiteral("Bad parameters"), QStringLiteral("Error"), QStringLiteral("Unauthenticated")}) {
         if (answer.contains(bad, Qt::CaseInsensitive))
             return true;
     }
@@ -299,8 +299,8 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
     return true;
 }
 
-bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer,
-                   HttpAnswer& reply, ErrorScope& err)
+bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
+                   ErrorScope& err)
 {
     reply = session.Get(url, state.sUserAgent, [&writer](QStringView text) { return writer.add(text); });
     if (!reply.cancelled)

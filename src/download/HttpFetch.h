@@ -17,8 +17,8 @@ struct HttpAnswer {
     bool cancelled = false;  // the run's stop flag abandoned the request
     bool isText = true;      // the body decoded cleanly and holds no NUL character
     int statusCode = 0;
-    QString text;            // the body, unless it went to a receiver
-    qint64 characters = 0;   // of the whole body
+    QString text;           // the body, unless it went to a receiver
+    qint64 characters = 0;  // of the whole body
     QString statusText;
     QString headers;           // "Name: value" lines joined by CR LF
     int errorNumber = 0;       // transport failures only
@@ -78,8 +78,8 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
 
 // Fetches one URL with its body going into the writer (finished when it arrived). False, reported
 // and the record removed, when the download file refused the answer.
-bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer,
-                   HttpAnswer& reply, ErrorScope& err);
+bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
+                   ErrorScope& err);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
 

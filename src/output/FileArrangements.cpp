@@ -36,7 +36,8 @@ bool InsideStorageFolder(const AppState& state, const QString& path)
     if (IsInsideFolder(state.strOpslagPad, path))
         return true;
     ErrorScope err(QStringLiteral("ConvertBas.WriteOutputFile"));
-    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")), QStringLiteral("sTemp=") + path);
+    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")),
+                    QStringLiteral("sTemp=") + path);
 }
 
 // Writes one output file whole and records it.

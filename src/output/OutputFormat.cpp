@@ -28,14 +28,6 @@ constexpr std::array<KnownField, 10> kKnownFields = {{
     {u"Code", SourceCode},
     {u"Text", SourceText},
 }};
-
-int LeadingNumber(QStringView text)
-{
-    int value = 0;
-    for (qsizetype i = 0; i < text.size() && i < 9 && text[i].isDigit(); ++i)
-        value = value * 10 + text[i].digitValue();
-    return value;
-}
 }  // namespace
 
 QString ColumnMapOf(const QString& outputFormat)

@@ -226,7 +226,7 @@ int HistConversion::dateIndex(QStringView date)
 void HistConversion::dataLine(QStringView line)
 {
     const CsvFields fields(line);
-    const QStringView date = QuoteDatePart(fields.field[0]);
+    const QStringView date = fields.field[0];
     const int index = dateIndex(date);
     DateEntry& entry = m_dates[size_t(index)];
     if (!entry.serial) {
@@ -238,7 +238,7 @@ void HistConversion::dataLine(QStringView line)
     if (entry.keptRank < 0) {
         entry.keptRank = int(m_keptOrder.size());
         m_keptOrder.push_back(index);
-        entry.converted = outputDate(entry.text);
+        entry.converted = outputDate(QuoteDatePart(entry.text).toString());
     }
     entry.lastStock = m_stock;
     if (fields.count < 2)

@@ -564,8 +564,8 @@ private slots:
     void faults_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<bool>("kept");      // the faulty code's answer is taken
-        QTest::addColumn<bool>("reported");  // a transport failure for the error log
+        QTest::addColumn<bool>("kept");       // the faulty code's answer is taken
+        QTest::addColumn<bool>("reported");   // a transport failure for the error log
         QTest::addColumn<QString>("reason");  // part of the reason recorded for it
         QTest::newRow("error text") << "errortext" << false << false << QString();
         QTest::newRow("provider's limit") << "ratelimit" << false << false << QString();
@@ -579,7 +579,8 @@ private slots:
         QTest::newRow("truncated") << "truncated" << false << true << QString();
         QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString();
         QTest::newRow("203 from a cache") << "cached" << true << false << QString();
-        QTest::newRow("redirect to another host") << "redirect" << false << true << u"redirect to another host refused"_qs;
+        QTest::newRow("redirect to another host")
+            << "redirect" << false << true << u"redirect to another host refused"_qs;
         QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs;
         QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs;
         QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString();

@@ -378,9 +378,9 @@ void tst_DownloadE2e::undecodableStorageFolderCreatesNothing()
 {
     HeadlessHome home;
     const QString folderLine = QStringLiteral("OpslagPad=") + home.storageFolder() + u'/';
-    QByteArray settings = (Merged(BaseSettings(home), Arrangements[0].settings).join(QStringLiteral("\r\n"))
-                           + QStringLiteral("\r\n"))
-                              .toUtf8();
+    QByteArray settings =
+        (Merged(BaseSettings(home), Arrangements[0].settings).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            .toUtf8();
     // The folder's name in Windows-1252, as an editor on Windows saves it.
     settings.replace(folderLine.toUtf8(), "OpslagPad=" + home.path().toUtf8() + "/Soci\xe9t\xe9/");
     home.write(QStringLiteral(".config/Pricegleaner/settings.ini"), settings);

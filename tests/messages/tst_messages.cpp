@@ -236,9 +236,9 @@ void tst_Messages::maskingSecrets_data()
     QTest::newRow("LF CR and mixed ends")
         << QStringLiteral("Taal=English\n\rTiingo API Key=k1\r\r\nPassword=pw\n")
         << QStringLiteral("Taal=English\n\rTiingo API Key=********\r\r\nPassword=********\n");
-    QTest::newRow("one long line")
-        << QStringLiteral("[Settings] Taal=English Tiingo API Key=k1 Password=pw EODHD API Key=k2")
-        << QStringLiteral("[Settings] Taal=English Tiingo API Key=********");
+    QTest::newRow("one long line") << QStringLiteral(
+        "[Settings] Taal=English Tiingo API Key=k1 Password=pw EODHD API Key=k2")
+                                   << QStringLiteral("[Settings] Taal=English Tiingo API Key=********");
     QTest::newRow("other lines untouched") << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n")
                                            << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n");
 }

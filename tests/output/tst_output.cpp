@@ -631,8 +631,8 @@ void tst_Output::dedicatedNames_data()
                                      << "X"
                                      << "AT/T Inc"
                                      << "AT-T Inc";
-    QTest::newRow("NUL in a code") << "code,name" << QStringLiteral("EVIL").append(QChar(0)).append(u"X")
-                                   << "Evil" << "EVIL-X - Evil";
+    QTest::newRow("NUL in a code") << "code,name" << QStringLiteral("EVIL").append(QChar(0)).append(u"X") << "Evil"
+                                   << "EVIL-X - Evil";
 }
 
 void tst_Output::dedicatedNames()

@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as "settings.ini" through the start-up's settings reader (read,
 // corrected, the default file written when unusable), then through the masking of its secrets for
 // the error log, which must keep every line end and never show a value after an "API Key=".
-// Build as the conversion's target (see tests/convert/CMakeLists.txt) and run
-//   build-fuzz/tests/settings/fuzz_settings -max_total_time=600 tests/data/settings
+// Build as the conversion's target (see tests/convert/CMakeLists.txt) and run it on a folder that
+// starts with a settings file (the default one a first start writes will do):
+//   build-fuzz/tests/settings/fuzz_settings -max_total_time=600 CORPUS
 
 #include "messages/Dialogs.h"
 #include "messages/ErrorSink.h"
