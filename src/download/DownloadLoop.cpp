@@ -241,7 +241,9 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     view.SetProgressRange(0, static_cast<int>(last + 2));
     err.step(28);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: answers arrive in pieces of a megabyte, and a write the disk refuses fails at
+    // once, so the answer can be cut from the file again whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         err.fail(AppError::PathAccess(file.errorString()));
         return;
     }

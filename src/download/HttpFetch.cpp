@@ -308,6 +308,7 @@ bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, An
     if (!writer.failed())
         return true;
     writer.discard();
+    err.step(70);  // the step that writes to the download file
     return err.fail(AppError::DeviceIO(MaskKeys(state, writer.fileError())));
 }
 

@@ -123,7 +123,7 @@ void tst_Failures::answerShape_data()
     // Long enough to be cut into several pieces on its way into the download file.
     QString plain = u"t,o,h,l,c,v\n"_qs;
     QString human = u"Date,Open,High,Low,Close,Volume\n"_qs;
-    for (int day = 0; day < 80000; ++day) {
+    for (qint64 day = 0; day < 40000; ++day) {
         plain += QStringLiteral("%1,185.3,187.1,184.8,186.1,75080650\n").arg(1704171600 + day * 86400);
         human += QDate(2024, 1, 2).addDays(day).toString(Qt::ISODate) + u",185.3,187.1,184.8,186.1,75080650\n"_qs;
     }

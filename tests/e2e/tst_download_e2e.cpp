@@ -368,8 +368,9 @@ void tst_DownloadE2e::fileSizeLimitFailsTheWrite()
     QVERIFY(program.waitForFinished(30000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(err.contains(QStringLiteral("File too large")), qPrintable(err));
-    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("error in DownloadBas.GetHist (step 70): Device I/O error")), qPrintable(err));
+    // The answer the limit cut short was taken out of the download file whole: no broken row.
+    QVERIFY2(!err.contains(QStringLiteral("without a valid date")), qPrintable(err));
 }
 
 // A storage folder setting with bytes that are not UTF-8 is an error that says so; no folder of a

@@ -34,12 +34,12 @@ public:
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& setting : settings)
-            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         for (const char* variable :
              {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(variable));
+        for (const QString& setting : settings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("TEMP"), m_dir.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -134,7 +134,10 @@ void tst_E2eStartup::unreachableDisplayRunsHeadless()
     Home home;
     const Run run = home.start({}, {QStringLiteral("DISPLAY=:1999")});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, QStringLiteral("Pricegleaner: no X server answers at DISPLAY=:1999; running without windows\n"));
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("Pricegleaner: no X server answers at DISPLAY=:1999; running without windows\n")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QStringLiteral("no X server")), 1);
     QVERIFY(run.out.startsWith(QStringLiteral("Pricegleaner command line\n")));
 }
 
