@@ -112,6 +112,8 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     QStringDecoder decoder;
     // Each piece of the body as it arrives: counted, decoded, and handed on or kept.
     auto take = [&] {
+        if (!reply->isOpen())
+            return;  // given up (too large, stopped, refused by the file)
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty() || tooLarge)
             return;
@@ -171,7 +173,7 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
         QString reason = timedOut ? QStringLiteral("No answer within %1 ms").arg(m_timeoutMs) : reply->errorString();
         if (error == QNetworkReply::InsecureRedirectError)
             reason = QStringLiteral("redirect to another host refused: ")
-                     + reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().toString();
+                     + reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location"))).toString();
         // Qt's error texts hold the whole URL, keys included.
         answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
     }
