@@ -6,9 +6,8 @@
 
 #include "download/RequestUrls.h"
 #include "lists/ListSelectorModel.h"
-#include "messages/Dialogs.h"
-#include "messages/ErrorSink.h"
 #include "state/AppState.h"
+#include "support/SilentHandlers.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -18,20 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-class SilentDialogs : public Dialogs {
-public:
-    void ShowNotification(const QString&, bool, bool, const QString&, bool) override {}
-    MsgBoxResult MsgCstm(const QString&, const QString&, int, int&, bool, const QStringList&) override { return {}; }
-    bool interactive() const override { return false; }
-};
-
-class SilentSink : public ErrorSink {
-public:
-    void Handle(const AppError&, const QString&, int, const QString&) override {}
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -231,8 +231,8 @@ void tst_Messages::maskingSecrets_data()
         << QStringLiteral("Market Stack API key=abcdefghijkl\nPassword=secret")
         << QStringLiteral("Market Stack API key=********\nPassword=********");
     QTest::newRow("CR-only line ends")
-        << QStringLiteral("Tiingo API Key=tiingokey\rEODHD API Key=eodkey\rTaal=English\rPassword=pw\r")
-        << QStringLiteral("Tiingo API Key=********\rEODHD API Key=********\rTaal=English\rPassword=********\r");
+        << QStringLiteral("Taal=English\rTiingo API Key=tiingokey\rEODHD API Key=eodkey\rPassword=pw\r")
+        << QStringLiteral("Taal=English\rTiingo API Key=********\rEODHD API Key=********\rPassword=********\r");
     QTest::newRow("LF CR and mixed ends")
         << QStringLiteral("Taal=English\n\rTiingo API Key=k1\r\r\nPassword=pw\n")
         << QStringLiteral("Taal=English\n\rTiingo API Key=********\r\r\nPassword=********\n");

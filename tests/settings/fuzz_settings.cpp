@@ -5,12 +5,11 @@
 // starts with a settings file (the default one a first start writes will do):
 //   build-fuzz/tests/settings/fuzz_settings -max_total_time=600 CORPUS
 
-#include "messages/Dialogs.h"
-#include "messages/ErrorSink.h"
 #include "messages/SecretMasking.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsReader.h"
 #include "state/AppState.h"
+#include "support/SilentHandlers.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
@@ -21,17 +20,6 @@
 #include <cstdlib>
 
 namespace {
-class SilentDialogs : public Dialogs {
-public:
-    void ShowNotification(const QString&, bool, bool, const QString&, bool) override {}
-    MsgBoxResult MsgCstm(const QString&, const QString&, int, int&, bool, const QStringList&) override { return {}; }
-    bool interactive() const override { return false; }
-};
-
-class SilentSink : public ErrorSink {
-public:
-    void Handle(const AppError&, const QString&, int, const QString&) override {}
-};
 
 qsizetype LineEnds(const QString& text)
 {
