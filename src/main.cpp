@@ -7,6 +7,7 @@
 #include "gui/frmPricegleaner.h"
 #include "messages/HeadlessDialogs.h"
 #include "platform/MemoryTuning.h"
+#include "platform/ProcessSetup.h"
 #include "state/AppState.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
@@ -26,14 +27,23 @@ void PrintTo(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-// No display, or Qt told to draw nowhere: the same program runs without windows or questions.
+// No display, or Qt told to draw nowhere: the same program runs without windows or questions. So
+// it does when DISPLAY names an X server that does not answer (Qt would abort), saying so once.
 bool Headless()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
         return true;
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           && platform.isEmpty();
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !(platform.isEmpty() || platform.startsWith("xcb")))
+        return false;
+    if (display.isEmpty())
+        return platform.isEmpty();
+    if (X11DisplayReachable(display.constData()))
+        return false;
+    std::fprintf(stderr, "%s: no X server answers at DISPLAY=%s; running without windows\n",
+                 qPrintable(Version::ProductName), display.constData());
+    return true;
 }
 
 // --help and --version answer at once, the Unix way.
@@ -111,6 +121,7 @@ int RunWithWindows(int argc, char** argv)
 int main(int argc, char** argv)
 {
     TuneMemoryAllocator();
+    IgnoreFileSizeSignal();
     QCoreApplication::setApplicationName(Version::ProductName);
     QCoreApplication::setApplicationVersion(Version::Number());
     if (const int answered = AnswerOption(argc, argv); answered >= 0)

@@ -10,6 +10,7 @@
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
 #include "files/DiskRW.h"
+#include "files/OutputFile.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "messages/ErrorSink.h"
@@ -86,7 +87,10 @@ void DownloadRun::cmdGO_Click()
     // Stop in the schedule window: straight to the clean-up, nothing downloaded.
     if (!stoppedInSchedule) {
         err.step(40);
+        if (!StorageFolderReadable(m_state))
+            return;
         CheckDiskette(m_state);
+        RemoveLeftoversOfKilledRuns(m_state);
         err.step(50);
         m_window.SetProgressValue(0);
         m_window.SetBusy(m_busy = true);
@@ -304,6 +308,16 @@ void EnableDisableCmdGo(AppState& s)
     s.bAnyApiKey = AnyApiKey(s);
 }
 
+bool StorageFolderReadable(const AppState& state)
+{
+    if (!state.strOpslagPad.contains(QChar::ReplacementCharacter))
+        return true;
+    ErrorScope err(QStringLiteral("frmPricegleaner.CheckDiskette"));
+    return err.fail(AppError::PathAccess(QStringLiteral("the storage folder setting \"OpslagPad\" is not valid UTF-8 "
+                                                        "text; nothing is downloaded until it is corrected")),
+                    QStringLiteral("OpslagPad=") + state.strOpslagPad);
+}
+
 bool CheckDiskette(AppState& state)
 {
     if (QDir(state.strOpslagPad).exists())
@@ -327,6 +341,14 @@ bool NotifyMissingQuotes(const AppState& state)
                            state.text(40) + CrLf + state.sMissingQuotes);
 }
 
+void RemoveLeftoversOfKilledRuns(const AppState& state)
+{
+    RemoveOldLeftovers(state.strTempPad, IsDownloadFileName);
+    RemoveOldLeftovers(state.strOpslagPad, IsOutputFileLeftover);
+    if (state.bSavePerDir)
+        RemoveOldLeftovers(PrepareStorageFolder(state), IsOutputFileLeftover);
+}
+
 void SaveRawDataToOpslagPad(const AppState& state)
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.SaveRawDataToOpslagPad"));
@@ -337,6 +359,8 @@ void SaveRawDataToOpslagPad(const AppState& state)
         return;
     err.step(20);
     Unix2DOS(raw);
+    // An answer may echo its request, key and all.
+    raw = MaskKeys(state, raw);
     QString name = state.sTempFileName;
     name.replace(QStringLiteral("csv"), state.strFileExtension);
     QString folder = state.strOpslagPad;

@@ -80,4 +80,12 @@ QString MissingQuotesLogPath(const AppState& state);
 
 // A copy of the raw download in the storage folder ("csv" in its name becomes the extension).
 void SaveRawDataToOpslagPad(const AppState& state);
+
+// False, reported, when the storage folder setting did not decode (bytes that are not UTF-8): such
+// a folder is never created or written into.
+bool StorageFolderReadable(const AppState& state);
+
+// Removes what runs that were killed left more than a day ago: download files in the temporary
+// folder, files under a temporary name in the storage folder (and the list's sub-folder).
+void RemoveLeftoversOfKilledRuns(const AppState& state);
 void DeleteTempFile(const AppState& state);

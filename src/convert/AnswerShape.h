@@ -13,9 +13,22 @@ struct AppState;
 // seconds) in its human-readable layout.
 void TidyAnswer(QString& answer);
 
+// TidyAnswer for an answer that arrives in pieces of whole lines, one piece after the other.
+class AnswerTidy {
+public:
+    void piece(QString& lines);
+
+private:
+    bool m_started = false;  // the answer's first line has passed
+    bool m_plain = false;    // Market Data's plain layout
+};
+
 // Whether the answer is the header the selected source sends in the run's mode, and nothing more.
 bool HeaderAlone(QStringView answer, const AppState& state);
 
 // Whether the answer begins with that header and holds at least one quote (EODHD fills every
 // field of an unknown code with "NA").
 bool AnswerHoldsQuotes(QStringView answer, const AppState& state);
+
+// Whether any of the lines is a quote (not blank, not EODHD's "NA" fields).
+bool HoldsQuoteLine(QStringView lines);

@@ -1,5 +1,6 @@
 #include "download/CodeDownload.h"
 
+#include "download/AnswerWriter.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "messages/ErrorScope.h"
@@ -48,20 +49,22 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
     int minuteWaits = 0;
     for (;;) {
         err.step(30);
-        const HttpAnswer reply = session.Get(request, state.sUserAgent);
+        AnswerWriter writer(state, file, tag);
+        HttpAnswer reply;
         CodeAnswer result;
-        if (reply.cancelled) {
-            result.stopped = true;
+        if (!ReceiveAnswer(state, session, request, writer, reply, err)) {
+            result.fileError = true;
+            result.reason = QStringLiteral("the download file cannot be written: ") + file.errorString();
             return result;
         }
         QString answer;
-        if (reply.delivered && KeepAnswer(state, reply, &file, tag, answer, err)) {
+        if (!reply.cancelled && reply.delivered && KeepAnswer(state, reply, &writer, answer, err)) {
             result.written = true;
             return result;
         }
-        if (file.error() != QFileDevice::NoError) {
-            result.fileError = true;
-            result.reason = QStringLiteral("the download file cannot be written: ") + file.errorString();
+        writer.discard();
+        if (reply.cancelled) {
+            result.stopped = true;
             return result;
         }
         if (!reply.delivered)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -77,6 +78,12 @@ bool GetFileName_yymmdd(int day, int month, int year, const QString& folder, QSt
     }
     fileName = name + QStringLiteral(".csv");
     return true;
+}
+
+bool IsDownloadFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{8}_\\d{1,2};\\d{1,2};\\d{1,2}\\.csv$"));
+    return pattern.match(name).hasMatch();
 }
 
 bool CreateDownloadFile(AppState& state, QString& fullPath)
@@ -172,6 +179,10 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     if (tag.isEmpty())
         return true;  // no code to ask for
     ++state.outcome.codes;
+    if (!IsAskableCode(tag.section(u',', 1))) {
+        RecordNotAsked(state, tag, QStringLiteral("code not valid"));
+        return true;
+    }
     c.err.step(31);
     c.view.SetActivity(state.text(79) + u' ' + QString::number(i) + QStringLiteral("  -  ") + tag);
     c.err.step(34);
@@ -236,7 +247,9 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     view.SetProgressRange(0, static_cast<int>(last + 2));
     err.step(28);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: answers arrive in pieces of a megabyte, and a write the disk refuses fails at
+    // once, so the answer can be cut from the file again whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         err.fail(AppError::PathAccess(file.errorString()));
         return;
     }

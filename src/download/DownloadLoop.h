@@ -19,6 +19,9 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
 // First and last index to download; both the selected ticker (or -1) in "One fund" mode.
 void GetCodeRange(const AppState& state, qsizetype upperBound, qsizetype& first, qsizetype& last);
 
+// Whether a file name is one the download file gets ("20240131_18;00;00.csv").
+bool IsDownloadFileName(const QString& name);
+
 // Chooses a free name for the download file; false (after telling the user) when none was made.
 bool CreateDownloadFile(AppState& state, QString& fullPath);
 

@@ -1,6 +1,6 @@
 #include "download/HttpFetch.h"
 
-#include "convert/AnswerShape.h"
+#include "download/AnswerWriter.h"
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
@@ -14,9 +14,12 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 constexpr int CancelPollMs = 50;
+constexpr int InvalidResponse = -2147012744;  // invalid server response
 
 // Failures the network layer gives instead of an answer (as opposed to an HTTP error status,
 // which still carries the provider's answer).
@@ -41,7 +44,7 @@ int ErrorNumber(QNetworkReply::NetworkError error, bool timedOut)
     case QNetworkReply::SslHandshakeFailedError:
         return -2147012721;  // security certificate problem
     default:
-        return -2147012744;  // invalid server response
+        return InvalidResponse;
     }
 }
 
@@ -53,9 +56,8 @@ QString HeaderBlock(const QNetworkReply& reply)
     return lines.join(CrLf);
 }
 
-// Decodes the body by the answer's character set (UTF-8 when it names none). `clean` turns false
-// for bytes that are not text in that encoding or a NUL character: binary garbage.
-QString DecodeBody(const QByteArray& body, const QNetworkReply& reply, bool& clean)
+// The decoder of the answer's character set (UTF-8 when it names none).
+QStringDecoder BodyDecoder(const QNetworkReply& reply)
 {
     QString charset;
     const QString contentType = reply.header(QNetworkRequest::ContentTypeHeader).toString();
@@ -63,16 +65,17 @@ QString DecodeBody(const QByteArray& body, const QNetworkReply& reply, bool& cle
     if (at >= 0)
         charset = contentType.mid(at + 8).section(u';', 0, 0).remove(u'"').trimmed();
     auto encoding = QStringConverter::encodingForName(charset.toLatin1().constData());
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    QString text = decoder.decode(body);
-    clean = !decoder.hasError() && !body.contains('\0');
-    return text;
+    return QStringDecoder(encoding.value_or(QStringConverter::Utf8));
 }
+
+constexpr qint64 ReadBufferBytes = qint64(4) << 20;  // the network layer waits while this is unread
 }  // namespace
 
 HttpSession::HttpSession(int transferTimeoutMs) : m_timeoutMs(transferTimeoutMs)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // The key travels in the request: a redirect goes to the same scheme, host and port or not at all.
+    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QString MaskKeys(const AppState& state, const QString& text)
@@ -89,7 +92,7 @@ QString MaskKeys(const AppState& state, const QString& text)
     return masked;
 }
 
-HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent)
+HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const Receiver& receiver)
 {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("User-Agent", userAgent.toUtf8());
@@ -98,10 +101,39 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent)
     request.setRawHeader("Referer", "same-Origin");
 
     QNetworkReply* reply = m_manager.get(request);
+    reply->setReadBufferSize(ReadBufferBytes);
+    HttpAnswer answer;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     bool timedOut = false;
     bool cancelled = false;
+    bool tooLarge = false;
+    qint64 received = 0;
+    QStringDecoder decoder;
+    // Each piece of the body as it arrives: counted, decoded, and handed on or kept.
+    auto take = [&] {
+        if (!reply->isOpen())
+            return;  // given up (too large, stopped, refused by the file)
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty() || tooLarge)
+            return;
+        received += bytes.size();
+        if (received > m_answerLimit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        if (!decoder.isValid())
+            decoder = BodyDecoder(*reply);
+        const QString text = decoder.decode(bytes);
+        answer.isText = answer.isText && !decoder.hasError() && !bytes.contains('\0');
+        answer.characters += text.size();
+        if (!receiver)
+            answer.text += text;
+        else if (!receiver(text))
+            reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
@@ -123,20 +155,25 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent)
         loop.exec();
     deadline.stop();
     stopPoll.stop();
+    take();
 
-    HttpAnswer answer;
     answer.cancelled = cancelled;
     const QNetworkReply::NetworkError error = reply->error();
-    if (!cancelled && !timedOut && !IsTransportError(error)) {
+    if (tooLarge) {
+        answer.errorNumber = InvalidResponse;
+        answer.errorDescription = QStringLiteral("answer too large (over %1 MB)").arg(m_answerLimit >> 20);
+    } else if (!cancelled && !timedOut && !IsTransportError(error)) {
         answer.delivered = true;
         answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.statusText =
             StatusText(answer.statusCode, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         answer.headers = HeaderBlock(*reply);
-        answer.text = DecodeBody(reply->readAll(), *reply, answer.isText);
     } else if (!cancelled) {
         answer.errorNumber = ErrorNumber(error, timedOut);
         QString reason = timedOut ? QStringLiteral("No answer within %1 ms").arg(m_timeoutMs) : reply->errorString();
+        if (error == QNetworkReply::InsecureRedirectError)
+            reason = QStringLiteral("redirect to another host refused: ")
+                     + reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location"))).toString();
         // Qt's error texts hold the whole URL, keys included.
         answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
     }
@@ -192,20 +229,20 @@ QString StatusText(int statusCode, const QString& reasonPhrase)
     }
 }
 
+bool HoldsErrorText(QStringView answer)
+{
+    for (const QString& bad :
+         {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
+          QStringLiteral("Bad parameters"), QStringLiteral("Error"), QStringLiteral("Unauthenticated")}) {
+        if (answer.contains(bad, Qt::CaseInsensitive))
+            return true;
+    }
+    return answer.contains(QStringLiteral("data\":[]}"));
+}
+
 bool IsValidAnswer(const QString& answer, const QString& statusText)
 {
-    if (answer.isEmpty())
-        return false;
-    for (const QString& bad : {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
-                               QStringLiteral("Bad parameters"), QStringLiteral("Error")}) {
-        if (answer.contains(bad, Qt::CaseInsensitive))
-            return false;
-    }
-    if (answer.contains(QStringLiteral("data\":[]}")))
-        return false;
-    if (answer.contains(QStringLiteral("Unauthenticated"), Qt::CaseInsensitive))
-        return false;
-    return statusText == QStringLiteral("OK");
+    return !answer.isEmpty() && !HoldsErrorText(answer) && statusText == QStringLiteral("OK");
 }
 
 void ReadRateLimitHeaders(AppState& state, const QString& headers)
@@ -237,47 +274,45 @@ QString StatusForJudgement(const HttpAnswer& reply)
     return reply.statusCode == 203 ? QStringLiteral("OK") : reply.statusText;
 }
 
-bool AppendRecord(QFile& file, const QString& tag, const QString& text)
-{
-    QByteArray record = (tag + u',' + text).toLocal8Bit();
-    if (!text.endsWith(CrLf))
-        record += "\r\n";
-    const qint64 before = file.size();
-    if (file.write(record) == record.size() && file.flush())
-        return true;
-    // Never leave half a record behind for the conversion to trip over.
-    file.resize(before);
-    file.seek(before);
-    return false;
-}
 }  // namespace
 
-bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
-                ErrorScope& err, std::optional<Source> countFor)
+bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, QString& answer, ErrorScope& err,
+                std::optional<Source> countFor)
 {
     err.step(50);
     ReadRateLimitHeaders(state, reply.headers);
     err.step(60);
     if (!reply.isText) {
-        answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.text.size());
+        answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.characters);
         return false;
     }
-    QString text = reply.text;
-    if (file)
-        TidyAnswer(text);
-    if (!IsValidAnswer(text, StatusForJudgement(reply)) || (file && !AnswerHoldsQuotes(text, state))) {
-        answer = text;
+    if (!writer) {
+        answer = reply.text;
+        if (!IsValidAnswer(answer, StatusForJudgement(reply)))
+            return false;
+        CountRequest(state, countFor);
+        return true;
+    }
+    if (!writer->valid(StatusForJudgement(reply))) {
+        answer = writer->head();
         return false;
     }
     CountRequest(state, countFor);
     err.step(70);
-    if (!file) {
-        answer = text;
-        return true;
-    }
-    if (!AppendRecord(*file, tag, text))
-        return err.fail(AppError::DeviceIO(MaskKeys(state, file->errorString())));
     return true;
+}
+
+bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
+                   ErrorScope& err)
+{
+    reply = session.Get(url, state.sUserAgent, [&writer](QStringView text) { return writer.add(text); });
+    if (!reply.cancelled)
+        writer.finish();
+    if (!writer.failed())
+        return true;
+    writer.discard();
+    err.step(70);  // the step that writes to the download file
+    return err.fail(AppError::DeviceIO(MaskKeys(state, writer.fileError())));
 }
 
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
@@ -287,10 +322,18 @@ bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* f
     QString request = url;
     request.remove(u' ');
     err.step(30);
-    const HttpAnswer reply = session.Get(request, state.sUserAgent);
+    HttpAnswer reply;
+    std::optional<AnswerWriter> writer;
+    if (!file)
+        reply = session.Get(request, state.sUserAgent);
+    else if (!ReceiveAnswer(state, session, request, writer.emplace(state, *file, tag), reply, err))
+        return false;
     if (reply.cancelled)
         return false;
     if (!reply.delivered)
         return err.fail(AppError(reply.errorNumber, MaskKeys(state, reply.errorDescription)));
-    return KeepAnswer(state, reply, file, tag, answer, err, countFor);
+    const bool kept = KeepAnswer(state, reply, writer ? &*writer : nullptr, answer, err, countFor);
+    if (writer && !kept)
+        writer->discard();
+    return kept;
 }

@@ -5,8 +5,10 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class AnswerWriter;
 class ErrorScope;
 class QFile;
 struct AppState;
@@ -18,7 +20,8 @@ struct HttpAnswer {
     bool cancelled = false;  // the run's stop flag abandoned the request
     bool isText = true;      // the body decoded cleanly and holds no NUL character
     int statusCode = 0;
-    QString text;
+    QString text;           // the body, unless it went to a receiver
+    qint64 characters = 0;  // of the whole body
     QString statusText;
     QString headers;           // "Name: value" lines joined by CR LF
     int errorNumber = 0;       // transport failures only
@@ -30,6 +33,11 @@ struct HttpAnswer {
 class HttpSession {
 public:
     static constexpr int DefaultTimeoutMs = 60000;
+    // Far above any real history: a longer answer is a fault and is given up.
+    static constexpr qint64 DefaultAnswerLimit = qint64(256) << 20;
+
+    // Takes the body's text a part at a time as it arrives; false stops the transfer.
+    using Receiver = std::function<bool(QStringView text)>;
 
     explicit HttpSession(int transferTimeoutMs = DefaultTimeoutMs);
 
@@ -38,12 +46,18 @@ public:
     // While a request is in flight the flag is polled; when it turns true the request is abandoned.
     void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
 
+    // An answer of more bytes than this is given up as "answer too large".
+    void setAnswerLimit(qint64 bytes) { m_answerLimit = bytes; }
+
     // Sends a GET with the program's four request headers and waits for it in a local event loop.
-    HttpAnswer Get(const QString& url, const QString& userAgent);
+    // The body is received in pieces: with a receiver each piece goes to it and none is kept, so
+    // memory stays the same whatever the answer's size.
+    HttpAnswer Get(const QString& url, const QString& userAgent, const Receiver& receiver = {});
 
 private:
     QNetworkAccessManager m_manager;
     int m_timeoutMs;
+    qint64 m_answerLimit = DefaultAnswerLimit;
     const bool* m_cancelFlag = nullptr;
 };
 
@@ -61,13 +75,21 @@ QString StatusText(int statusCode, const QString& reasonPhrase);
 bool GetHist(AppState& state, HttpSession& session, const QString& url, QFile* file, const QString& tag,
              QString& answer, std::optional<Source> countFor = std::nullopt);
 
-// What GetHist does with an answer that arrived: the quota headers kept; with a file, the answer
-// tidied (see TidyAnswer) and appended when it holds quotes; else (or when it is not valid) the
-// text handed back in `answer`.
-bool KeepAnswer(AppState& state, const HttpAnswer& reply, QFile* file, const QString& tag, QString& answer,
-                ErrorScope& err, std::optional<Source> countFor = std::nullopt);
+// What GetHist does with an answer that arrived: the quota headers kept; with a writer (which has
+// received the body into the download file), the record kept when it holds quotes, else removed
+// and the answer's head handed back in `answer`; without one, the text handed back in `answer`.
+bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, QString& answer, ErrorScope& err,
+                std::optional<Source> countFor = std::nullopt);
+
+// Fetches one URL with its body going into the writer (finished when it arrived). False, reported
+// and the record removed, when the download file refused the answer.
+bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
+                   ErrorScope& err);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
+
+// Whether the text holds one of the error texts that make an answer not valid.
+bool HoldsErrorText(QStringView answer);
 
 // Keeps the credits-left header line of the selected source (Market Data, Marketstack), whole.
 void ReadRateLimitHeaders(AppState& state, const QString& headers);

@@ -81,9 +81,16 @@ void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls)
     urls = QStringList(state.aCodes.size(), QString());
     for (qsizetype i = 0; i < state.aCodes.size(); ++i) {
         const QString code = state.aCodes[i].section(u',', 0, 0);
+        // A code is a path segment or a query value: "&", "#", "/" and the like stay inside it.
         if (!code.isEmpty())
-            urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), code);
+            urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
     }
+}
+
+bool IsAskableCode(QStringView code)
+{
+    return !code.isEmpty() && code != u"." && code != u".." && !code.contains(QChar(u'\0')) && !code.contains(u'/')
+           && !code.contains(u'\\');
 }
 
 void BuildUrlList(AppState& state)

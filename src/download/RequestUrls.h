@@ -37,6 +37,10 @@ void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls);
 // The URL list of the selected source (MarketWatch gets none).
 void BuildUrlList(AppState& state);
 
+// Whether a list's code may be asked for: not "." or "..", which would change the request's path,
+// and holding no NUL, "/" or "\\".
+bool IsAskableCode(QStringView code);
+
 // The endpoint and a copy of the URL list of the selected source, and the list's upper bound.
 // False when the selected source has no URL list (MarketWatch, or no source selected).
 bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls);

@@ -5,6 +5,8 @@
 #include "files/TextFileReader.h"
 #include "messages/ErrorScope.h"
 
+#include <QStringDecoder>
+
 #include <limits>
 #include <optional>
 
@@ -45,6 +47,73 @@ bool ReadFileFromDisk(const QString& path, QString& content)
     while (reader.readPiece(content)) {
     }
     return !reader.failed();
+}
+
+namespace {
+// Windows-1252 where it differs from Latin-1: the characters of bytes 0x80-0x9F (0 for unused).
+constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString FromWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const char16_t high = byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : 0;
+        text[i] = QChar(high ? high : char16_t(byte));
+    }
+    return text;
+}
+
+QByteArray ToWindows1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            byte = static_cast<char>(c);
+        for (int high = 0; high < 32 && byte == '?' && c != u'?'; ++high) {
+            if (Cp1252High[high] == c)
+                byte = static_cast<char>(0x80 + high);
+        }
+        bytes[i] = byte;
+    }
+    return bytes;
+}
+}  // namespace
+
+bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding)
+{
+    encoding = TextEncoding::System;
+    if (!ReadFileFromDisk(path, content))
+        return false;
+    if (!content.contains(QChar::ReplacementCharacter))
+        return true;
+    // A replacement character: either written so, or bytes that are not UTF-8.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString strict = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return true;
+    content = FromWindows1252(bytes);
+    encoding = TextEncoding::Windows1252;
+    return true;
+}
+
+bool WriteTextFile(const QString& path, const QString& content, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::System)
+        return WriteFileToDisk(path, WriteMode::Output, content);
+    if (NamesFolder(path))
+        return false;
+    OutputFile file(path, true);
+    return file.open() && file.write(ToWindows1252(content) + "\r\n") && file.commit();
 }
 
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content)

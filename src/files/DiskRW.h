@@ -18,6 +18,17 @@ enum class WriteMode {
 // Reads the whole file. A missing file or a path ending in "/" gives false without a report.
 bool ReadFileFromDisk(const QString& path, QString& content);
 
+// The encodings a text file the user made may come in: the system's (UTF-8 here) or, for a file
+// that is not valid UTF-8, Windows-1252, as files made on Windows often are.
+enum class TextEncoding { System, Windows1252 };
+
+// As ReadFileFromDisk; a file that is not valid UTF-8 is read as Windows-1252. `encoding` tells
+// which, so that the file can be written back as it was.
+bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding);
+
+// As WriteFileToDisk with Output, in the given encoding (a character Windows-1252 lacks becomes "?").
+bool WriteTextFile(const QString& path, const QString& content, TextEncoding encoding);
+
 // Output and Append add CR LF after the content; Binary adds nothing. A path ending in "/" gives
 // false without a report; any other failure is reported and gives false.
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content);

@@ -1,6 +1,21 @@
 #include "files/FileBasics.h"
 
+#include <QDir>
 #include <QStringEncoder>
+
+bool IsPlainFileName(QStringView name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(u'\0')) && name != u"."
+           && name != u"..";
+}
+
+bool IsInsideFolder(const QString& folder, const QString& path)
+{
+    if (folder.isEmpty() || path.contains(QChar(u'\0')))
+        return false;
+    const QString root = QDir::cleanPath(folder);
+    return QDir::cleanPath(path).startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
 
 bool NamesFolder(const QString& path)
 {

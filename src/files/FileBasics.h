@@ -13,6 +13,14 @@ inline constexpr qsizetype kFilePiece = qsizetype(1) << 20;
 // A path that ends in a folder separator names a folder, never a file.
 bool NamesFolder(const QString& path);
 
+// A file name that stays in the folder it is put in: no "/", "\\" or NUL, and not "." or "..".
+// An empty name passes (it names no file).
+bool IsPlainFileName(QStringView name);
+
+// Whether `path` lies inside `folder` (at any depth) once both are cleaned of "." and ".." parts,
+// and holds no NUL, which would cut the name the system sees.
+bool IsInsideFolder(const QString& folder, const QString& path);
+
 // The error a failed file operation reports, by what went wrong.
 AppError FileError(const QFileDevice& file);
 

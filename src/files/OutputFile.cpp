@@ -3,6 +3,8 @@
 #include "files/FileBasics.h"
 #include "platform/FileSync.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -15,6 +17,11 @@ OutputFile::OutputFile(const QString& path, bool syncNew)
     m_err.step(30);
 }
 
+bool IsOutputFileLeftover(const QString& fileName)
+{
+    return fileName.endsWith(LeftoverSuffix);
+}
+
 OutputFile::~OutputFile()
 {
     cancel();
@@ -25,7 +32,8 @@ bool OutputFile::open(std::optional<QFileDevice::Permissions> permissions)
     const QFileInfo target(m_path);
     m_replaces = target.exists();
     for (int attempt = 0; !m_file.isOpen() && attempt < 100; ++attempt) {
-        m_file.setFileName(m_path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        m_file.setFileName(m_path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36)
+                           + LeftoverSuffix);
         // Only a name already taken is worth another try.
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !m_file.exists())
             break;
@@ -43,6 +51,11 @@ bool OutputFile::open(std::optional<QFileDevice::Permissions> permissions)
 bool OutputFile::write(QStringView text)
 {
     return WriteEncoded(m_file, text) || fail(FileError(m_file));
+}
+
+bool OutputFile::write(const QByteArray& bytes)
+{
+    return m_file.write(bytes) == bytes.size() || fail(FileError(m_file));
 }
 
 bool OutputFile::flush()
@@ -96,4 +109,16 @@ bool SyncWrittenFiles(const QStringList& paths)
     for (const QString& folder : std::as_const(folders))
         synced = SyncFileSystem(folder) && synced;
     return synced;
+}
+
+void RemoveOldLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwn)
+{
+    if (folder.isEmpty())
+        return;
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        if (isOwn(file.fileName()) && file.lastModified() < dayAgo)
+            QFile::remove(file.filePath());
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // A file written piece by piece under a temporary name beside it, and put in its place whole by
@@ -23,6 +24,7 @@ public:
     // The file gets `permissions`, or else those of the file it replaces, or the default ones.
     bool open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     bool write(QStringView text);
+    bool write(const QByteArray& bytes);
     bool commit();
     // Where the text written so far is (after flush()), until commit().
     QString temporaryPath() const { return m_file.fileName(); }
@@ -42,6 +44,16 @@ private:
     bool m_replaces = false;
     QString m_failure;
 };
+
+// The temporary name a file is written under ends in this; one left by a killed program is a
+// leftover to remove.
+inline const QString LeftoverSuffix = QStringLiteral(".pgpart");
+bool IsOutputFileLeftover(const QString& fileName);
+
+// Removes the files directly in `folder` that `isOwn` (given the file name) calls the program's own
+// temporary files and that were last changed more than a day ago, so another instance's files
+// in use are never touched. Links and folders are left alone.
+void RemoveOldLeftovers(const QString& folder, const std::function<bool(const QString&)>& isOwn);
 
 // Forces the files written in the folders of `paths` (and everything else on their file systems)
 // to disk; false when that fails.

@@ -324,7 +324,10 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
         dropped = CheckInputNumeric(typed, true) == 0;
     else if (watched == txtTekstVeld)
         dropped = CheckInputNumeric(typed, false) == 0;
-    else if (watched == edit(Field::FixedFileName) || watched == edit(Field::FixedExtension))
+    else if (QLineEdit* name = edit(Field::FixedFileName); watched == name) {
+        const qsizetype from = name->hasSelectedText() ? name->selectionStart() : name->cursorPosition();
+        dropped = !AcceptsFixedNameKey(name->text(), from, from + name->selectedText().size(), typed);
+    } else if (watched == edit(Field::FixedExtension))
         dropped = CheckFnameInput(typed) == 0;
     return dropped || QDialog::eventFilter(watched, event);
 }

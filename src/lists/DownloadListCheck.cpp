@@ -81,12 +81,12 @@ bool CorrectListText(QString& listText)
     return changed;
 }
 
-bool CheckDownloadList(const AppState& state, QString& listText, const QString& fileName)
+bool CheckDownloadList(const AppState& state, QString& listText, const QString& fileName, TextEncoding encoding)
 {
     if (listText.isEmpty() || fileName.isEmpty())
         return false;
     if (CorrectListText(listText)) {
-        WriteDownloadListFile(state, fileName, listText, false);
+        WriteDownloadListFile(state, fileName, listText, false, encoding);
         if (state.bShowNotif)
             ShowNotification(state.text(249), true);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/DiskRW.h"
+
 #include <QString>
 
 struct AppState;
@@ -16,4 +18,6 @@ bool CorrectListText(QString& listText);
 
 // Checks and corrects the list text read from `fileName`; a corrected list is written back at once
 // (and the user told, when notifications are on). False for an empty text or file name.
-bool CheckDownloadList(const AppState& state, QString& listText, const QString& fileName);
+// The correction is written in the encoding the list was read in.
+bool CheckDownloadList(const AppState& state, QString& listText, const QString& fileName,
+                       TextEncoding encoding = TextEncoding::System);

@@ -36,12 +36,13 @@ void ListEditor::FillComboBox(bool refillNames, bool readList)
     }
     bool read = false;
     if (readList) {
-        m_listText = ReadListFile(m_state, currentName(), read);
+        TextEncoding encoding = TextEncoding::System;
+        m_listText = ReadListFile(m_state, currentName(), read, &encoding);
         if (!read)
             ShowNotification(m_state.text(239));
         RemoveTrailingLineBreaks(m_listText);
         if (read)
-            CheckDownloadList(m_state, m_listText, currentName());
+            CheckDownloadList(m_state, m_listText, currentName(), encoding);
     }
     SetEntries(0);
 }

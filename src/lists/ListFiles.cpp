@@ -1,6 +1,7 @@
 #include "lists/ListFiles.h"
 
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
 #include "state/AppState.h"
 
 #include <QDir>
@@ -74,12 +75,12 @@ QString WithCrLf(const QString& text)
     return out;
 }
 
-QString ReadListFile(const AppState& state, const QString& fileName, bool& success)
+QString ReadListFile(const AppState& state, const QString& fileName, bool& success, TextEncoding* encoding)
 {
     success = false;
     if (fileName.isEmpty())
         return {};
-    return WithCrLf(ReadDownloadListFile(state, fileName, success));
+    return WithCrLf(ReadDownloadListFile(state, fileName, success, encoding));
 }
 
 void RemoveTrailingLineBreaks(QString& text)
@@ -116,15 +117,33 @@ int CheckFnameInput(int keyCode)
     return keyCode;
 }
 
-QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success)
+bool AcceptsFixedNameKey(const QString& text, qsizetype from, qsizetype to, int keyCode)
+{
+    if (CheckFnameInput(keyCode) == 0)
+        return false;
+    if (keyCode == 8)
+        return true;
+    QString typed = text;
+    typed.replace(from, to - from, QChar(keyCode));
+    return IsPlainFileName(typed);
+}
+
+QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success, TextEncoding* encoding)
 {
     QString content;
-    if (ReadFileFromDisk(state.sDownloadListPath + fileName, content))
+    TextEncoding read = TextEncoding::System;
+    if (ReadTextFile(state.sDownloadListPath + fileName, content, read))
         success = true;
+    if (encoding)
+        *encoding = read;
     return content;
 }
 
-bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append)
+bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append,
+                           TextEncoding encoding)
 {
-    return WriteFileToDisk(state.sDownloadListPath + fileName, append ? WriteMode::Append : WriteMode::Output, content);
+    const QString path = state.sDownloadListPath + fileName;
+    if (append)
+        return WriteFileToDisk(path, WriteMode::Append, content);
+    return WriteTextFile(path, content, encoding);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/DiskRW.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,13 +32,16 @@ QString DefaultListText();
 QString WithCrLf(const QString& text);
 
 // Reads a list file of the download-list folder with its line ends made CR LF. An unreadable or
-// missing file gives an empty text and false.
-QString ReadListFile(const AppState& state, const QString& fileName, bool& success);
+// missing file gives an empty text and false. A file that is not UTF-8 is read as Windows-1252;
+// `encoding`, when given, tells which.
+QString ReadListFile(const AppState& state, const QString& fileName, bool& success, TextEncoding* encoding = nullptr);
 
 // A list file of the download-list folder as it is on disk; false for a missing or unreadable one.
-QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success);
-// Replaces the list file, or appends to it.
-bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append);
+QString ReadDownloadListFile(const AppState& state, const QString& fileName, bool& success,
+                             TextEncoding* encoding = nullptr);
+// Replaces the list file (in the given encoding), or appends to it.
+bool WriteDownloadListFile(const AppState& state, const QString& fileName, const QString& content, bool append,
+                           TextEncoding encoding = TextEncoding::System);
 
 // Removes every CR LF at the end of the text.
 void RemoveTrailingLineBreaks(QString& text);
@@ -51,3 +56,7 @@ bool IsValidListName(const QString& name);
 // Key filter of the file-name boxes: the key code when its character may be part of a file name
 // (or it is backspace), else 0.
 int CheckFnameInput(int keyCode);
+
+// Key filter of the fixed file name: whether typing `key` over the selection [from, to) of `text`
+// leaves a plain file name (see IsPlainFileName): a name character that never makes the name "..".
+bool AcceptsFixedNameKey(const QString& text, qsizetype from, qsizetype to, int keyCode);

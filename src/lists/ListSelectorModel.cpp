@@ -145,7 +145,8 @@ void ListSelectorModel::SetCurrent(int index)
 void ListSelectorModel::ReadList(const QString& fileName)
 {
     bool read = false;
-    QString text = ReadListFile(m_state, fileName, read);
-    CheckDownloadList(m_state, text, fileName);
+    TextEncoding encoding = TextEncoding::System;
+    QString text = ReadListFile(m_state, fileName, read, &encoding);
+    CheckDownloadList(m_state, text, fileName, encoding);
     m_state.strAlleCodes = text;
 }

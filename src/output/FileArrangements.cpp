@@ -5,6 +5,7 @@
 #include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/FileNames.h"
@@ -29,10 +30,21 @@ void RecordWritten(OutputRun& run, const QString& path)
     }
 }
 
+// Every output file lies inside the storage folder, whatever its name was made of.
+bool InsideStorageFolder(OutputRun& run, const QString& path)
+{
+    if (IsInsideFolder(run.state.strOpslagPad, path))
+        return true;
+    run.writeFailure = QStringLiteral("outside the storage folder");
+    ErrorScope err(QStringLiteral("ConvertBas.WriteOutputFile"));
+    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")),
+                    QStringLiteral("sTemp=") + path);
+}
+
 // Writes one output file whole and records it.
 bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
 {
-    if (!WriteFileToDisk(path, WriteMode::OutputBatch, text, run.writeFailure))
+    if (!InsideStorageFolder(run, path) || !WriteFileToDisk(path, WriteMode::OutputBatch, text, run.writeFailure))
         return false;
     RecordWritten(run, path);
     return true;
@@ -223,6 +235,9 @@ bool AllInOneFile::open()
     if (m_failed)
         return false;
     m_path = DLlistFileName(state, folder);
+    m_failed = !InsideStorageFolder(m_run, m_path);
+    if (m_failed)
+        return false;
     m_file = std::make_unique<OutputFile>(m_path);
     // The header goes first unless the text turns out to hold it already (see finish()).
     m_header = state.bAddHeader && !state.strHeaderText.isEmpty();

@@ -34,10 +34,11 @@ QString FixedName(const AppState& state)
     return state.strFixedFilename.isEmpty() ? kFixedFallback : state.strFixedFilename;
 }
 
-// A name part of a file name: a "/" inside a stock's name or code would point into a folder.
+// A name part of a file name: a "/" inside a stock's name or code would point into a folder, and
+// a NUL would cut the name short.
 QString NamePart(QString part)
 {
-    return part.replace(u'/', u'-');
+    return part.replace(u'/', u'-').replace(QChar(u'\0'), u'-');
 }
 }  // namespace
 

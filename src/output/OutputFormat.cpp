@@ -28,14 +28,6 @@ constexpr std::array<KnownField, 10> kKnownFields = {{
     {u"Code", SourceCode},
     {u"Text", SourceText},
 }};
-
-int LeadingNumber(QStringView text)
-{
-    int value = 0;
-    for (qsizetype i = 0; i < text.size() && i < 9 && text[i].isDigit(); ++i)
-        value = value * 10 + text[i].digitValue();
-    return value;
-}
 }  // namespace
 
 QString ColumnMapOf(const QString& outputFormat)
@@ -106,20 +98,42 @@ void ReadStockHeader(QStringView line, QString& name, QString& code)
     code = CsvField(line, 1).toString();
 }
 
+QStringView QuoteDatePart(QStringView date)
+{
+    date = date.trimmed();
+    for (qsizetype i = 0; i < date.size(); ++i) {
+        if (date[i] == u'T' || date[i] == u' ')
+            return date.first(i);
+    }
+    return date;
+}
+
+namespace {
+// The number of a date part of `digits` digits or fewer (at least one), -1 for anything else.
+int DatePartNumber(QStringView part, qsizetype digits)
+{
+    if (part.isEmpty() || part.size() > digits)
+        return -1;
+    int number = 0;
+    for (const QChar c : part) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+}  // namespace
+
 std::optional<qint32> QuoteDateSerial(QStringView date)
 {
-    const qsizetype dash1 = date.indexOf(u'-');
-    const qsizetype dash2 = dash1 < 0 ? -1 : date.indexOf(u'-', dash1 + 1);
-    if (dash2 < 0)
+    const QList<QStringView> parts = QuoteDatePart(date).split(u'-');
+    if (parts.size() != 3 || parts[0].size() != 4)
         return std::nullopt;
-    const qsizetype dash3 = date.indexOf(u'-', dash2 + 1);
-    const int year = LeadingNumber(date.first(dash1));
-    const int month = LeadingNumber(date.sliced(dash1 + 1, dash2 - dash1 - 1));
-    const int day = LeadingNumber(dash3 < 0 ? date.sliced(dash2 + 1) : date.sliced(dash2 + 1, dash3 - dash2 - 1));
-    const QDate built = DateSerial(year, month, day);
-    if (!built.isValid())
+    const QDate day(DatePartNumber(parts[0], 4), DatePartNumber(parts[1], 2), DatePartNumber(parts[2], 2));
+    // Day numbers begin in the last days of 1899; no quote is older.
+    if (!day.isValid() || day.year() < 1900)
         return std::nullopt;
-    return DayNumber(built);
+    return DayNumber(day);
 }
 
 bool IsQuoteLineSkipped(std::optional<qint32> serial, bool takenForStock, const AppState& state)

@@ -55,10 +55,14 @@ int FieldColumn(const QString& outputFormat, QStringView field);
 // Name and code of a stock from its header line "name,code,column header".
 void ReadStockHeader(QStringView line, QString& name, QString& code);
 
-// A quote date "YYYY-MM-DD" as a day number counted from 30 December 1899, built from the leading
-// numbers of its three parts the way a calendar rolls over (month 13 is January of the next
-// year); nothing when the text has fewer than two "-".
+// A quote date "YYYY-MM-DD" (a time after it ignored, see QuoteDatePart) as a day number counted
+// from 30 December 1899; nothing for a date no calendar has ("2023-02-30", "2024-13-01"), one
+// before 1900 or without a four-digit year ("0001-01-01", "24-01-05"), or no date at all.
 std::optional<qint32> QuoteDateSerial(QStringView date);
+
+// The date of a quote's date field without a time that follows it ("2024-01-05T00:00:00.000Z",
+// "2024-01-02 00:00:00 -05:00").
+QStringView QuoteDatePart(QStringView date);
 
 // Whether a data line of this date is left out: outside the date range (unless latest quotes or
 // yesterday's are wanted), or, with a download list, a date the stock already had (except the

@@ -229,12 +229,16 @@ void HistConversion::dataLine(QStringView line)
     const QStringView date = fields.field[0];
     const int index = dateIndex(date);
     DateEntry& entry = m_dates[size_t(index)];
+    if (!entry.serial) {
+        ++m_state.outcome.undatedRows;  // no date, or one no calendar has
+        return;
+    }
     if (IsQuoteLineSkipped(entry.serial, entry.lastStock == m_stock, m_state))
         return;
     if (entry.keptRank < 0) {
         entry.keptRank = int(m_keptOrder.size());
         m_keptOrder.push_back(index);
-        entry.converted = outputDate(entry.text);
+        entry.converted = outputDate(QuoteDatePart(entry.text).toString());
     }
     entry.lastStock = m_stock;
     if (fields.count < 2)

@@ -1,6 +1,7 @@
 #include "settings/SettingsReader.h"
 
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorSink.h"
 #include "settings/ProgramPaths.h"
@@ -243,7 +244,9 @@ void SettingsReader::ReadLastUsedList()
 void SettingsReader::ReadFileNameSettings()
 {
     m_state.bAutomaticFileName = BooleanOr(QStringLiteral("Automatic file name"), true);
-    m_state.strFixedFilename = TextOr(QStringLiteral("Fixed file name"), {});
+    // A name that would lead out of the storage folder ("../x", "a/b") is no name.
+    const QString fixed = TextOr(QStringLiteral("Fixed file name"), {});
+    m_state.strFixedFilename = IsPlainFileName(fixed) ? fixed : QString();
     m_state.strFileExtension = TextOr(QStringLiteral("File extension"), QStringLiteral("csv"));
     m_state.bCodeFN = BooleanOr(QStringLiteral("CodeFN"), true);
     m_state.bNameFN = BooleanOr(QStringLiteral("NameFN"), true);

@@ -1,6 +1,7 @@
 #include "settingswindow/SettingsForm.h"
 
 #include "convert/Dates.h"
+#include "files/FileBasics.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "output/OutputFormat.h"
@@ -225,8 +226,9 @@ bool SettingsForm::BewaarSettings()
 
 bool SettingsForm::FixedNameMissing() const
 {
-    // A name of one character counts as none.
-    return m_values[Box::FixedName] && m_values[Field::FixedFileName].size() < 2;
+    // A name of one character counts as none, and so does one that would lead out of the folder.
+    const QString& name = m_values[Field::FixedFileName];
+    return m_values[Box::FixedName] && (name.size() < 2 || !IsPlainFileName(name));
 }
 
 bool SettingsForm::Ok()

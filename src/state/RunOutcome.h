@@ -14,6 +14,7 @@ struct MissingCode {
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
+    int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
 
     int written() const { return codes - static_cast<int>(missing.size()); }
 };

@@ -14,7 +14,9 @@
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <functional>
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void scheduleWindow();
     void endOfRun_data();
     void endOfRun();
+    void rawCopyMasksTheKey();
+    void oldLeftoversAreRemoved();
 };
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
@@ -286,6 +290,51 @@ void tst_DownloadRun::endOfRun()
     const bool poweredOff = shutDown && privilege;
     QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), poweredOff);
     QCOMPARE(desktop.actions.contains(QStringLiteral("SIGTERM 42")), poweredOff);
+}
+
+// An answer that echoes its request carries the key; the raw copy in the output folder must not.
+void tst_DownloadRun::rawCopyMasksTheKey()
+{
+    Run r;
+    r.state.sTempFileName = QStringLiteral("download.csv");
+    r.home.write(QStringLiteral("tmp/download.csv"),
+                 "Apple,AAPL,date,close\r\n2024-01-02,185.64\r\n"
+                 "request: https://api.tiingo.com/tiingo/daily/AAPL/prices?token=fake-key\r\n"
+                 "echo of the key alone: fake-key\r\n");
+    SaveRawDataToOpslagPad(r.state);
+    const QByteArray raw = r.home.read(QStringLiteral("quotes/download.csv"));
+    QVERIFY(raw.contains("2024-01-02,185.64"));
+    QVERIFY(raw.contains("token=********"));
+    QVERIFY(!raw.contains("fake-key"));
+}
+
+// What killed runs left more than a day ago goes at the start of a run: only the program's own
+// temporary names, only in its temporary and storage folders; younger ones may be another
+// instance's, at work now.
+void tst_DownloadRun::oldLeftoversAreRemoved()
+{
+    Run r;
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    const QStringList old = {QStringLiteral("tmp/20240101_10;00;00.csv"), QStringLiteral("tmp/notes.csv"),
+                             QStringLiteral("quotes/AAPL.csv.1k2j3h.pgpart"), QStringLiteral("quotes/AAPL.csv.bak"),
+                             QStringLiteral("elsewhere/IBM.csv.1k2j3h.pgpart")};
+    for (const QString& name : old) {
+        r.home.write(name, "leftover");
+        QFile file(r.home.path(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    }
+    r.home.write(QStringLiteral("tmp/20240131_17;59;00.csv"), "another instance at work");
+    r.home.write(QStringLiteral("quotes/MSFT.csv.9z9z9z.pgpart"), "another instance at work");
+    r.run.cmdGO_Click();
+    QCOMPARE(r.run.writtenFiles().size(), 3);
+    QVERIFY(!QFile::exists(r.home.path(old[0])));
+    QVERIFY(QFile::exists(r.home.path(old[1])));
+    QVERIFY(!QFile::exists(r.home.path(old[2])));
+    QVERIFY(QFile::exists(r.home.path(old[3])));
+    QVERIFY(QFile::exists(r.home.path(old[4])));
+    QVERIFY(QFile::exists(r.home.path(QStringLiteral("tmp/20240131_17;59;00.csv"))));
+    QVERIFY(QFile::exists(r.home.path(QStringLiteral("quotes/MSFT.csv.9z9z9z.pgpart"))));
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)

@@ -345,6 +345,35 @@ private slots:
         QVERIFY(!GetEndpointAndUrls(s, upper, endpoint, urls));
     }
 
+    // A code reaches the request only as one path segment or query value; codes that would change
+    // the request's path are not asked and recorded with the reason.
+    void hostileCodes()
+    {
+        AppState& s = m_state;
+        s.strAlleCodes = QStringLiteral("x");
+        s.cboFondsItems = {QStringLiteral("IBM&token=STOLEN#,IBM"), QStringLiteral("^GSPC,S&P 500")};
+        QStringList urls;
+        MaakUrls(s, QStringLiteral("/q/SYMBOL?s=SYMBOL&token=K"), urls);
+        QCOMPARE(urls, (QStringList{QStringLiteral("/q/IBM%26token%3DSTOLEN%23?s=IBM%26token%3DSTOLEN%23&token=K"),
+                                    QStringLiteral("/q/%5EGSPC?s=%5EGSPC&token=K")}));
+
+        PrepareRun(s, Source::Tiingo, false,
+                   {QStringLiteral("IBM&token=STOLEN#,IBM"), QStringLiteral("..,Parent"), QStringLiteral(".,Dot"),
+                    QStringLiteral("A/B,Slash"), QStringLiteral("A\\B,Backslash"),
+                    QStringLiteral("A").append(QChar(0)).append(u"B,Nul"), QStringLiteral("MSFT,Microsoft")});
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(s, view, session);
+        const QString file = QString::fromUtf8(ReadAll(downloadFile()));
+        QVERIFY(file.startsWith(QStringLiteral("IBM,IBM&token=STOLEN#,date")));
+        QVERIFY(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,date")));
+        QCOMPARE(s.outcome.codes, 7);
+        QCOMPARE(s.outcome.missing.size(), 5);
+        for (const auto& missing : s.outcome.missing)
+            QCOMPARE(missing.reason, QStringLiteral("not asked: code not valid"));
+        QCOMPARE(m_provider->requests(), 2);
+    }
+
     void tickerSearchUrls()
     {
         QCOMPARE(TickerSearchUrl(m_state, Source::EodHd, QStringLiteral("apple inc"), true),
@@ -552,20 +581,26 @@ private slots:
     void faults_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<bool>("kept");      // the faulty code's answer is taken
-        QTest::addColumn<bool>("reported");  // a transport failure for the error log
-        QTest::newRow("error text") << "errortext" << false << false;
-        QTest::newRow("provider's limit") << "ratelimit" << false << false;
-        QTest::newRow("429") << "http429" << false << false;
-        QTest::newRow("500") << "http500" << false << false;
-        QTest::newRow("unknown ticker") << "unknown" << false << false;
-        QTest::newRow("empty data") << "empty" << false << false;
-        QTest::newRow("binary garbage") << "garbage" << false << false;
-        QTest::newRow("reset") << "reset" << false << true;
-        QTest::newRow("silent") << "silent" << false << true;
-        QTest::newRow("truncated") << "truncated" << false << true;
-        QTest::newRow("slow within the time-out") << "slow:300" << true << false;
-        QTest::newRow("203 from a cache") << "cached" << true << false;
+        QTest::addColumn<bool>("kept");       // the faulty code's answer is taken
+        QTest::addColumn<bool>("reported");   // a transport failure for the error log
+        QTest::addColumn<QString>("reason");  // part of the reason recorded for it
+        QTest::newRow("error text") << "errortext" << false << false << QString();
+        QTest::newRow("provider's limit") << "ratelimit" << false << false << QString();
+        QTest::newRow("429") << "http429" << false << false << QString();
+        QTest::newRow("500") << "http500" << false << false << QString();
+        QTest::newRow("unknown ticker") << "unknown" << false << false << QString();
+        QTest::newRow("empty data") << "empty" << false << false << QString();
+        QTest::newRow("binary garbage") << "garbage" << false << false << QString();
+        QTest::newRow("reset") << "reset" << false << true << QString();
+        QTest::newRow("silent") << "silent" << false << true << QString();
+        QTest::newRow("truncated") << "truncated" << false << true << QString();
+        QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString();
+        QTest::newRow("203 from a cache") << "cached" << true << false << QString();
+        QTest::newRow("redirect to another host")
+            << "redirect" << false << true << u"redirect to another host refused"_qs;
+        QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs;
+        QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs;
+        QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString();
     }
 
     // The faulty code is recorded as missing, the others are downloaded, nothing hangs, and no key
@@ -575,6 +610,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(bool, kept);
         QFETCH(bool, reported);
+        QFETCH(QString, reason);
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("BAD"), fault);
@@ -582,6 +618,7 @@ private slots:
                    {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
         RecordingRunView view;
         HttpSession session(1500);
+        session.setAnswerLimit(qint64(4) << 20);
         QElapsedTimer clock;
         clock.start();
         GetHistKoersen(m_state, view, session);
@@ -595,6 +632,8 @@ private slots:
         QCOMPARE(m_state.sMissingQuotes.count(CrLf), kept ? 0 : 1);
         const QString log = errorLog();
         QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
+        QVERIFY2(kept || m_state.outcome.missing.value(0).reason.contains(reason),
+                 qPrintable(m_state.outcome.missing.value(0).reason));
         for (const QString& shown :
              {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
             QVERIFY2(!shown.contains(Key), qPrintable(shown));

@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include "convert/AnswerShape.h"
+#include "download/AnswerWriter.h"
 #include "download/DownloadLoop.h"
 #include "download/FailureVerdict.h"
 #include "download/HttpFetch.h"
@@ -15,8 +16,10 @@
 #include "state/Version.h"
 #include "texts/Texts.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -117,6 +120,14 @@ void tst_Failures::answerShape_data()
         u"<html><title>Maintenance</title></html>"_qs, false);
     row("marketstack json", Source::MarketStack, false, Sample("mktstack-eod-AAPL.json"),
         Sample("mktstack-eod-AAPL.json"), true);
+    // Long enough to be cut into several pieces on its way into the download file.
+    QString plain = u"t,o,h,l,c,v\n"_qs;
+    QString human = u"Date,Open,High,Low,Close,Volume\n"_qs;
+    for (qint64 day = 0; day < 40000; ++day) {
+        plain += QStringLiteral("%1,185.3,187.1,184.8,186.1,75080650\n").arg(1704171600 + day * 86400);
+        human += QDate(2024, 1, 2).addDays(day).toString(Qt::ISODate) + u",185.3,187.1,184.8,186.1,75080650\n"_qs;
+    }
+    row("market data plain, several pieces", Source::MarketData, false, plain, human, true);
 }
 
 void tst_Failures::answerShape()
@@ -127,9 +138,27 @@ void tst_Failures::answerShape()
     AppState state;
     state.source = static_cast<Source>(source);
     state.bVandaag = latest;
+    const QString received = answer;
     TidyAnswer(answer);
     QTEST(answer, "tidied");
     QTEST(AnswerHoldsQuotes(answer, state), "quotes");
+
+    // The same answer arriving in parts of seven characters joins the download file the same way.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("earlier record\r\n");
+    AnswerWriter writer(state, file, u"Apple,AAPL"_qs);
+    for (qsizetype at = 0; at < received.size(); at += 7)
+        QVERIFY(writer.add(QStringView(received).mid(at, 7)));
+    QVERIFY(writer.finish());
+    QTEST(writer.valid(u"OK"_qs), "quotes");
+    QVERIFY(!writer.valid(u"Not Found"_qs));
+    file.seek(0);
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()),
+             u"earlier record\r\nApple,AAPL,"_qs + answer + (answer.endsWith(u"\r\n"_qs) ? QString() : u"\r\n"_qs));
+    writer.discard();
+    file.seek(0);
+    QCOMPARE(file.readAll(), QByteArray("earlier record\r\n"));
 }
 
 // 30 codes on the free plan: the run waits out each minute's limit and goes on, stops asking at

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -351,6 +353,8 @@ private Q_SLOTS:
     void special() { judge(); }
     void accounted_data() { addRows(AccountedCases()); }
     void accounted() { judge(); }
+    void fileSizeLimitFailsTheWrite();
+    void undecodableStorageFolderCreatesNothing();
 
 private:
     void addRows(const std::vector<Case>& cases);
@@ -392,6 +396,50 @@ void tst_DownloadE2e::initTestCase()
             outcome.program.reset();
         }
     }
+}
+
+// A file-size limit (ulimit -f) makes the download file's write fail with its error, reported as
+// such, instead of ending the program with a signal.
+void tst_DownloadE2e::fileSizeLimitFailsTheWrite()
+{
+    HeadlessHome home;
+    home.writeSettings(Merged(BaseSettings(home), Arrangements[0].settings));
+    home.writeList(ListName, ListEntries);
+    QProcess program;
+    home.prepare(program, ListArguments({QStringLiteral("/src,tiingo")}, Modes[0].arguments), m_provider->endpoint(),
+                 EveningOfJan31);
+    program.setChildProcessModifier([] {
+        const rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start();
+    QVERIFY(program.waitForFinished(30000));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(err.contains(QStringLiteral("error in DownloadBas.GetHist (step 70): Device I/O error")), qPrintable(err));
+    // The answer the limit cut short was taken out of the download file whole: no broken row.
+    QVERIFY2(!err.contains(QStringLiteral("without a valid date")), qPrintable(err));
+}
+
+// A storage folder setting with bytes that are not UTF-8 is an error that says so; no folder of a
+// mangled name is created and nothing is written.
+void tst_DownloadE2e::undecodableStorageFolderCreatesNothing()
+{
+    HeadlessHome home;
+    const QString folderLine = QStringLiteral("OpslagPad=") + home.storageFolder() + u'/';
+    QByteArray settings =
+        (Merged(BaseSettings(home), Arrangements[0].settings).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            .toUtf8();
+    // The folder's name in Windows-1252, as an editor on Windows saves it.
+    settings.replace(folderLine.toUtf8(), "OpslagPad=" + home.path().toUtf8() + "/Soci\xe9t\xe9/");
+    home.write(QStringLiteral(".config/Pricegleaner/settings.ini"), settings);
+    home.writeList(ListName, ListEntries);
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const ProgramRun run = home.run(ListArguments({QStringLiteral("/src,tiingo")}, Modes[0].arguments),
+                                    m_provider->endpoint(), EveningOfJan31);
+    QVERIFY2(run.err.contains(QStringLiteral("\"OpslagPad\" is not valid UTF-8")), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 void tst_DownloadE2e::start(const Case& c)

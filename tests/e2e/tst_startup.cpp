@@ -34,12 +34,12 @@ public:
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& setting : settings)
-            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         for (const char* variable :
              {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(variable));
+        for (const QString& setting : settings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         env.insert(QStringLiteral("TEMP"), m_dir.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -66,6 +66,7 @@ private Q_SLOTS:
     void errorLogIsMovedAside();
     void versionAndHelp();
     void noWindowSystemWithoutDisplay();
+    void unreachableDisplayRunsHeadless();
     void unreadableSettingsAreLeftAlone();
 };
 
@@ -126,6 +127,20 @@ void tst_E2eStartup::noWindowSystemWithoutDisplay()
                                {QStringLiteral("QT_DEBUG_PLUGINS=1")});
     QVERIFY2(run.err.contains(QStringLiteral("networkinformation")), qPrintable(run.err));  // the log is on
     QVERIFY2(!run.err.contains(QStringLiteral("/platforms")), qPrintable(run.err));
+}
+
+// DISPLAY naming an X server that does not answer: the program says so once and runs headless,
+// here printing the command-line help for want of a command line.
+void tst_E2eStartup::unreachableDisplayRunsHeadless()
+{
+    Home home;
+    const Run run = home.start({}, {QStringLiteral("DISPLAY=:1999")});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("Pricegleaner: no X server answers at DISPLAY=:1999; running without windows\n")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QStringLiteral("no X server")), 1);
+    QVERIFY(run.out.startsWith(QStringLiteral("Pricegleaner command line\n")));
 }
 
 // A settings file that is there but cannot be read (here: a link to memory that gives an I/O

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 struct FakeProvider::Call {
@@ -212,7 +213,19 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     ++m_requests;
     m_lastHeaders = request.headers();
     m_lastTarget = request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-    const QString fault = FaultFor(*call);
+    QString fault = FaultFor(*call);
+    if (fault == QStringLiteral("redirect")) {
+        // "localhost" stands for another host: it answers with prices of its own.
+        if (request.url().host() != QStringLiteral("localhost")) {
+            QUrl elsewhere = request.url();
+            elsewhere.setHost(QStringLiteral("localhost"));
+            Reply moved = Make(301, "Moved Permanently", Text, "Moved");
+            moved.headers.append({QByteArray("Location"), elsewhere.toEncoded()});
+            socket->write(SerializeReply(moved));
+            return true;
+        }
+        fault.clear();
+    }
     Deliver(socket, fault, Answer(*call, fault));
     return true;
 }
@@ -460,6 +473,10 @@ void FakeProvider::Deliver(QTcpSocket* socket, const QString& fault, const Reply
         socket->disconnectFromHost();
         return;
     }
+    if (fault == QStringLiteral("endless") || fault.startsWith(QStringLiteral("huge:"))) {
+        Stream(socket, reply, fault == QStringLiteral("endless") ? -1 : qint64(fault.section(u':', 1).toInt()) << 20);
+        return;
+    }
     if (fault.startsWith(QStringLiteral("slow"))) {
         const int delay = fault.section(u':', 1).toInt();
         QTimer::singleShot(delay > 0 ? delay : 1000, socket, [socket = QPointer<QTcpSocket>(socket), bytes] {
@@ -478,4 +495,33 @@ QByteArray SerializeReply(const FakeProvider::Reply& reply)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     return out + reply.body;
+}
+
+// The answer's head, then its last line over and over, a megabyte at a time while the client reads:
+// `bytes` in all (announced in Content-Length), or without end (-1, announced by nothing).
+void FakeProvider::Stream(QTcpSocket* socket, const Reply& reply, qint64 bytes)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += bytes < 0 ? QByteArray("Connection: close\r\n\r\n")
+                      : "Content-Length: " + QByteArray::number(bytes) + "\r\n\r\n";
+    const QByteArray body = reply.body.endsWith('\n') ? reply.body : reply.body + '\n';
+    const QByteArray line = body.mid(body.lastIndexOf('\n', body.size() - 2) + 1);
+    QByteArray filler;
+    while (filler.size() < (1 << 20))
+        filler += line;
+    socket->write(head + body.left(bytes < 0 ? body.size() : qMin<qint64>(body.size(), bytes)));
+    auto left = std::make_shared<qint64>(bytes < 0 ? -1 : qMax<qint64>(0, bytes - body.size()));
+    auto more = [socket = QPointer<QTcpSocket>(socket), filler, left] {
+        while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (4 << 20)
+               && *left != 0) {
+            const qint64 n = *left < 0 ? filler.size() : qMin<qint64>(*left, filler.size());
+            socket->write(filler.left(n));
+            if (*left > 0)
+                *left -= n;
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }

@@ -23,6 +23,9 @@ class QTcpServer;
 //   leadingblank  the normal answer after an empty line        bom  ... after a byte-order mark
 //   perminute   the source's per-minute limit (Alpha Vantage's "Note", else 429 with Retry-After: 1)
 //   maintenance 200 with an HTML maintenance page     plain      Market Data's plain layout (t,o,h,l,c,v)
+//   endless     the normal answer, then its last line repeated without end (no Content-Length)
+//   huge:MB     the same, MB megabytes in all with their Content-Length
+//   redirect    301 to the same URL on "localhost", which this server then answers as another host would
 //   once:KIND   KIND for the first request of the code, the normal answer afterwards
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
@@ -81,6 +84,7 @@ private:
     void AddQuotaHeaders(const Call& call, Reply& reply);
     QByteArray Sample(const QString& kind, const QString& symbol) const;
     void Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply);
+    void Stream(QTcpSocket* socket, const Reply& reply, qint64 bytes);
 
     QString m_samples;
     QString m_key = QStringLiteral("fake-key");

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void findInvalidChar_data();
     void findInvalidChar();
     void mangledListIsWrittenBackOnceCleanListNever();
+    void windows1252ListIsCorrectedInItsEncoding();
     void fileNameKeysAndNames_data();
     void fileNameKeysAndNames();
 
@@ -186,6 +187,26 @@ void tst_Lists::mangledListIsWrittenBackOnceCleanListNever()
     QVERIFY(!CheckDownloadList(l.state, empty, name));
 }
 
+// A list saved on Windows in Windows-1252, with a quote to correct: read as such, and the
+// correction written back in Windows-1252, so "Société" and "€" survive.
+void tst_Lists::windows1252ListIsCorrectedInItsEncoding()
+{
+    Lists l;
+    const QString name = QStringLiteral("Paris List.csv");
+    l.list(name, "GLE.PA,Soci\xe9t\xe9 G\xe9n\xe9rale \"SG\"\r\nEUR,\x80 \x96 cash\r\n");
+    l.startWith(name);
+    QCOMPARE(l.state.strAlleCodes, u"GLE.PA,Société Générale SG\r\nEUR,€ – cash"_qs);
+    QCOMPARE(l.file(name), QByteArray("GLE.PA,Soci\xe9t\xe9 G\xe9n\xe9rale SG\r\nEUR,\x80 \x96 cash\r\n"));
+    // A UTF-8 list stays UTF-8.
+    l.list(QStringLiteral("Utf8 List.csv"), "GLE.PA,Soci\xc3\xa9t\xc3\xa9 \"SG\"\r\n");
+    bool read = false;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    QString text = ReadListFile(l.state, QStringLiteral("Utf8 List.csv"), read, &encoding);
+    QVERIFY(read && encoding == TextEncoding::System);
+    QVERIFY(CheckDownloadList(l.state, text, QStringLiteral("Utf8 List.csv"), encoding));
+    QCOMPARE(l.file(QStringLiteral("Utf8 List.csv")), QByteArray("GLE.PA,Soci\xc3\xa9t\xc3\xa9 SG\r\n"));
+}
+
 void tst_Lists::fileNameKeysAndNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -212,6 +233,12 @@ void tst_Lists::fileNameKeysAndNames()
     QCOMPARE(CheckFnameInput(8), 8);
     QCOMPARE(CheckFnameInput(u'é'), 0);
     QCOMPARE(CheckFnameInput(u','), 0);
+    // The fixed file name's box: a point is typed freely unless it makes the name "..".
+    QVERIFY(AcceptsFixedNameKey(QStringLiteral("Quotes."), 7, 7, u'.'));
+    QVERIFY(!AcceptsFixedNameKey(QStringLiteral("."), 1, 1, u'.'));
+    QVERIFY(!AcceptsFixedNameKey(QStringLiteral("x."), 0, 1, u'.'));
+    QVERIFY(AcceptsFixedNameKey(QStringLiteral(".."), 0, 1, u'a'));
+    QVERIFY(!AcceptsFixedNameKey(QStringLiteral("Quotes"), 0, 0, u'/'));
 }
 
 void tst_Lists::emptyFolderGetsTheDefaultList()

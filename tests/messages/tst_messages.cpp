@@ -247,6 +247,15 @@ void tst_Messages::maskingSecrets_data()
     QTest::newRow("LF-only file, last line without end")
         << QStringLiteral("Market Stack API key=abcdefghijkl\nPassword=secret")
         << QStringLiteral("Market Stack API key=********\nPassword=********");
+    QTest::newRow("CR-only line ends")
+        << QStringLiteral("Taal=English\rTiingo API Key=tiingokey\rEODHD API Key=eodkey\rPassword=pw\r")
+        << QStringLiteral("Taal=English\rTiingo API Key=********\rEODHD API Key=********\rPassword=********\r");
+    QTest::newRow("LF CR and mixed ends")
+        << QStringLiteral("Taal=English\n\rTiingo API Key=k1\r\r\nPassword=pw\n")
+        << QStringLiteral("Taal=English\n\rTiingo API Key=********\r\r\nPassword=********\n");
+    QTest::newRow("one long line") << QStringLiteral(
+        "[Settings] Taal=English Tiingo API Key=k1 Password=pw EODHD API Key=k2")
+                                   << QStringLiteral("[Settings] Taal=English Tiingo API Key=********");
     QTest::newRow("other lines untouched") << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n")
                                            << QStringLiteral("Alpha Vantage Rate Limit=25\r\nUsername=me\r\n");
 }

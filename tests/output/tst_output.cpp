@@ -149,6 +149,7 @@ private Q_SLOTS:
     void dotsAndCommas_data();
     void dotsAndCommas();
     void noQuotesInRange();
+    void rowsWithoutAValidDateAreLeftOutAndCounted();
     void stopWritesNothing();
     void failedWriteKeepsWhatWasThere_data();
     void failedWriteKeepsWhatWasThere();
@@ -295,7 +296,12 @@ void tst_Output::lineFilter_data()
     QTest::newRow("before the range, latest quotes") << "2023-12-29" << false << "vandaag" << false;
     QTest::newRow("after the range") << "2024-02-01" << false << "hist" << true;
     QTest::newRow("after the range, yesterday") << "2024-02-01" << false << "yesterday" << false;
-    QTest::newRow("day 32 rolls into February") << "2024-01-32" << false << "hist" << true;
+    QTest::newRow("day 32 is no date") << "2024-01-32" << false << "vandaag" << true;
+    QTest::newRow("30 February is no date") << "2023-02-30" << false << "vandaag" << true;
+    QTest::newRow("year 1 is no quote's") << "0001-01-01" << false << "vandaag" << true;
+    QTest::newRow("empty") << "" << false << "vandaag" << true;
+    QTest::newRow("date-time with zone and fraction") << "2024-01-05T00:00:00.000Z" << false << "hist" << false;
+    QTest::newRow("date-time with offset") << "2024-01-05 00:00:00 -05:00" << false << "hist" << false;
     QTest::newRow("no date") << "20240103" << false << "vandaag" << true;
 }
 
@@ -421,6 +427,8 @@ void tst_Output::writesFiles_data()
         << QByteArray(kConoco) << "parts=name" << none
         << Files({{"Conoco1.csv", Lines({"COP,D,01/03/24,100,101,99,100.5,1000"})}}) << true;
     QTest::newRow("column above 13") << asml << "format=Code,0,Date,14," << none << none << false;
+    // A fixed name that slipped past the settings' checks still writes nothing outside the folder.
+    QTest::newRow("fixed name leading out of the folder") << asml << "list=0|fixed=../ESC2" << none << none << false;
 }
 
 // Each case runs on the download file read whole and read in the smallest sections (every
@@ -455,6 +463,7 @@ void tst_Output::writesFiles()
         QCOMPARE(reported, written);
         QCOMPARE(errorLog().contains("ConvertBas.ConvertHist"),
                  QTest::currentDataTag() == QByteArray("column above 13"));
+        QVERIFY(!QFile::exists(m_home->path(QStringLiteral("ESC2.csv"))));
     }
 }
 
@@ -580,6 +589,22 @@ void tst_Output::reservedNames()
     QCOMPARE(IsReservedDeviceName(path), reserved);
 }
 
+// An impossible date, one before any quote, and a row without a date are left out and counted for
+// the summary; a date-time with zone and fraction is read as its date.
+void tst_Output::rowsWithoutAValidDateAreLeftOutAndCounted()
+{
+    const QByteArray download = "Asml Holding,ASML.AS,Date,Open,High,Low,Close,Adjusted_close,Volume\n"
+                                "2024-01-04T00:00:00.000Z,650.5,655,648.25,652.1,652.1,410000\n"
+                                "2023-02-30,1,1,1,1,1,1\n"
+                                "0001-01-01,1,1,1,1,1,1\n"
+                                ",,,,,,\n"
+                                "2024-01-03,640,651.5,639.8,650.5,650.5,380000\n";
+    const OutputResult result = run(download);
+    QVERIFY(result.success);
+    QCOMPARE(outputFiles(), Files({{"ASML.AS.csv", Lines({kA3, kA4})}}));
+    QCOMPARE(m_state.outcome.undatedRows, 3);
+}
+
 void tst_Output::dedicatedNames_data()
 {
     QTest::addColumn<QString>("parts");
@@ -606,6 +631,8 @@ void tst_Output::dedicatedNames_data()
                                      << "X"
                                      << "AT/T Inc"
                                      << "AT-T Inc";
+    QTest::newRow("NUL in a code") << "code,name" << QStringLiteral("EVIL").append(QChar(0)).append(u"X") << "Evil"
+                                   << "EVIL-X - Evil";
 }
 
 void tst_Output::dedicatedNames()

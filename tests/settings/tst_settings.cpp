@@ -80,6 +80,8 @@ private Q_SLOTS:
     void brokenBooleanStopsAtItsGroup();
     void decimalSignAndDelimiter_data();
     void decimalSignAndDelimiter();
+    void fixedFileName_data();
+    void fixedFileName();
     void modeListAndSource();
     void everySourceFromTheSettings_data();
     void everySourceFromTheSettings();
@@ -335,6 +337,27 @@ void tst_Settings::decimalSignAndDelimiter()
     r.reader.ReadAndCorrectSettings();
     QTEST(r.state.bDecimalDot, "decimalDot");
     QTEST(r.state.strDelimiter, "delimiter");
+}
+
+void tst_Settings::fixedFileName_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a plain name") << QByteArray("Quotes..today") << QStringLiteral("Quotes..today");
+    QTest::newRow("up two folders") << QByteArray("../../ESC2") << QString();
+    QTest::newRow("into a folder") << QByteArray("sub/ESC2") << QString();
+    QTest::newRow("backslash") << QByteArray("..\\ESC2") << QString();
+    QTest::newRow("dot dot") << QByteArray("..") << QString();
+}
+
+// A fixed file name that would lead out of the storage folder is refused where it is read.
+void tst_Settings::fixedFileName()
+{
+    QFETCH(QByteArray, value);
+    Reading r;
+    r.writeSettings(Lines({"OpslagPad=/q/", "Automatic file name=0"}) + "Fixed file name=" + value + CrLf);
+    r.reader.ReadAndCorrectSettings();
+    QTEST(r.state.strFixedFilename, "read");
 }
 
 void tst_Settings::modeListAndSource()
