@@ -1,5 +1,7 @@
 #include "FakeProvider.h"
 
+#include "GeneratedAnswers.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -139,6 +141,13 @@ FakeProvider::FakeProvider(QString samplesFolder, QObject* parent)
 {
 }
 
+FakeProvider::~FakeProvider() = default;
+
+void FakeProvider::setGeneratedDays(int days)
+{
+    m_generated = days > 0 ? std::make_unique<GeneratedTiingo>(days) : nullptr;
+}
+
 quint16 FakeProvider::start(quint16 port)
 {
     auto* server = new QTcpServer(this);
@@ -272,6 +281,8 @@ FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
         const QByteArray type = call.kind == QStringLiteral("eodhd-search") ? Json : Csv;
         return Make(200, "OK", type, match ? Sample(call.kind, QStringLiteral("apple")) : QByteArray("[]"));
     }
+    if (m_generated && call.kind == QStringLiteral("tiingo-daily"))
+        return Make(200, "OK", Csv, m_generated->answer(call.symbol));
     const QByteArray body = Sample(call.kind, call.symbol);
     return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv,
                 call.regularHours ? RegularHours(body) : body);

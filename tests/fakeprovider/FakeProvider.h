@@ -7,6 +7,10 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
+class GeneratedTiingo;
+
 class QTcpServer;
 
 // A stand-in for the five data sources on 127.0.0.1: it answers the request URLs of Tiingo,
@@ -29,6 +33,8 @@ class QTcpServer;
 // says extended_hours=false, as the real one does.
 // setAvPlan emulates Alpha Vantage's free plan: `perMinute` requests in any `windowMs`, then its
 // "Note"; `perDay` requests in all, then its daily-limit "Information".
+// setGeneratedDays makes every Tiingo daily answer a generated one of that many days, for any code
+// (GeneratedAnswers.h); 0 goes back to the samples.
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
 // data request, one per line).
@@ -36,6 +42,7 @@ class FakeProvider : public QAbstractHttpServer {
     Q_OBJECT
 public:
     explicit FakeProvider(QString samplesFolder, QObject* parent = nullptr);
+    ~FakeProvider() override;
 
     // Listens on 127.0.0.1; 0 lets the system choose. Returns the port, 0 on failure.
     quint16 start(quint16 port = 0);
@@ -44,6 +51,7 @@ public:
     void setQuota(int quota) { m_quota = quota; }
     void setFault(const QString& code, const QString& kind);
     void setAvPlan(int perMinute, int perDay, int windowMs);
+    void setGeneratedDays(int days);
     void clear();
 
     int connections() const { return m_connections; }
@@ -87,6 +95,7 @@ private:
     int m_connections = 0;
     int m_requests = 0;
     QList<QPair<QByteArray, QByteArray>> m_lastHeaders;
+    std::unique_ptr<GeneratedTiingo> m_generated;
 };
 
 // The bytes of a whole HTTP/1.1 answer with its Content-Length.
