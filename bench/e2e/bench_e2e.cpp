@@ -174,7 +174,8 @@ public:
             QStringLiteral("Show notifications=0"),
             QStringLiteral("DlSource=Tiingo"),
             QStringLiteral("Tiingo API key=fake-key")};
-        Write(QStringLiteral(".config/Pricegleaner/settings.ini"), settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        Write(QStringLiteral(".config/Pricegleaner/settings.ini"),
+              settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QStringList list;
         for (int i = 0; i < codes; ++i)
             list << Code(i) + QStringLiteral(",Company ") + QString::number(i);
