@@ -213,7 +213,13 @@ bool DownloadRun::DownloadAndConvert()
         return false;
     m_window.SetActivity(m_state.sActivityCo);
     m_window.LetEventsRun();
-    const OutputResult result = Convert2TaFiles(m_state, m_window, m_state.sTempFileName, QStringLiteral("Hist"));
+    // Without a raw copy to make, the read download file goes before the output is synced, so the
+    // sync never writes it.
+    const OutputResult result =
+        Convert2TaFiles(m_state, m_window, m_state.sTempFileName, QStringLiteral("Hist"), [this] {
+            if (!m_state.bSaveRawData)
+                DeleteTempFile(m_state);
+        });
     m_written = result.writtenFiles;
     return result.success;
 }

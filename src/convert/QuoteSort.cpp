@@ -99,6 +99,38 @@ struct SortEntry {
     qsizetype keyLength;
     bool plain;  // an eight-digit key
 };
+
+// A data line's date field and the key it sorts by: the eight digits of a date of the plain shape
+// (read without allocating), else the general routine's key. No key for a header line met among
+// the data or a line without the date field.
+struct LineKey {
+    qint64 number = 0;  // the key's leading digits
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool keyed = false;
+    bool plain = false;
+    char16_t digits[8] = {};
+    QString general;
+};
+
+LineKey KeyLine(QStringView line, int position, const QString& delimiter, const DateKeyReader& reader,
+                const QString& dateFormat)
+{
+    LineKey key;
+    if (ContainsCi(line, u"close") || !FieldBounds(line, position, delimiter, key.start, key.length))
+        return key;
+    key.keyed = true;
+    const QStringView date = line.sliced(key.start, key.length);
+    if (reader.read(date, key.digits)) {
+        key.plain = true;
+        for (char16_t c : key.digits)
+            key.number = key.number * 10 + (c - u'0');
+    } else {
+        key.general = Convert2YYYYMMDD(date, dateFormat).trimmed();
+        key.number = KeyNumber(key.general);
+    }
+    return key;
+}
 }  // namespace
 
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
@@ -111,9 +143,24 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     if (lines.size() <= headerLines)
         return;
 
-    // Each line is keyed once; dates of the plain shape without allocating, others by the general
-    // routine. Keys live in one pool.
+    // Data already in order, as downloads mostly are, is only checked: its dates are read one
+    // line at a time and no key is kept.
     const DateKeyReader reader(dateFormat);
+    bool needed = false;
+    qint64 previous = 0;
+    for (qsizetype i = headerLines; i < lines.size() && !needed; ++i) {
+        if (!ContainsDelimiter(lines[i], delimiter)) {
+            ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
+            return;
+        }
+        const qint64 current = KeyLine(lines[i], position, delimiter, reader, dateFormat).number;
+        needed = i > headerLines && (ascending ? current < previous : current > previous);
+        previous = current;
+    }
+    if (!needed)
+        return;
+
+    // Each line is keyed once; keys live in one pool.
     QString keyPool;
     keyPool.reserve((lines.size() - headerLines) * 8);
     std::vector<SortEntry> entries;
@@ -125,36 +172,18 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
             ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
             return;
         }
-        SortEntry entry{0, i, 0, 0, keyPool.size(), 0, false};
-        // A header line met among the data (one appended file's header) is left out of the sort.
-        if (!ContainsCi(line, u"close") && FieldBounds(line, position, delimiter, entry.start, entry.length)) {
-            const QStringView date = line.sliced(entry.start, entry.length);
-            char16_t key[8];
-            if (reader.read(date, key)) {
-                keyPool.append(reinterpret_cast<const QChar*>(key), 8);
-                entry.keyLength = 8;
-                entry.plain = true;
-                for (char16_t c : key)
-                    entry.number = entry.number * 10 + (c - u'0');
-            } else {
-                const QString general = Convert2YYYYMMDD(date, dateFormat).trimmed();
-                keyPool += general;
-                entry.keyLength = general.size();
-                entry.number = KeyNumber(general);
-            }
+        const LineKey key = KeyLine(line, position, delimiter, reader, dateFormat);
+        SortEntry entry{key.number, i, key.start, key.length, keyPool.size(), 0, key.plain};
+        if (key.plain) {
+            keyPool.append(reinterpret_cast<const QChar*>(key.digits), 8);
+            entry.keyLength = 8;
+        } else if (key.keyed) {
+            keyPool += key.general;
+            entry.keyLength = key.general.size();
+            allPlain = allPlain && key.general.isEmpty();
         }
-        if (entry.keyLength > 0 && !entry.plain)
-            allPlain = false;
         entries.push_back(entry);
     }
-    bool needed = false;
-    for (size_t i = 1; i < entries.size() && !needed; ++i) {
-        const qint64 previous = entries[i - 1].number;
-        const qint64 current = entries[i].number;
-        needed = ascending ? current < previous : current > previous;
-    }
-    if (!needed)
-        return;
 
     // Header lines met among the data and undated lines ("N/A") leave the text; leaving them out
     // of the stable sort does not change the order of the others.

@@ -76,8 +76,11 @@ bool WriteStockFile(OutputRun& run, QString path, QString block)
     if (state.bAppendFiles)
         block = AppendedString(run, path, block);
     const bool hasQuotes = block.size() > 6;
+    const qsizetype sorted = block.size();
     AddHeader(block, state);
-    RemoveEmptyLines(block, true, false);
+    // The sorted block holds no empty line: only the appended file or the header can bring one.
+    if (state.bAppendFiles || block.size() != sorted)
+        RemoveEmptyLines(block, true, false);
     return hasQuotes && WriteOutputFile(run, path, block);
 }
 }  // namespace

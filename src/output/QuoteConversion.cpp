@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QStringEncoder>
 
+#include <functional>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -493,13 +495,41 @@ QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter)
     return date;
 }
 
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind)
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+                             const std::function<void()>& beforeSync)
 {
-    return Convert2TaFiles(state, view, tempFileName, runKind, DownloadSections::kSectionChars);
+    return Convert2TaFiles(state, view, tempFileName, runKind, DownloadSections::kSectionChars, beforeSync);
 }
 
+namespace {
+// How far the download file's sections went through the conversion.
+enum class SectionsRead {
+    Abandoned,  // not opened, or a conversion failed: nothing to finish or sync
+    Stopped,    // Stop pressed: what was written is synced
+    Empty,      // no section at all: nothing to finish
+    Read,       // to the end, or up to a read error
+};
+
+SectionsRead ConvertSections(DownloadSections& sections, HistConversion& conversion, AppState& state)
+{
+    bool started = false;
+    QString text;
+    while (sections.next(text)) {
+        if (!started && !conversion.start(qsizetype(sections.size())))
+            return SectionsRead::Abandoned;
+        started = true;
+        // Empty lines need no removing: the conversion reads non-empty lines only.
+        if (!ConvertToStandardFormat(text, state))
+            return SectionsRead::Abandoned;
+        if (!conversion.convert(text, sections.permille()))
+            return SectionsRead::Stopped;
+    }
+    return started ? SectionsRead::Read : SectionsRead::Empty;
+}
+}  // namespace
+
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
-                             qsizetype sectionChars)
+                             qsizetype sectionChars, const std::function<void()>& beforeSync)
 {
     OutputResult result;
     state.sStockNames.clear();
@@ -507,29 +537,24 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     view.SetActivity(state.sActivityRead);
     view.LetEventsRun();
 
-    DownloadSections sections(state, sectionChars);
-    if (!sections.open(state.strTempPad + tempFileName))
-        return result;
-    view.SetActivity(state.sActivityCo);
     OutputRun run{state, view, {}, {}, {}};
     HistConversion conversion(run);
-    bool started = false;
-    QString text;
-    while (sections.next(text)) {
-        if (!started && !conversion.start(qsizetype(sections.size())))
+    bool finishing = false;
+    {
+        // Closed before the sync, so a download file removed by beforeSync is gone from the disk.
+        DownloadSections sections(state, sectionChars);
+        if (!sections.open(state.strTempPad + tempFileName))
             return result;
-        started = true;
-        // Empty lines need no removing: the conversion reads non-empty lines only.
-        if (!ConvertToStandardFormat(text, state))
+        view.SetActivity(state.sActivityCo);
+        const SectionsRead read = ConvertSections(sections, conversion, state);
+        if (read == SectionsRead::Abandoned)
             return result;
-        if (!conversion.convert(text, sections.permille())) {
-            result.writtenFiles = run.writtenFiles;
-            SyncOutput(run);
-            return result;
-        }
+        finishing = read == SectionsRead::Read && !sections.failed();
     }
-    if (started && !sections.failed())
+    if (finishing)
         result.success = conversion.finish(tempFileName, runKind);
+    if (beforeSync)
+        beforeSync();
     result.writtenFiles = run.writtenFiles;
     if (!SyncOutput(run))
         result.success = false;

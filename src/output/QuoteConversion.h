@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class RunView;
 struct AppState;
 
@@ -24,11 +26,14 @@ struct OutputResult {
 // sStockNames and sStockCodes. runKind is "Hist". Writes nothing when the column map is unusable
 // or when no quote was kept (text 89). One file per stock: each stock's file is written once its
 // lines are all converted, so the files written before Stop is pressed stay (each one whole).
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind);
+// The written files are synced at the end; `beforeSync` runs once the download file is read and
+// closed, just before that sync (a download file removed there is never written to the disk).
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+                             const std::function<void()>& beforeSync = {});
 // The same with sections of at least `sectionChars` characters instead of a few megabytes; what
 // is written never depends on it.
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
-                             qsizetype sectionChars);
+                             qsizetype sectionChars, const std::function<void()>& beforeSync = {});
 
 // One date's block of the per-date text: after the first, a line end; its lines (given in UTF-8);
 // with a download list, a line with the date.

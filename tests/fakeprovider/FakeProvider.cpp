@@ -1,5 +1,7 @@
 #include "FakeProvider.h"
 
+#include "GeneratedAnswers.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -165,6 +167,13 @@ FakeProvider::FakeProvider(QString samplesFolder, QObject* parent)
 {
 }
 
+FakeProvider::~FakeProvider() = default;
+
+void FakeProvider::setGeneratedDays(int days)
+{
+    m_generated = days > 0 ? std::make_unique<GeneratedTiingo>(days) : nullptr;
+}
+
 quint16 FakeProvider::start(quint16 port)
 {
     auto* server = new QTcpServer(this);
@@ -328,6 +337,8 @@ FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
 {
     if (call.search)
         return SearchAnswer(call);
+    if (m_generated && call.kind == QStringLiteral("tiingo-daily"))
+        return Make(200, "OK", Csv, m_generated->answer(call.symbol));
     const QByteArray body = Sample(call.kind, call.symbol);
     return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv,
                 call.regularHours ? RegularHours(body) : body);

@@ -7,6 +7,10 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
+class GeneratedTiingo;
+
 class QTcpServer;
 
 // A stand-in for the five data sources on 127.0.0.1: it answers the request URLs of Tiingo,
@@ -37,6 +41,8 @@ class QTcpServer;
 // finds them all, "AAPL" two at Tiingo, none an empty answer (Tiingo "[]", Alpha Vantage its
 // header, EODHD "[]"). Faults apply to a search by its search text ("LIMIT=ratelimit"); a wrong
 // key gets the source's own refusal.
+// setGeneratedDays makes every Tiingo daily answer a generated one of that many days, for any code
+// (GeneratedAnswers.h); 0 goes back to the samples.
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
 // data request, one per line), /_fake/target (the path and query of the last data request, as
@@ -45,6 +51,7 @@ class FakeProvider : public QAbstractHttpServer {
     Q_OBJECT
 public:
     explicit FakeProvider(QString samplesFolder, QObject* parent = nullptr);
+    ~FakeProvider() override;
 
     // Listens on 127.0.0.1; 0 lets the system choose. Returns the port, 0 on failure.
     quint16 start(quint16 port = 0);
@@ -53,6 +60,7 @@ public:
     void setQuota(int quota) { m_quota = quota; }
     void setFault(const QString& code, const QString& kind);
     void setAvPlan(int perMinute, int perDay, int windowMs);
+    void setGeneratedDays(int days);
     void clear();
 
     int connections() const { return m_connections; }
@@ -100,6 +108,7 @@ private:
     int m_requests = 0;
     QList<QPair<QByteArray, QByteArray>> m_lastHeaders;
     QByteArray m_lastTarget;
+    std::unique_ptr<GeneratedTiingo> m_generated;
 };
 
 // The bytes of a whole HTTP/1.1 answer with its Content-Length.

@@ -1,7 +1,7 @@
 // The fake data provider for end-to-end tests and the offline demo.
 //
 //   fakeprovider [--port N] [--key KEY] [--quota N] [--samples FOLDER] [--fault CODE=KIND]...
-//                [--av-plan PERMINUTE,PERDAY,WINDOWMS]
+//                [--av-plan PERMINUTE,PERDAY,WINDOWMS] [--generate-days DAYS]
 //
 // Prints the port it listens on (127.0.0.1) on a line of its own, then serves until killed.
 #include "FakeProvider.h"
@@ -29,7 +29,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption avPlan(QStringLiteral("av-plan"),
                                     QStringLiteral("Alpha Vantage's free plan: requests per window, per day, window."),
                                     QStringLiteral("PERMINUTE,PERDAY,WINDOWMS"));
-    parser.addOptions({port, key, quota, samples, fault, avPlan});
+    const QCommandLineOption generate(QStringLiteral("generate-days"),
+                                      QStringLiteral("Generated Tiingo daily answers of DAYS days for any code."),
+                                      QStringLiteral("DAYS"), QStringLiteral("0"));
+    parser.addOptions({port, key, quota, samples, fault, avPlan, generate});
     parser.process(app);
 
     FakeProvider provider(parser.value(samples));
@@ -42,6 +45,7 @@ int main(int argc, char* argv[])
         provider.setAvPlan(plan.value(0).toInt(), plan.value(1).toInt(),
                            plan.value(2, QStringLiteral("60000")).toInt());
     }
+    provider.setGeneratedDays(parser.value(generate).toInt());
     const quint16 listening = provider.start(static_cast<quint16>(parser.value(port).toUInt()));
     if (listening == 0) {
         std::fprintf(stderr, "fakeprovider: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));

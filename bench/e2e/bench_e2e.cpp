@@ -1,0 +1,383 @@
+// The whole job end to end: the real program, headless, downloads N codes x D days of Tiingo daily
+// answers from the fake provider (generated, see tests/fakeprovider/GeneratedAnswers.h), converts
+// them and writes one file per stock in the "MetaStock ASCII 7 columns" layout. The same requests
+// are then fetched and their bytes written by the yardstick (bench_e2e_floor). Both are measured
+// the same way, as a child process (wall clock; CPU, peak memory from wait4), after the program's
+// files are checked: their count, and the lines of a few against the generated answers.
+// Then a long list (short answers): codes per second at its start and at its end, and peak memory.
+//
+//   bench_e2e [--codes N] [--days D] [--list-codes M] [--list-days D] [--work FOLDER] [--program PATH]
+//
+// --program measures another build of the program (such as one kept from before a change).
+// Defaults: 500 codes x 5,000 days, a list of 100,000 codes x 5 days (--list-codes 0 leaves it out).
+// Exits 1 when a run fails or its files are wrong.
+#include "GeneratedAnswers.h"
+#include "PlainHttp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+struct Options {
+    int codes = 500;
+    int days = 5000;
+    int listCodes = 100000;
+    int listDays = 5;
+    QString work = QDir::tempPath();
+    QString program = QStringLiteral(PG_PROGRAM);
+};
+
+struct Usage {
+    int exitCode = -1;
+    double wall = 0;    // seconds
+    double cpu = 0;     // user + system seconds
+    double peakMb = 0;  // the largest resident set
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// Starts a child; `whileRunning` is called every 200 ms until it ends.
+template <typename Poll>
+Usage Measure(const QStringList& arguments, const std::vector<std::string>& environment, const QString& log,
+              Poll whileRunning)
+{
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = environment;
+    std::vector<char*> envp;
+    for (std::string& e : envCopy)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string logName = log.toStdString();
+
+    const Clock::time_point start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (std::freopen(logName.c_str(), "w", stdout) && std::freopen(logName.c_str(), "a", stderr))
+            ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    Usage usage;
+    int status = 0;
+    rusage resources{};
+    while (::wait4(child, &status, WNOHANG, &resources) == 0) {
+        whileRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    usage.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    usage.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usage.cpu = Seconds(resources.ru_utime) + Seconds(resources.ru_stime);
+    usage.peakMb = static_cast<double>(resources.ru_maxrss) / 1024.0;
+    return usage;
+}
+
+Usage Measure(const QStringList& arguments, const std::vector<std::string>& environment, const QString& log)
+{
+    return Measure(arguments, environment, log, [] {});
+}
+
+QString Code(int index)
+{
+    return QStringLiteral("B%1").arg(index, 6, 10, QLatin1Char('0'));
+}
+
+// The fake provider with generated answers, for as long as this object lives.
+class Provider {
+public:
+    explicit Provider(int days)
+    {
+        m_process.start(QStringLiteral(FAKEPROVIDER_BINARY),
+                        {QStringLiteral("--generate-days"), QString::number(days)});
+        while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine())
+            m_process.waitForReadyRead(10000);
+        m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~Provider()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+    // Data requests answered so far (by /_fake/stats), -1 when it cannot tell.
+    int requests() const
+    {
+        PlainHttp http(m_port);
+        std::string body;
+        if (!http.get("/_fake/stats", body))
+            return -1;
+        const size_t at = body.find("\"requests\":");
+        return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 11);
+    }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A home for the program: settings for one file per stock in the MetaStock 7-column layout, and
+// the list "Bench" of `codes` codes.
+class Home {
+public:
+    Home(const Options& o, int codes)
+        : m_program(o.program), m_dir(o.work + QStringLiteral("/pricegleaner-bench.XXXXXX"))
+    {
+        for (const char* folder : {"quotes", "tmp", "runtime", ".config/Pricegleaner", ".local/share/Pricegleaner"})
+            QDir().mkpath(path(QString::fromLatin1(folder)));
+        const QStringList settings = {
+            QStringLiteral("Taal=English"),
+            QStringLiteral("TA-program=MetaStock ASCII 7 columns"),
+            QStringLiteral("Output-formaat=Code,0,Date,1,Open,2,High,3,Low,4,Close,5,Volume,6,"),
+            QStringLiteral("Datum-formaat=YYYYMMDD"),
+            QStringLiteral("Scheiding=,"),
+            QStringLiteral("Decimaal=."),
+            QStringLiteral("Ascending dates=1"),
+            QStringLiteral("AddHeader=0"),
+            QStringLiteral("OneFilePerStock=True"),
+            QStringLiteral("All in one file=False"),
+            QStringLiteral("OpslagPad=") + path(QStringLiteral("quotes/")),
+            QStringLiteral("TempPad=") + path(QStringLiteral("tmp/")),
+            QStringLiteral("Automatic file name=True"),
+            QStringLiteral("CodeFN=1"),
+            QStringLiteral("NameFN=0"),
+            QStringLiteral("DateFN=0"),
+            QStringLiteral("Overwrite=1"),
+            QStringLiteral("Append files=0"),
+            QStringLiteral("File extension=txt"),
+            QStringLiteral("RawData=False"),
+            QStringLiteral("No quotes found=0"),
+            QStringLiteral("Show notifications=0"),
+            QStringLiteral("DlSource=Tiingo"),
+            QStringLiteral("Tiingo API key=fake-key")};
+        Write(QStringLiteral(".config/Pricegleaner/settings.ini"),
+              settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QStringList list;
+        for (int i = 0; i < codes; ++i)
+            list << Code(i) + QStringLiteral(",Company ") + QString::number(i);
+        Write(QStringLiteral(".local/share/Pricegleaner/Bench List.csv"), list.join(QStringLiteral("\r\n")));
+    }
+
+    QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+
+    std::vector<std::string> environment(int port) const
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM"
+                && name.rfind("XDG_", 0) != 0 && name.rfind("PRICEGLEANER_", 0) != 0 && name != "HOME"
+                && name != "TMPDIR" && name != "TEMP" && name != "LC_ALL")
+                env.push_back(entry);
+        }
+        auto add = [&env](const char* name, const QString& value) {
+            env.push_back(std::string(name) + '=' + value.toStdString());
+        };
+        add("HOME", m_dir.path());
+        add("XDG_CONFIG_HOME", path(QStringLiteral(".config")));
+        add("XDG_DATA_HOME", path(QStringLiteral(".local/share")));
+        add("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
+        add("TEMP", path(QStringLiteral("tmp")));
+        add("TMPDIR", path(QStringLiteral("tmp")));
+        add("LC_ALL", QStringLiteral("C.UTF-8"));
+        add("PRICEGLEANER_NOW", QStringLiteral("2024-01-31T18:00:00"));
+        add("PRICEGLEANER_ENDPOINT_TIINGO", QStringLiteral("http://127.0.0.1:%1").arg(port));
+        return env;
+    }
+
+    Usage run(
+        int port, const std::function<void()>& whileRunning = [] {}) const
+    {
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return Measure({m_program, QStringLiteral("/src,tiingo"), QStringLiteral("/date1,1990-01-02"),
+                        QStringLiteral("/date2,2024-01-31"), QStringLiteral("/lst,Bench")},
+                       environment(port), path(QStringLiteral("program.log")), whileRunning);
+    }
+
+private:
+    void Write(const QString& relative, const QString& text) const
+    {
+        QFile f(path(relative));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text.toUtf8());
+    }
+
+    QString m_program;
+    QTemporaryDir m_dir;
+};
+
+// The program's file for `code` as it must be: the generated answer's adjusted columns.
+QByteArray ExpectedFile(const GeneratedTiingo& answers, const QString& code)
+{
+    QByteArray out;
+    const QList<QByteArray> lines = answers.answer(code).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split(',');
+        if (f.size() < 11)
+            continue;
+        out += code.toLatin1() + ',' + QByteArray(f[0]).replace("-", "") + ',' + f[9] + ',' + f[7] + ',' + f[8] + ','
+               + f[6] + ',' + f[10] + "\r\n";
+    }
+    return out;
+}
+
+// Empty when the program left one file per code and a few of them hold what they must.
+QString CheckFiles(const QString& folder, int codes, int days)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    if (names.size() != codes)
+        return QStringLiteral("%1 files in %2, expected %3").arg(names.size()).arg(folder).arg(codes);
+    const GeneratedTiingo answers(days);
+    for (const int index : {0, codes / 2, codes - 1}) {
+        const QString code = Code(index);
+        QFile f(folder + u'/' + code + QStringLiteral(".txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("no file %1 among %2").arg(f.fileName(), names.value(0));
+        const QByteArray got = f.readAll();
+        const QByteArray want = ExpectedFile(answers, code);
+        if (got != want)
+            return QStringLiteral("%1 differs from the generated answer (%2 bytes, expected %3):\n%4\nexpected\n%5")
+                .arg(f.fileName())
+                .arg(got.size())
+                .arg(want.size())
+                .arg(QString::fromUtf8(got.left(200)), QString::fromUtf8(want.left(200)));
+    }
+    return {};
+}
+
+bool WholeJob(const Options& o)
+{
+    Provider provider(o.days);
+    if (provider.port() == 0)
+        return std::fprintf(stderr, "the fake provider did not start\n"), false;
+    const Home home(o, o.codes);
+    const Usage program = home.run(provider.port());
+    if (program.exitCode != 0)
+        return std::fprintf(stderr, "the program ended with %d (log: %s)\n", program.exitCode,
+                            qPrintable(home.path(QStringLiteral("program.log")))),
+               false;
+    if (const QString wrong = CheckFiles(home.path(QStringLiteral("quotes")), o.codes, o.days); !wrong.isEmpty())
+        return std::fprintf(stderr, "%s\n", qPrintable(wrong)), false;
+
+    QStringList targets;
+    for (int i = 0; i < o.codes; ++i)
+        targets << QStringLiteral(
+                       "/tiingo/daily/%1/prices?startDate=1990-01-02&endDate=2024-01-31&format=csv&token=fake-key")
+                       .arg(Code(i));
+    QFile list(home.path(QStringLiteral("targets")));
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    list.write((targets.join(u'\n') + u'\n').toUtf8());
+    list.close();
+    QDir().mkpath(home.path(QStringLiteral("floor")));
+    const Usage floor = Measure({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(),
+                                 home.path(QStringLiteral("floor"))},
+                                home.environment(provider.port()), home.path(QStringLiteral("floor.log")));
+    if (floor.exitCode != 0 || QDir(home.path(QStringLiteral("floor"))).entryList(QDir::Files).size() != o.codes)
+        return std::fprintf(stderr, "the yardstick failed (%d)\n", floor.exitCode), false;
+
+    std::printf("whole job, %d codes x %d days (files checked)\n", o.codes, o.days);
+    std::printf("%-12s %10s %10s %10s\n", "", "program", "floor", "ratio");
+    std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "wall", program.wall, floor.wall, program.wall / floor.wall);
+    std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "CPU", program.cpu, floor.cpu, program.cpu / floor.cpu);
+    std::printf("%-12s %8.1fMB %8.1fMB %9.2fx\n", "peak memory", program.peakMb, floor.peakMb,
+                program.peakMb / floor.peakMb);
+    return true;
+}
+
+// Seconds at which the request count crossed `count`, from the polled samples (linear in between).
+double TimeOf(const std::vector<std::pair<double, int>>& samples, int count)
+{
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].second >= count) {
+            const auto [t0, c0] = samples[i - 1];
+            const auto [t1, c1] = samples[i];
+            return c1 == c0 ? t1 : t0 + (t1 - t0) * (count - c0) / (c1 - c0);
+        }
+    return samples.empty() ? 0 : samples.back().first;
+}
+
+bool LongList(const Options& o)
+{
+    Provider provider(o.listDays);
+    const Home home(o, o.listCodes);
+    std::vector<std::pair<double, int>> samples;
+    const Clock::time_point start = Clock::now();
+    const Usage program = home.run(provider.port(), [&] {
+        samples.emplace_back(std::chrono::duration<double>(Clock::now() - start).count(), provider.requests());
+    });
+    samples.emplace_back(program.wall, provider.requests());
+    if (program.exitCode != 0)
+        return std::fprintf(stderr, "the program ended with %d on the long list\n", program.exitCode), false;
+    if (const QString wrong = CheckFiles(home.path(QStringLiteral("quotes")), o.listCodes, o.listDays);
+        !wrong.isEmpty())
+        return std::fprintf(stderr, "%s\n", qPrintable(wrong)), false;
+    const int tenth = o.listCodes / 10;
+    const double startRate = tenth / (TimeOf(samples, tenth) - TimeOf(samples, 1));
+    const double endRate = tenth / (TimeOf(samples, o.listCodes) - TimeOf(samples, o.listCodes - tenth));
+    std::printf("long list, %d codes x %d days (files checked): %.1f s wall, %.1f s CPU, peak memory %.1f MB\n",
+                o.listCodes, o.listDays, program.wall, program.cpu, program.peakMb);
+    std::printf("codes per second: %.0f over the first tenth, %.0f over the last tenth (%.0f%%)\n", startRate, endRate,
+                100.0 * endRate / startRate);
+    return true;
+}
+
+Options Parse(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        const QString& name = args[i];
+        const QString& value = args[i + 1];
+        if (name == QStringLiteral("--codes"))
+            o.codes = value.toInt();
+        else if (name == QStringLiteral("--days"))
+            o.days = value.toInt();
+        else if (name == QStringLiteral("--list-codes"))
+            o.listCodes = value.toInt();
+        else if (name == QStringLiteral("--list-days"))
+            o.listDays = value.toInt();
+        else if (name == QStringLiteral("--work"))
+            o.work = value;
+        else if (name == QStringLiteral("--program"))
+            o.program = value;
+    }
+    return o;
+}
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const Options o = Parse(app.arguments());
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (o.codes > 0 && !WholeJob(o))
+        return 1;
+    if (o.listCodes > 0 && !LongList(o))
+        return 1;
+    return 0;
+}
