@@ -42,7 +42,8 @@ frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget*
     layout->addWidget(framClose);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Enter and Escape close the editor; no other button takes Enter.
+    // Enter (outside the code and name boxes) and Escape close the editor; no other button takes
+    // Enter.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (button != cmdCancel)
             button->setAutoDefault(false);
@@ -368,7 +369,14 @@ bool frmEditList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Enter in the code or name box takes the entry into the list; it does not close the editor.
+    if ((watched == txtCode || watched == txtNaam) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        m_list.EnterEntry(txtCode->text(), txtNaam->text());
+        ShowEntries();
+        return true;
+    }
+    const QString typed = key->text();
     if (typed.size() != 1)
         return QDialog::eventFilter(watched, event);
     // A comma or semicolon typed into the code or name would split the entry: it becomes a point.

@@ -126,6 +126,19 @@ void ListEditor::Delete(const QString& code, const QString& name)
     Commit(text, position, 237);
 }
 
+void ListEditor::EnterEntry(const QString& code, const QString& name)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    QString selectedCode;
+    QString selectedName;
+    if (m_currentEntry >= 0 && SplitEntry(m_entries.value(m_currentEntry), selectedCode, selectedName)
+        && selectedCode == code)
+        Change(code, name);
+    else
+        Add(code, name);
+}
+
 void ListEditor::AddFile(const QString& path)
 {
     if (!ListSelected())
@@ -231,11 +244,25 @@ bool ListEditor::Rename(const QString& newName)
     return true;
 }
 
+bool ListEditor::DeleteListConfirmed(const QString& fileName) const
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    const QString question = (dutch ? QStringLiteral("De lijst \"%1\" met %2 regel(s) verwijderen?")
+                                    : QStringLiteral("Delete the list \"%1\" with its %2 entries?"))
+                                 .arg(fileName)
+                                 .arg(m_entries.size());
+    int defaultBtn = 2;
+    return MsgCstm(question, QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.sYes, m_state.sNo}).clicked
+           == 1;
+}
+
 void ListEditor::DeleteList()
 {
     if (!ListSelected())
         return;
     const QString fileName = currentName();
+    if (!DeleteListConfirmed(fileName))
+        return;
     const int position = m_currentList;
     QFile file(m_state.sDownloadListPath + fileName);
     if (!file.exists()) {

@@ -35,12 +35,16 @@ public:
     void Add(const QString& code, const QString& name);
     void Change(const QString& code, const QString& name);
     void Delete(const QString& code, const QString& name);
+    // Enter in the code or name box: changes the selected entry when the code is its code, else
+    // adds the entry. Nothing without a code.
+    void EnterEntry(const QString& code, const QString& name);
     // Adds the entries of a file of codes to the list being edited.
     void AddFile(const QString& path);
     // Creates an empty list under the file name the user chose ("Tech.csv" gives "Tech List.csv").
     void CreateList(const QString& chosenPath);
     // Renames the list being edited to `newName` + " List.csv". True when it was renamed.
     bool Rename(const QString& newName);
+    // Asks first, naming the list and its number of entries (default No).
     void DeleteList();
 
     // Reads and checks a file of codes: every line needs a comma. The text comes back without blank
@@ -48,6 +52,7 @@ public:
     bool CheckFile(const QString& path, QString& text, QString& message) const;
 
 private:
+    bool DeleteListConfirmed(const QString& fileName) const;
     // Writes the new text of the list; then shows it, tells the user (text `notice`) and hands it over.
     bool Commit(const QString& text, int select, int notice);
     void SetEntries(int select);

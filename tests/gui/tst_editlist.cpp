@@ -154,6 +154,19 @@ void tst_EditList::editingEntries()
     QCOMPARE(Items(s.window->cboFonds),
              (QStringList{QStringLiteral("BRK.B,Berkshire.Hathaway"), QStringLiteral("PG,Procter & Gamble")}));
 
+    // Enter in the code or name box adds the entry, or changes the chosen one with that code; the
+    // editor stays open with what was typed in the list.
+    editor->txtCode->setText(QStringLiteral("MSFT"));
+    editor->txtNaam->setText(QStringLiteral("Microsoft"));
+    QTest::keyClick(editor->txtNaam, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("MSFT,Microsoft"));
+    editor->txtNaam->setText(QStringLiteral("Microsoft Corp"));
+    QTest::keyClick(editor->txtCode, Qt::Key_Enter);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(s.list(QStringLiteral("Main List.csv")),
+             QByteArray("PG,Procter & Gamble\r\nBRK.B,Berkshire.Hathaway\r\nMSFT,Microsoft Corp\r\n"));
+
     // Editing another list leaves the main window's list and tickers alone.
     Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
     QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("X,Ex"));
@@ -161,7 +174,7 @@ void tst_EditList::editingEntries()
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\n"));
     QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
-    QCOMPARE(s.window->cboFonds->count(), 2);
+    QCOMPARE(s.window->cboFonds->count(), 3);
 
     // A file of codes: refused with the line named, then a good one appended.
     s.home.write(QStringLiteral("bad.csv"), "A,1\r\nB,2\r\nC 3\r\n");
@@ -229,8 +242,14 @@ void tst_EditList::managingLists()
     QCOMPARE(s.list(QStringLiteral("Core List.csv")), QByteArray("M,1\r\n"));
     QCOMPARE(editor->txtNewName->text(), QStringLiteral("Other"));
 
-    // Deleting another list: gone from both, the main window keeps its own.
+    // Deleting a list asks first, naming it and its entries; the default, No, keeps it.
     Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
+    QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Delete the list \"Other List.csv\" with its 1 entries?"));
+    QVERIFY(QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
+
+    // Yes: gone from both, the main window keeps its own.
+    s.dialogs.answers.enqueue({1, false});
     QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
     QVERIFY(!QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
     QCOMPARE(Items(editor->cboDownloadList),
