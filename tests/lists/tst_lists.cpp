@@ -486,6 +486,13 @@ void tst_Lists::editorCreatesRenamesAndDeletesLists()
     QCOMPARE(l.state.cboDownloadListText, QStringLiteral("Mid List.csv"));
     QCOMPARE(e.currentName(), QStringLiteral("Mid List.csv"));
 
+    // Deleting asks first, naming the list and its entries; the default, No, keeps it.
+    e.DeleteList();
+    QCOMPARE(l.dialogs.questions.last(), QStringLiteral("Delete the list \"Mid List.csv\" with its 1 entries?"));
+    QVERIFY(l.exists(QStringLiteral("Mid List.csv")));
+    // Yes to each deletion below.
+    for (int i = 0; i < 3; ++i)
+        l.dialogs.answers.enqueue({1, false});
     // Deleting the main window's list: both take the list now at its place, the main reads it.
     e.DeleteList();
     QVERIFY(!l.exists(QStringLiteral("Mid List.csv")));
@@ -519,6 +526,8 @@ void tst_Lists::editorOpenCases()
 
     // The file vanished behind the editor's back: said so, both selectors drop it.
     QFile::remove(l.state.sDownloadListPath + QStringLiteral("B List.csv"));
+    l.dialogs.answers.enqueue({1, false});
+    l.dialogs.answers.enqueue({1, false});
     e.DeleteList();
     QCOMPARE(l.dialogs.notifications.first(), l.state.text(239));
     QCOMPARE(e.names(), QStringList{QStringLiteral("A List.csv")});
