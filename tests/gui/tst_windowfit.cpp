@@ -72,9 +72,10 @@ QString LongText()
 struct Session {
     explicit Session(const QString& language)
     {
-        home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
-                   "Taal=" + language.toLatin1()
-                       + "\r\nTiingo API key=0123456789abcdef\r\nEODHD API key=0123456789abcdef\r\nDlSource=Tiingo\r\n");
+        home.write(
+            QStringLiteral("config/Pricegleaner/settings.ini"),
+            "Taal=" + language.toLatin1()
+                + "\r\nTiingo API key=0123456789abcdef\r\nEODHD API key=0123456789abcdef\r\nDlSource=Tiingo\r\n");
         // A first start asks for the settings window; the test opens it itself.
         window.settingsWindowOpener = [](bool) {};
     }
@@ -144,7 +145,8 @@ void tst_WindowFit::everyWindowFits()
     results->resize(results->width(), results->height() + 40);
     QTRY_COMPARE(results->cboSearchResults->height(), listHeight + 40);
 
-    frmSchedule schedule(s.state, [] {}, &s.window);
+    frmSchedule schedule(
+        s.state, [] {}, &s.window);
     schedule.Form_Load();
     QVERIFY(ShownAndFits(&schedule));
 }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QScreen>
 #include <QTextStream>
@@ -57,6 +58,10 @@ public:
             qFatal("cannot write %s", qPrintable(file));
         QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
         if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            // The X server maps and paints the window a moment after it is shown.
+            QEventLoop settle;
+            QTimer::singleShot(300, &settle, &QEventLoop::quit);
+            settle.exec();
             QString screenFile = file;
             screenFile.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
             if (!window.screen()->grabWindow(0).save(screenFile))
