@@ -1,13 +1,17 @@
 #include "gui/MyMsgbox.h"
 
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "messages/DialogLogic.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 MyMsgbox::MyMsgbox(QWidget* owner, const QString& logFolder)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -55,14 +59,26 @@ void MyMsgbox::Show(const QString& message, bool split, bool showLink, const QSt
     caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_lblMsgBox->setText(caption);
     m_lblMsgBox->setAlignment(leftAlign ? Qt::AlignLeft : Qt::AlignHCenter);
+    LimitTextWidth();
     QApplication::restoreOverrideCursor();
     QCoreApplication::processEvents();
-    if (parentWidget()) {
-        adjustSize();
+    adjustSize();
+    if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
-    }
+    FitToScreen(this);
     exec();
     QCoreApplication::processEvents();
+}
+
+void MyMsgbox::LimitTextWidth()
+{
+    // A text wider than three quarters of the screen wraps at that width.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QMargins margins = layout()->contentsMargins();
+    const int widest = (screen ? screen->availableGeometry().width() * 3 / 4 : 768) - margins.left() - margins.right();
+    const int textWidth = m_lblMsgBox->fontMetrics().size(0, m_lblMsgBox->text()).width();
+    m_lblMsgBox->setWordWrap(textWidth > widest);
+    m_lblMsgBox->setFixedWidth(std::min(textWidth, widest));
 }
 
 void MyMsgbox::OpenLink()

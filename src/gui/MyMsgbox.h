@@ -15,6 +15,7 @@ public:
     void Show(const QString& message, bool split, bool showLink, const QString& linkCaption, bool leftAlign);
 
 private:
+    void LimitTextWidth();
     void OpenLink();
 
     QString m_logFolder;

@@ -21,5 +21,17 @@ struct HelpAndClose {
 HelpAndClose AddHelpAndClose(QDialog* window, const AppState& state, int context, const char* frameName,
                              QPushButton* extra = nullptr);
 
-// Places the window over the middle of the window that owns it.
+// Places the window over the middle of the window that owns it, then keeps it on the screen.
 void CentreOverOwner(QWidget* window);
+
+// The widget's place in its layout stays while it is hidden.
+void KeepPlaceWhenHidden(QWidget* widget);
+
+// Keeps a top-level window, frame included, inside its screen's available area: no larger than
+// the area (as far as its minimum size allows) and moved into it where it would run off; now and
+// each time it is shown.
+void FitToScreen(QWidget* window);
+
+// A frameless scroll area around `body` that asks for the body's whole size: the window shows
+// the body uncut wherever the screen has room, and scrolls it where the screen is smaller.
+QWidget* Scrolling(QWidget* body);

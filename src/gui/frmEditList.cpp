@@ -23,24 +23,30 @@
 #include <QVBoxLayout>
 
 frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_state(state), m_list(state, mainLists), m_search(state)
 {
     setObjectName(QStringLiteral("frmEditList"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
+    // The lists, the entry and the search scroll where the screen is too small for them; the
+    // help and close buttons stay in view.
+    auto* body = new QWidget;
+    auto* parts = new QVBoxLayout(body);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->addWidget(BuildListPart());
+    parts->addWidget(BuildEntryPart());
+    parts->addWidget(BuildSearchFrame());
+    parts->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(BuildListPart());
-    layout->addWidget(BuildEntryPart());
-    layout->addWidget(BuildSearchFrame());
+    layout->addWidget(Scrolling(body), 1);
     const HelpAndClose foot = AddHelpAndClose(this, m_state, 30, "framClose");
     framClose = foot.frame;
     cmdHelp = foot.help;
     cmdCancel = foot.cancel;
     layout->addWidget(framClose);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setSizeGripEnabled(true);
 
     // Enter (outside the code and name boxes) and Escape close the editor; no other button takes
     // Enter.
@@ -258,7 +264,7 @@ void frmEditList::Form_Load()
 {
     SetTexts();
     ColourWindow(this);
-    adjustSize();
+    resize(sizeHint());
     CentreOverOwner(this);
     m_list.Load();
     ShowLists();

@@ -1,6 +1,7 @@
 #include "gui/frmMsgBox.h"
 
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "messages/DialogLogic.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ MsgBoxResult frmMsgBox::MsgCstm(const QString& prompt, const QString& title, int
     }
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
+    FitToScreen(this);
     exec();
     return {g_lBtnClicked, g_bDontAsk};
 }

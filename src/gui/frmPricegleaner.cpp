@@ -7,6 +7,7 @@
 #include "gui/DateSelectorBinding.h"
 #include "gui/MainWindowRun.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "gui/frmEditList.h"
 #include "gui/frmSettings.h"
 #include "lists/ListSelectorModel.h"
@@ -355,11 +356,12 @@ std::pair<int, int> frmPricegleaner::CentredPositionTwips() const
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize size = sizeHint();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     return {(area.width() - size.width()) / 2 * TwipsPerPixel, (area.height() - size.height()) / 2 * TwipsPerPixel};
 }
 
 void frmPricegleaner::MoveWindowTwips(std::optional<int> left, std::optional<int> top)
 {
     move(left ? *left / TwipsPerPixel : x(), top ? *top / TwipsPerPixel : y());
+    FitToScreen(this);
 }

@@ -48,7 +48,12 @@ void frmPricegleaner::BuildLayout()
     prgDownload->setMaximumHeight(14);
     ColourProgressBar(prgDownload);
     layout->addWidget(prgDownload);
+    // The activity line has its place whether a run shows it or not, and a long line is cut
+    // rather than widening the window: the window keeps its size when a run starts or stops.
     lblActivity = Named(new QLabel, "lblActivity");
+    lblActivity->setFixedHeight(lblActivity->fontMetrics().height());
+    lblActivity->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    KeepPlaceWhenHidden(lblActivity);
     layout->addWidget(lblActivity);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -101,8 +106,12 @@ QWidget* frmPricegleaner::BuildDateFrame()
     cboDownloadList = Named(new QComboBox, "cboDownloadList");
     cboFonds = Named(new QComboBox, "cboFonds");
     cboFonds->setEnabled(false);
-    for (QComboBox* box : {cboDownloadList, cboFonds})
-        box->setMinimumWidth(230);
+    // As wide as about 20 characters whatever the names: a longer name is cut in the box and shown
+    // whole in its list, so the window stays within a small screen.
+    for (QComboBox* box : {cboDownloadList, cboFonds}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(20);
+    }
 
     auto* left = new QGridLayout;
     left->addWidget(optHist, 0, 0);
@@ -171,7 +180,9 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdHelp = button("cmdHelp", QStyle::SP_DialogHelpButton);
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
+    // Hidden during a run, but its row stays.
     chkSchedule = Named(new QCheckBox, "chkSchedule");
+    KeepPlaceWhenHidden(chkSchedule);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);

@@ -3,6 +3,7 @@
 #include "errorlog/ErrorHandler.h"
 #include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "messages/RunView.h"
 #include "state/AppState.h"
 
@@ -110,6 +111,7 @@ void frmSchedule::BuildLayout()
     lblWaiting = Named(new QLabel, "lblWaiting");
     lblWaiting->setAlignment(Qt::AlignCenter);
     lblWaiting->hide();
+    KeepPlaceWhenHidden(lblWaiting);
     progBar = Named(new QProgressBar, "progBar");
     progBar->setTextVisible(false);
     progBar->setMaximumHeight(14);
@@ -195,8 +197,7 @@ void frmSchedule::Form_Load()
         box->setText(m_form.text(which));
     OptionClicked(m_form.startMode());
     ShowAfterDownload();
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+    CentreOverOwner(this);
     QCoreApplication::processEvents();
 }
 

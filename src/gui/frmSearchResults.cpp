@@ -21,8 +21,7 @@ constexpr int LineTwips = 210;
 }  // namespace
 
 frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_state(state), m_listTwips(ListHeightTwips)
 {
     setObjectName(QStringLiteral("frmSearchResults"));
@@ -43,7 +42,7 @@ frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
     layout->addWidget(lblSearchResults);
     layout->addWidget(cboSearchResults);
     layout->addWidget(framButtons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setSizeGripEnabled(true);
     connect(cmdAddTicker, &QPushButton::clicked, this, &frmSearchResults::cmdAddTicker_Click);
 }
 
@@ -55,9 +54,7 @@ void frmSearchResults::Form_Load()
     cmdAddTicker->setToolTip(m_state.text(42));
     cmdCancel->setToolTip(m_state.text(45));
     ColourWindow(this);
-    cboSearchResults->setFixedWidth(ListWidthTwips * fontMetrics().averageCharWidth() / CharacterTwips);
     SetListHeight(m_listTwips);
-    adjustSize();
     CentreOverOwner(this);
 }
 
@@ -66,10 +63,8 @@ void frmSearchResults::AddResults(const SearchResults& results)
     const int first = cboSearchResults->count();
     cboSearchResults->addItems(results.lines);
     const int twips = ResultListTwips(results.lastLine, m_listTwips);
-    if (twips != m_listTwips) {
+    if (twips != m_listTwips)
         SetListHeight(twips);
-        adjustSize();
-    }
     // The new results in view, below the earlier ones.
     cboSearchResults->scrollToItem(cboSearchResults->item(first), QAbstractItemView::PositionAtTop);
 }
@@ -78,7 +73,13 @@ void frmSearchResults::SetListHeight(int twips)
 {
     m_listTwips = twips;
     const int line = qMax(cboSearchResults->fontMetrics().height() + 2, 14);
-    cboSearchResults->setFixedHeight(twips * line / LineTwips);
+    const QSize designed(ListWidthTwips * fontMetrics().averageCharWidth() / CharacterTwips, twips * line / LineTwips);
+    // The window takes the list's designed size; then the user may make it larger or smaller.
+    cboSearchResults->setFixedSize(designed);
+    adjustSize();
+    cboSearchResults->setMinimumSize(designed.width() / 3, line * 2);
+    cboSearchResults->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitToScreen(this);
 }
 
 void frmSearchResults::cmdAddTicker_Click()

@@ -3,6 +3,7 @@
 #include "errorlog/ErrorHandler.h"
 #include "gui/BrowseForFolder.h"
 #include "gui/WindowColours.h"
+#include "gui/WindowParts.h"
 #include "lists/ListFiles.h"
 #include "platform/TextFilters.h"
 #include "state/AppState.h"
@@ -69,7 +70,7 @@ frmSettings::frmSettings(AppState& state, MainWindowContext context, SettingsApp
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(pageButtons);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(Scrolling(m_pages), 1);
     layout->addLayout(bottom);
 
     connect(cmdGeneral, &QPushButton::clicked, this, [this] { ShowPage(SettingsForm::Page::General); });
@@ -89,6 +90,8 @@ bool frmSettings::Form_Load()
     ColourWindow(this);
     SetTexts();
     ShowPage(SettingsForm::Page::General);
+    resize(sizeHint());
+    CentreOverOwner(this);
     return true;
 }
 

@@ -1,9 +1,15 @@
 // Pictures of the program's windows in both languages, for the help pages and for review: the
-// main window, the download-list editor and the settings window's three pages.
+// main window, the download-list editor, the settings window's three pages, the search results,
+// the schedule window and the two message boxes with a long text.
 //   window_screenshots <folder>        QT_SCALE_FACTOR=2 gives the 2x pictures.
-// Run it with a temporary HOME: it writes the settings it shows.
+// On a real display (xcb) each picture comes with one of the whole screen ("-screen"), which
+// shows whether the window fits it. Run it with a temporary HOME: it writes the settings it shows.
+#include "gui/MyMsgbox.h"
 #include "gui/frmEditList.h"
+#include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmSchedule.h"
+#include "gui/frmSearchResults.h"
 #include "gui/frmSettings.h"
 #include "messages/HeadlessDialogs.h"
 #include "platform/PlatformFolders.h"
@@ -12,8 +18,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 void WriteSettings(const QString& language)
@@ -46,6 +57,29 @@ public:
         if (!window.grab().save(file))
             qFatal("cannot write %s", qPrintable(file));
         QTextStream(stdout) << file << " " << window.width() << "x" << window.height() << "\n";
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            // The X server maps and paints the window a moment after it is shown.
+            QEventLoop settle;
+            QTimer::singleShot(300, &settle, &QEventLoop::quit);
+            settle.exec();
+            QString screenFile = file;
+            screenFile.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
+            if (!window.screen()->grabWindow(0).save(screenFile))
+                qFatal("cannot write %s", qPrintable(screenFile));
+        }
+    }
+
+    // A modal window: pictured once it shows, then closed.
+    void takeModal(const QString& name, const std::function<void()>& open) const
+    {
+        QTimer::singleShot(300, qApp, [this, name] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                qFatal("%s did not show", qPrintable(name));
+            take(*modal, name);
+            modal->close();
+        });
+        open();
     }
 
 private:
@@ -68,6 +102,43 @@ void SettingsPages(AppState& state, const Shots& shots)
         shots.take(window, QStringLiteral("settings"), QLatin1String(name));
     }
 }
+
+void OtherWindows(AppState& state, frmPricegleaner& main, frmEditList& editor, const Shots& shots)
+{
+    auto* results = new frmSearchResults(state, &editor);
+    results->Form_Load();
+    results->AddResults({{QStringLiteral("AAPL,Apple Inc"), QStringLiteral("AAPL.US,Apple Inc"),
+                          QStringLiteral("APLE,Apple Hospitality REIT Inc"), QStringLiteral("AAPL.MX,Apple Inc")},
+                         4});
+    results->show();
+    shots.take(*results, QStringLiteral("searchresults"));
+    results->close();
+    editor.close();
+
+    shots.takeModal(QStringLiteral("schedule"), [&] {
+        frmSchedule schedule(
+            state, [] {}, &main);
+        schedule.Form_Load();
+        schedule.exec();
+    });
+    const bool dutch = state.strTaal == QStringLiteral("Nederlands");
+    const QString text = dutch
+                             ? QStringLiteral("De koersen van 30 codes zijn geschreven in een map met een lange naam, "
+                                              "een bestand per code, en het foutenlog noemt de codes zonder koersen "
+                                              "voor de gevraagde dagen: zie het log voor het antwoord van de bron.")
+                             : QStringLiteral("The quotes of 30 codes were written to a folder with a long name, "
+                                              "one file per code, and the error log names the codes that had no "
+                                              "quotes for the days asked for: see the log for the source's answer.");
+    shots.takeModal(QStringLiteral("notification"), [&] {
+        MyMsgbox box(&main, state.sDocumentsFolder);
+        box.Show(text, false, true, QStringLiteral("Open folder with log-file"), false);
+    });
+    shots.takeModal(QStringLiteral("question"), [&] {
+        frmMsgBox box(&main, state.strTaal);
+        int defaultButton = 2;
+        box.MsgCstm(text, QString(), 4, defaultButton, true, {QStringLiteral("Yes"), QStringLiteral("No")});
+    });
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,8 +160,10 @@ int main(int argc, char** argv)
             return 1;
         main.show();
         shots.take(main, QStringLiteral("main"));
-        shots.take(*main.OpenEditList(), QStringLiteral("editlist"));
+        frmEditList* editor = main.OpenEditList();
+        shots.take(*editor, QStringLiteral("editlist"));
         SettingsPages(state, shots);
+        OtherWindows(state, main, *editor, shots);
     }
     installDialogs(nullptr);
     return 0;
