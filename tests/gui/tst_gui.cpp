@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,11 +62,13 @@ private Q_SLOTS:
     void helpKeyAndExit();
     void goWithoutAnyAccount();
     void scheduleStoppedDuringTheCountdown();
+    void escapeDuringARunAsksFirst();
     void newUserEntersAKey();
     void settingsCancelChangesNothing();
     void settingsWindowLanguageAndHelp();
     void webAndMailLinks();
     void notificationBox();
+    void noticeBelongsToTheActiveWindow();
     void messageBoxButtons();
     void messageBoxWrapsLongCaptions();
 };
@@ -198,6 +202,39 @@ void tst_Gui::scheduleStoppedDuringTheCountdown()
     QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
 }
 
+// Escape during a download asks before it closes anything: No (the default) goes on, Yes stops the
+// run and closes the window.
+void tst_Gui::escapeDuringARunAsksFirst()
+{
+    MainWindow m;
+    // Nobody listens there: the run keeps retrying, with pauses in which events run.
+    qputenv("PRICEGLEANER_ENDPOINT_TIINGO", "http://127.0.0.1:9");
+    m.home.write(QStringLiteral("quotes/.keep"), {});
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 ("OpslagPad=" + m.home.path(QStringLiteral("quotes/")).toUtf8()
+                  + "\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\n"));
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    const QString question = QStringLiteral("A download is running. Stop it and close Pricegleaner?");
+    bool visibleAfterNo = false;
+    QTimer::singleShot(300, &m.window, [&] {
+        QTest::keyClick(&m.window, Qt::Key_Escape);  // the queue is empty: the default answer, No
+        visibleAfterNo = m.window.isVisible() && !m.window.cmdStop->isHidden();
+        m.dialogs.answers.enqueue({1, false});
+        m.dialogs.answers.enqueue({2, false});  // then "No" to saving what was downloaded
+        QTimer::singleShot(300, &m.window, [&] { QTest::keyClick(&m.window, Qt::Key_Escape); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m.window.cmdGO->click();
+    QVERIFY(visibleAfterNo);
+    QCOMPARE(m.dialogs.questions.count(question), 2);
+    QVERIFY(!m.window.isVisible());
+    QVERIFY2(clock.elapsed() < 5000, "the run did not stop when asked");
+    qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
+}
+
 void tst_Gui::newUserEntersAKey()
 {
     MainWindow m;
@@ -304,6 +341,32 @@ void tst_Gui::notificationBox()
     installDialogs(nullptr);
     QCOMPARE(shown, forty.left(23) + u'\n' + forty.mid(23));
     QVERIFY(linkVisible);
+}
+
+// A notice of another window (the list editor) belongs to it, and focus goes back to it: the next
+// Escape closes that window, not the main window.
+void tst_Gui::noticeBelongsToTheActiveWindow()
+{
+    AppState state;
+    state.sDocumentsFolder = QStringLiteral("/tmp/");
+    QWidget main;
+    QDialog editor(&main);
+    main.show();
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QtDialogs dialogs(state);
+    dialogs.setOwner(&main);
+    installDialogs(&dialogs);
+    QWidget* owner = nullptr;
+    WhenModalShows([&](QWidget* box) {
+        owner = box->parentWidget();
+        box->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    ShowNotification(QStringLiteral("Fund added to the download list."));
+    installDialogs(nullptr);
+    QCOMPARE(owner, static_cast<QWidget*>(&editor));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&editor));
 }
 
 void tst_Gui::messageBoxButtons()
