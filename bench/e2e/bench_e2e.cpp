@@ -207,6 +207,8 @@ public:
         add("LC_ALL", QStringLiteral("C.UTF-8"));
         add("PRICEGLEANER_NOW", QStringLiteral("2024-01-31T18:00:00"));
         add("PRICEGLEANER_ENDPOINT_TIINGO", QStringLiteral("http://127.0.0.1:%1").arg(port));
+        // A benchmark never powers the machine off, whatever its settings say.
+        add("PRICEGLEANER_SHUTDOWN", QStringLiteral("log"));
         return env;
     }
 

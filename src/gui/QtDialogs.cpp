@@ -5,7 +5,26 @@
 #include "state/AppState.h"
 
 #include <QApplication>
-#include <QScopeGuard>
+
+namespace {
+// The window a message belongs to, for as long as the message is shown; focus goes back to it
+// when the message closes.
+class MessageOwner {
+public:
+    explicit MessageOwner(QWidget* window) : m_window(window) {}
+    ~MessageOwner()
+    {
+        if (m_window)
+            m_window->activateWindow();
+    }
+    MessageOwner(const MessageOwner&) = delete;
+    MessageOwner& operator=(const MessageOwner&) = delete;
+    QWidget* window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
+};
+}  // namespace
 
 void QtDialogs::ShowNotification(const QString& message, bool split, bool showLink, const QString& linkCaption,
                                  bool leftAlign)
@@ -13,24 +32,16 @@ void QtDialogs::ShowNotification(const QString& message, bool split, bool showLi
     if (message.isEmpty())
         return;
     // Each message starts from the design again.
-    QPointer<QWidget> from = owner();
-    const auto refocus = qScopeGuard([from] {
-        if (from)
-            from->activateWindow();
-    });
-    MyMsgbox box(from, m_state.sDocumentsFolder);
+    const MessageOwner from(owner());
+    MyMsgbox box(from.window(), m_state.sDocumentsFolder);
     box.Show(message, split, showLink, linkCaption, leftAlign);
 }
 
 MsgBoxResult QtDialogs::MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
                                 bool showDontAsk, const QStringList& btnText)
 {
-    QPointer<QWidget> from = owner();
-    const auto refocus = qScopeGuard([from] {
-        if (from)
-            from->activateWindow();
-    });
-    frmMsgBox box(from, m_state.strTaal);
+    const MessageOwner from(owner());
+    frmMsgBox box(from.window(), m_state.strTaal);
     return box.MsgCstm(prompt, title, msgIcon, defaultBtn, showDontAsk, btnText);
 }
 
