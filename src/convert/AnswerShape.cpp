@@ -27,41 +27,57 @@ void PlainMktDataToHuman(QString& lines, bool header)
     lines = split.join(u'\n');
 }
 
-QStringView FirstLine(QStringView text)
+void PlainMktDataToHuman(QByteArray& lines, bool header)
 {
-    const qsizetype end = text.indexOf(u'\n');
-    return end < 0 ? text : text.left(end);
+    QString text = QString::fromUtf8(lines);
+    PlainMktDataToHuman(text, header);
+    lines = text.toUtf8();
 }
 
-bool BeginsWithSourceHeader(QStringView answer, const AppState& state)
+QByteArrayView FirstLine(QByteArrayView text)
 {
+    const qsizetype end = text.indexOf('\n');
+    return end < 0 ? text : text.first(end);
+}
+
+bool BeginsWithSourceHeader(QByteArrayView answer, const AppState& state)
+{
+    // The headers are ASCII, which UTF-8 keeps as it is.
     const char16_t* header = SelectedConversion(state).header;
-    return !header || answer.startsWith(QStringView(header), Qt::CaseInsensitive);
+    return !header || QLatin1StringView(answer).startsWith(QStringView(header), Qt::CaseInsensitive);
+}
+
+// The number of bytes in front of the first line: byte-order marks and line ends.
+qsizetype LeadingNoise(QByteArrayView lines)
+{
+    static constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+    qsizetype start = 0;
+    while (start < lines.size()) {
+        if (lines[start] == '\r' || lines[start] == '\n')
+            ++start;
+        else if (lines.sliced(start).startsWith(ByteOrderMark))
+            start += ByteOrderMark.size();
+        else
+            break;
+    }
+    return start;
 }
 }  // namespace
 
-void AnswerTidy::piece(QString& lines)
+void AnswerTidy::piece(QByteArray& lines)
 {
     if (!m_started) {
-        qsizetype start = 0;
-        while (start < lines.size() && (lines[start] == u'\uFEFF' || lines[start] == u'\r' || lines[start] == u'\n'))
-            ++start;
-        lines.remove(0, start);
+        lines.remove(0, LeadingNoise(lines));
         if (lines.isEmpty())
             return;
         m_started = true;
-        m_plain = FirstLine(lines).trimmed() == PlainMktDataHeader;
+        m_plain = FirstLine(lines).trimmed() == PlainMktDataHeader.toLatin1();
         if (m_plain)
             PlainMktDataToHuman(lines, true);
         return;
     }
     if (m_plain)
         PlainMktDataToHuman(lines, false);
-}
-
-void TidyAnswer(QString& answer)
-{
-    AnswerTidy().piece(answer);
 }
 
 bool HeaderAlone(QStringView answer, const AppState& state)
@@ -71,22 +87,25 @@ bool HeaderAlone(QStringView answer, const AppState& state)
     return header && !trimmed.contains(u'\n') && trimmed.startsWith(QStringView(header), Qt::CaseInsensitive);
 }
 
-bool HoldsQuoteLine(QStringView lines)
+bool HoldsQuoteLine(QByteArrayView lines)
 {
-    for (QStringView line : lines.split(u'\n')) {
-        const QStringView quote = line.trimmed();
-        if (!quote.isEmpty() && !quote.contains(QStringLiteral(",NA,")))
+    // A quote is usually the first line: the lines are taken one at a time, not split up front.
+    while (!lines.isEmpty()) {
+        const qsizetype end = lines.indexOf('\n');
+        const QByteArrayView quote = (end < 0 ? lines : lines.first(end)).trimmed();
+        if (!quote.isEmpty() && !quote.contains(",NA,"))
             return true;
+        lines = end < 0 ? QByteArrayView() : lines.sliced(end + 1);
     }
     return false;
 }
 
-bool AnswerHoldsQuotes(QStringView answer, const AppState& state)
+bool AnswerHoldsQuotes(QByteArrayView answer, const AppState& state)
 {
     if (!BeginsWithSourceHeader(answer, state))
         return false;
-    if (answer.startsWith(u'{'))
+    if (answer.startsWith('{'))
         return true;  // one JSON text; an empty data array is judged with the error texts
-    const qsizetype firstEnd = answer.indexOf(u'\n');
-    return firstEnd >= 0 && HoldsQuoteLine(answer.mid(firstEnd + 1));
+    const qsizetype firstEnd = answer.indexOf('\n');
+    return firstEnd >= 0 && HoldsQuoteLine(answer.sliced(firstEnd + 1));
 }

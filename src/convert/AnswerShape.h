@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 
 struct AppState;
 
 // What one provider answer must look like before it joins the download file, where its first
-// line decides which stock the quotes that follow belong to.
+// line decides which stock the quotes that follow belong to. Answers are judged in their UTF-8
+// bytes, as they arrive, without a decoded copy.
 
-// Removes a byte-order mark and the blank lines in front of the first line (EODHD has been seen
+// Tidies an answer that arrives in pieces of whole lines (UTF-8), one piece after the other:
+// removes a byte-order mark and the blank lines in front of the first line (EODHD has been seen
 // to send an empty first line), and rewrites Market Data's plain layout ("t,o,h,l,c,v", Unix
 // seconds) in its human-readable layout.
-void TidyAnswer(QString& answer);
-
-// TidyAnswer for an answer that arrives in pieces of whole lines, one piece after the other.
 class AnswerTidy {
 public:
-    void piece(QString& lines);
+    void piece(QByteArray& lines);
 
 private:
     bool m_started = false;  // the answer's first line has passed
@@ -28,7 +28,7 @@ bool HeaderAlone(QStringView answer, const AppState& state);
 
 // Whether the answer begins with that header and holds at least one quote (EODHD fills every
 // field of an unknown code with "NA").
-bool AnswerHoldsQuotes(QStringView answer, const AppState& state);
+bool AnswerHoldsQuotes(QByteArrayView answer, const AppState& state);
 
 // Whether any of the lines is a quote (not blank, not EODHD's "NA" fields).
-bool HoldsQuoteLine(QStringView lines);
+bool HoldsQuoteLine(QByteArrayView lines);

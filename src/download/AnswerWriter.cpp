@@ -1,72 +1,87 @@
 #include "download/AnswerWriter.h"
 
-#include "download/HttpFetch.h"
+#include "download/ErrorTexts.h"
 #include "state/AppState.h"
 
 #include <QFile>
+#include <QUtf8StringView>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-constexpr qsizetype TailChars = 64;  // longer than any error text
+constexpr qsizetype TailBytes = 64;  // longer than any error text
+
+// Where a piece of one long line may be cut: not inside a character.
+qsizetype CharacterStart(QByteArrayView bytes, qsizetype at)
+{
+    for (int back = 0; back < 3 && at > 0 && (bytes[at] & 0xC0) == 0x80; ++back)
+        --at;
+    return at;
+}
 }  // namespace
 
-AnswerWriter::AnswerWriter(const AppState& state, QFile& file, QString tag)
-    : m_state(state), m_file(file), m_tag(std::move(tag)), m_start(file.size())
+AnswerWriter::AnswerWriter(const AppState& state, QFile& file, const QString& tag)
+    : m_state(state), m_file(file), m_tag(tag.toUtf8() + ','), m_start(file.size())
 {
 }
 
-bool AnswerWriter::add(QStringView text)
+bool AnswerWriter::add(QByteArrayView utf8)
 {
-    m_pending += text;
-    if (m_pending.size() < PieceChars)
+    m_pending += utf8;
+    if (m_pending.size() < PieceBytes)
         return !failed();
     // A line longer than a few pieces (a JSON answer on one line) is cut where it stands.
-    qsizetype cut = m_pending.lastIndexOf(u'\n') + 1;
-    if (cut == 0 && m_pending.size() >= 4 * PieceChars)
-        cut = m_pending.size();
+    qsizetype cut = m_pending.lastIndexOf('\n') + 1;
+    if (cut == 0 && m_pending.size() >= 4 * PieceBytes)
+        cut = CharacterStart(m_pending, m_pending.size() - 1);
     if (cut == 0)
         return !failed();
-    const QString piece = m_pending.left(cut);
+    QByteArray piece = m_pending.first(cut);
     m_pending.remove(0, cut);
-    return writePiece(piece);
+    return writePiece(std::move(piece));
 }
 
 bool AnswerWriter::finish()
 {
     if (!m_pending.isEmpty())
-        writePiece(std::exchange(m_pending, QString()));
-    if (m_begun && !m_tail.endsWith(CrLf))
+        writePiece(std::exchange(m_pending, QByteArray()));
+    if (m_begun && !m_tail.endsWith("\r\n"))
         write("\r\n");
     if (!failed() && !m_file.flush())
         m_fileError = m_file.errorString();
     return !failed();
 }
 
-bool AnswerWriter::writePiece(QString piece)
+bool AnswerWriter::writePiece(QByteArray piece)
 {
     if (failed())
         return false;
     m_tidy.piece(piece);
     if (piece.isEmpty())
         return true;
+    check(piece);
+    if (!m_begun && !write(m_tag))
+        return false;
+    m_begun = true;
+    return write(piece);
+}
+
+// What the checks need from one piece, gathered as it passes.
+void AnswerWriter::check(QByteArrayView piece)
+{
     if (!m_begun)
         m_quotes = AnswerHoldsQuotes(piece, m_state);
     else if (!m_quotes)
         m_quotes = HoldsQuoteLine(piece);
-    m_errorText = m_errorText || HoldsErrorText(m_tail + piece.left(TailChars)) || HoldsErrorText(piece);
-    if (m_head.size() < HeadChars)
-        m_head += QStringView(piece).left(HeadChars - m_head.size());
-    m_tail = piece.right(TailChars);
-    QByteArray bytes = piece.toLocal8Bit();
-    if (!m_begun)
-        bytes.prepend((m_tag + u',').toLocal8Bit());
-    m_begun = true;
-    return write(bytes);
+    m_text = m_text && QUtf8StringView(piece).isValidUtf8() && !piece.contains('\0');
+    m_errorText = m_errorText || HoldsErrorText(m_tail + piece.first(std::min(TailBytes, piece.size())).toByteArray())
+                  || HoldsErrorText(piece);
+    if (m_head.size() < HeadBytes)
+        m_head += piece.first(std::min(HeadBytes - m_head.size(), piece.size()));
+    m_tail = piece.last(std::min(TailBytes, piece.size())).toByteArray();
 }
 
-bool AnswerWriter::write(const QByteArray& bytes)
+bool AnswerWriter::write(QByteArrayView bytes)
 {
-    if (!failed() && m_file.write(bytes) != bytes.size())
+    if (!failed() && m_file.write(bytes.data(), bytes.size()) != bytes.size())
         m_fileError = m_file.errorString();
     return !failed();
 }

@@ -2,51 +2,57 @@
 
 #include "convert/AnswerShape.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 class QFile;
 struct AppState;
 
 // One answer on its way into the download file as it arrives: the record tag + "," + the answer,
-// tidied (see AnswerTidy), ending in CR LF. The text is handled in pieces of whole lines, so memory
-// holds a piece and the answer's head at most, whatever the answer's size; what the checks need is
-// gathered as the pieces pass. An answer that is not kept is cut from the file again.
+// tidied (see AnswerTidy), ending in CR LF. The answer stays in its UTF-8 bytes, which go to the
+// file as they came. It is handled in pieces of whole lines, so memory holds a piece and the
+// answer's head at most, whatever the answer's size; what the checks need is gathered in one pass
+// over each piece. An answer that is not kept is cut from the file again.
 class AnswerWriter {
 public:
-    static constexpr qsizetype PieceChars = 1 << 20;  // a piece is cut at the last line end after this
-    static constexpr qsizetype HeadChars = 1 << 16;   // the answer's head kept for judging a failure
+    static constexpr qsizetype PieceBytes = 1 << 20;  // a piece is cut at the last line end after this
+    static constexpr qsizetype HeadBytes = 1 << 16;   // the answer's head kept for judging a failure
 
-    AnswerWriter(const AppState& state, QFile& file, QString tag);
+    AnswerWriter(const AppState& state, QFile& file, const QString& tag);
 
-    // The next part of the answer's text. False when the file refused it.
-    bool add(QStringView text);
+    // The next part of the answer, in UTF-8. False when the file refused it.
+    bool add(QByteArrayView utf8);
     // After the last part: the last line and the record's end. False when the file refused them.
     bool finish();
     // Whether the record is a valid answer holding quotes (the status text of the answer given).
     bool valid(const QString& statusText) const;
+    // Whether the answer is UTF-8 text without a NUL character.
+    bool isText() const { return m_text; }
     // Removes the record from the file again.
     void discard();
-    // The first HeadChars of the tidied answer.
-    const QString& head() const { return m_head; }
+    // The text of the tidied answer's first HeadBytes.
+    QString head() const { return QString::fromUtf8(m_head); }
     // Whether the file refused a write, and its error then.
     bool failed() const { return !m_fileError.isEmpty(); }
     const QString& fileError() const { return m_fileError; }
 
 private:
-    bool writePiece(QString piece);
-    bool write(const QByteArray& bytes);
+    bool writePiece(QByteArray piece);
+    void check(QByteArrayView piece);
+    bool write(QByteArrayView bytes);
 
     const AppState& m_state;
     QFile& m_file;
-    QString m_tag;
-    qint64 m_start;     // where the record begins in the file
-    QString m_pending;  // text received after the last piece was cut
+    QByteArray m_tag;
+    qint64 m_start;        // where the record begins in the file
+    QByteArray m_pending;  // bytes received after the last piece was cut
     AnswerTidy m_tidy;
-    QString m_head;
-    QString m_tail;        // the end of the last piece, so an error text across a cut is seen
+    QByteArray m_head;
+    QByteArray m_tail;     // the end of the last piece, so an error text across a cut is seen
     bool m_begun = false;  // the record's tag is written
     bool m_errorText = false;
     bool m_quotes = false;
+    bool m_text = true;
     QString m_fileError;  // why the file refused a write
 };

@@ -1,6 +1,7 @@
 #include "download/HttpFetch.h"
 
 #include "download/AnswerWriter.h"
+#include "download/ErrorTexts.h"
 #include "messages/ErrorScope.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
@@ -14,6 +15,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -110,7 +112,8 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     bool tooLarge = false;
     qint64 received = 0;
     QStringDecoder decoder;
-    // Each piece of the body as it arrives: counted, decoded, and handed on or kept.
+    bool passBytes = false;  // UTF-8 goes to the receiver as it came
+    // Each piece of the body as it arrives: counted, and handed on or decoded and kept.
     auto take = [&] {
         if (!reply->isOpen())
             return;  // given up (too large, stopped, refused by the file)
@@ -123,14 +126,24 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
             reply->abort();
             return;
         }
-        if (!decoder.isValid())
+        if (!decoder.isValid()) {
             decoder = BodyDecoder(*reply);
+            passBytes = receiver && QStringConverter::encodingForName(decoder.name()) == QStringConverter::Utf8;
+        }
+        if (passBytes) {
+            // Every byte but a UTF-8 continuation byte begins a character (or stands for one
+            // that cannot be decoded).
+            answer.characters += std::count_if(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0xC0) != 0x80; });
+            if (!receiver(bytes))
+                reply->abort();
+            return;
+        }
         const QString text = decoder.decode(bytes);
         answer.isText = answer.isText && !decoder.hasError() && !bytes.contains('\0');
         answer.characters += text.size();
         if (!receiver)
             answer.text += text;
-        else if (!receiver(text))
+        else if (!receiver(text.toUtf8()))
             reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
@@ -229,20 +242,9 @@ QString StatusText(int statusCode, const QString& reasonPhrase)
     }
 }
 
-bool HoldsErrorText(QStringView answer)
-{
-    for (const QString& bad :
-         {QStringLiteral("no_data"), QStringLiteral("Pagina niet gevonden - Pricegleaner"),
-          QStringLiteral("Bad parameters"), QStringLiteral("Error"), QStringLiteral("Unauthenticated")}) {
-        if (answer.contains(bad, Qt::CaseInsensitive))
-            return true;
-    }
-    return answer.contains(QStringLiteral("data\":[]}"));
-}
-
 bool IsValidAnswer(const QString& answer, const QString& statusText)
 {
-    return !answer.isEmpty() && !HoldsErrorText(answer) && statusText == QStringLiteral("OK");
+    return !answer.isEmpty() && !HoldsErrorText(answer.toUtf8()) && statusText == QStringLiteral("OK");
 }
 
 void ReadRateLimitHeaders(AppState& state, const QString& headers)
@@ -282,7 +284,7 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
     err.step(50);
     ReadRateLimitHeaders(state, reply.headers);
     err.step(60);
-    if (!reply.isText) {
+    if (!reply.isText || (writer && !writer->isText())) {
         answer = QStringLiteral("Error: the answer is not text (%1 characters)").arg(reply.characters);
         return false;
     }
@@ -305,7 +307,7 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
 bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
                    ErrorScope& err)
 {
-    reply = session.Get(url, state.sUserAgent, [&writer](QStringView text) { return writer.add(text); });
+    reply = session.Get(url, state.sUserAgent, [&writer](QByteArrayView utf8) { return writer.add(utf8); });
     if (!reply.cancelled)
         writer.finish();
     if (!writer.failed())

@@ -18,7 +18,7 @@ struct AppState;
 struct HttpAnswer {
     bool delivered = false;  // an HTTP answer arrived whole (any status)
     bool cancelled = false;  // the run's stop flag abandoned the request
-    bool isText = true;      // the body decoded cleanly and holds no NUL character
+    bool isText = true;      // the body decoded cleanly and holds no NUL character (a receiver judges UTF-8 itself)
     int statusCode = 0;
     QString text;           // the body, unless it went to a receiver
     qint64 characters = 0;  // of the whole body
@@ -36,8 +36,9 @@ public:
     // Far above any real history: a longer answer is a fault and is given up.
     static constexpr qint64 DefaultAnswerLimit = qint64(256) << 20;
 
-    // Takes the body's text a part at a time as it arrives; false stops the transfer.
-    using Receiver = std::function<bool(QStringView text)>;
+    // Takes the body a part at a time as it arrives, in UTF-8 (parts may end inside a character);
+    // false stops the transfer.
+    using Receiver = std::function<bool(QByteArrayView utf8)>;
 
     explicit HttpSession(int transferTimeoutMs = DefaultTimeoutMs);
 
@@ -87,9 +88,6 @@ bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, An
                    ErrorScope& err);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
-
-// Whether the text holds one of the error texts that make an answer not valid.
-bool HoldsErrorText(QStringView answer);
 
 // Keeps the credits-left header line of the selected source (Market Data, Marketstack), whole.
 void ReadRateLimitHeaders(AppState& state, const QString& headers);

@@ -4,6 +4,7 @@
 #include "convert/Dates.h"
 #include "download/DownloadLoop.h"
 #include "download/Endpoints.h"
+#include "download/ErrorTexts.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
@@ -156,6 +157,26 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, valid);
         QCOMPARE(IsValidAnswer(answer, status), valid);
+    }
+
+    // The scan takes sixteen bytes at a time: each error text is found at every position of a long
+    // answer, across those blocks and at the very end, in any letter case (but the empty data
+    // array, which is found as it is written); a text one letter short of it is not.
+    void errorTextsAtEveryPosition()
+    {
+        const QByteArray quotes = QByteArray("2024-01-02,185.3,187.1,184.8,186.1,75080650\n").repeated(2);
+        for (const QByteArray text : {"no_data", "Pagina niet gevonden - Pricegleaner", "Bad parameters", "ERROR",
+                                      "unAuthenticated", "data\":[]}"}) {
+            QByteArray nearMiss = text;
+            nearMiss.chop(1);
+            for (qsizetype at = 0; at <= quotes.size(); ++at) {
+                const QByteArray answer = QByteArray(quotes).insert(at, text);
+                QVERIFY2(HoldsErrorText(answer), answer.constData());
+                QVERIFY2(!HoldsErrorText(QByteArray(quotes).insert(at, nearMiss)), answer.constData());
+            }
+        }
+        QVERIFY(!HoldsErrorText(quotes + "DATA\":[]}"));
+        QVERIFY(HoldsErrorText(quotes + "Terror Inc"));
     }
 
     void answerToMessage_data()

@@ -114,6 +114,9 @@ void tst_Failures::answerShape_data()
     row("market data plain", Source::MarketData, false, u"t,o,h,l,c,v\n1704171600,185.3,187.1,184.8,186.1,75080650"_qs,
         u"Date,Open,High,Low,Close,Volume\n2024-01-02,185.3,187.1,184.8,186.1,75080650"_qs, true);
     row("tiingo empty range", Source::Tiingo, false, u"[]"_qs, u"[]"_qs, false);
+    row("tiingo, characters beyond ASCII", Source::Tiingo, false,
+        u"date,close\n2024-01-02,1.5,Soci\u00E9t\u00E9 \u20AC\n"_qs,
+        u"date,close\n2024-01-02,1.5,Soci\u00E9t\u00E9 \u20AC\n"_qs, true);
     row("av information", Source::AlphaVantage, false, Sample("av-error-ratelimit.json"),
         Sample("av-error-ratelimit.json"), false);
     row("an HTML page", Source::Tiingo, false, u"<html><title>Maintenance</title></html>"_qs,
@@ -135,27 +138,31 @@ void tst_Failures::answerShape()
     QFETCH(int, source);
     QFETCH(bool, latest);
     QFETCH(QString, answer);
+    QFETCH(QString, tidied);
     AppState state;
     state.source = static_cast<Source>(source);
     state.bVandaag = latest;
-    const QString received = answer;
-    TidyAnswer(answer);
-    QTEST(answer, "tidied");
-    QTEST(AnswerHoldsQuotes(answer, state), "quotes");
+    const QByteArray received = answer.toUtf8();
+    QByteArray bytes = received;
+    AnswerTidy().piece(bytes);
+    QCOMPARE(QString::fromUtf8(bytes), tidied);
+    QTEST(AnswerHoldsQuotes(bytes, state), "quotes");
 
-    // The same answer arriving in parts of seven characters joins the download file the same way.
+    // The same answer arriving in parts of seven bytes (cutting characters apart) joins the
+    // download file the same way.
     QTemporaryFile file;
     QVERIFY(file.open());
     file.write("earlier record\r\n");
     AnswerWriter writer(state, file, u"Apple,AAPL"_qs);
     for (qsizetype at = 0; at < received.size(); at += 7)
-        QVERIFY(writer.add(QStringView(received).mid(at, 7)));
+        QVERIFY(writer.add(QByteArrayView(received).sliced(at, std::min<qsizetype>(7, received.size() - at))));
     QVERIFY(writer.finish());
     QTEST(writer.valid(u"OK"_qs), "quotes");
+    QVERIFY(writer.isText());
     QVERIFY(!writer.valid(u"Not Found"_qs));
     file.seek(0);
-    QCOMPARE(QString::fromLocal8Bit(file.readAll()),
-             u"earlier record\r\nApple,AAPL,"_qs + answer + (answer.endsWith(u"\r\n"_qs) ? QString() : u"\r\n"_qs));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             u"earlier record\r\nApple,AAPL,"_qs + tidied + (tidied.endsWith(u"\r\n"_qs) ? QString() : u"\r\n"_qs));
     writer.discard();
     file.seek(0);
     QCOMPARE(file.readAll(), QByteArray("earlier record\r\n"));
