@@ -1,16 +1,19 @@
 // The whole job end to end: the real program, headless, downloads N codes x D days of Tiingo daily
 // answers from the fake provider (generated, see tests/fakeprovider/GeneratedAnswers.h), converts
-// them and writes one file per stock in the "MetaStock ASCII 7 columns" layout. The same requests
-// are then fetched and their bytes written by the yardstick (bench_e2e_floor). Both are measured
-// the same way, as a child process (wall clock; CPU, peak memory from wait4), after the program's
-// files are checked: their count, and the lines of a few against the generated answers.
+// them and writes one file per stock in the "MetaStock ASCII 7 columns" layout. The yardstick
+// (bench_e2e_floor) then does the same job in the most direct way: it fetches the same requests
+// over one kept-alive connection, converts each answer in one pass over its bytes and writes the
+// same files. Both are measured the same way, as a child process (wall clock; CPU, peak memory
+// from wait4). Outside the timed runs the program's files are checked (their count, and the lines
+// of a few against the generated answers), and every one of them must equal the yardstick's file
+// of the same name, byte for byte.
 // Then a long list (short answers): codes per second at its start and at its end, and peak memory.
 //
 //   bench_e2e [--codes N] [--days D] [--list-codes M] [--list-days D] [--work FOLDER] [--program PATH]
 //
 // --program measures another build of the program (such as one kept from before a change).
 // Defaults: 500 codes x 5,000 days, a list of 100,000 codes x 5 days (--list-codes 0 leaves it out).
-// Exits 1 when a run fails or its files are wrong.
+// Exits 1 when a run fails, the program's files are wrong or differ from the yardstick's.
 #include "GeneratedAnswers.h"
 #include "PlainHttp.h"
 
@@ -18,12 +21,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -272,6 +277,43 @@ QString CheckFiles(const QString& folder, int codes, int days)
     return {};
 }
 
+// The first of `names` that is not among `others`, empty when there is none.
+QString FirstMissing(const QStringList& names, const QStringList& others)
+{
+    const QSet<QString> present(others.begin(), others.end());
+    for (const QString& name : names)
+        if (!present.contains(name))
+            return name;
+    return {};
+}
+
+// Empty when the folders `program` and `floor` hold files of the same names, byte for byte equal.
+QString CompareFolders(const QString& program, const QString& floor)
+{
+    const QStringList names = QDir(program).entryList(QDir::Files);
+    const QStringList floorNames = QDir(floor).entryList(QDir::Files);
+    if (const QString name = FirstMissing(names, floorNames); !name.isEmpty())
+        return QStringLiteral("the yardstick wrote no %1 (%2)").arg(name, floor);
+    if (const QString name = FirstMissing(floorNames, names); !name.isEmpty())
+        return QStringLiteral("the program wrote no %1 (%2)").arg(name, program);
+    for (const QString& name : names) {
+        QFile mine(program + u'/' + name);
+        QFile theirs(floor + u'/' + name);
+        if (!mine.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read %1").arg(name);
+        const QByteArray a = mine.readAll();
+        const QByteArray b = theirs.readAll();
+        if (a != b)
+            return QStringLiteral(
+                       "%1 differs from the yardstick's (%2 bytes, the yardstick's %3, first difference at byte %4)")
+                .arg(mine.fileName())
+                .arg(a.size())
+                .arg(b.size())
+                .arg(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    }
+    return {};
+}
+
 bool WholeJob(const Options& o)
 {
     Provider provider(o.days);
@@ -289,21 +331,24 @@ bool WholeJob(const Options& o)
     QStringList targets;
     for (int i = 0; i < o.codes; ++i)
         targets << QStringLiteral(
-                       "/tiingo/daily/%1/prices?startDate=1990-01-02&endDate=2024-01-31&format=csv&token=fake-key")
+                       "%1 /tiingo/daily/%1/prices?startDate=1990-01-02&endDate=2024-01-31&format=csv&token=fake-key")
                        .arg(Code(i));
     QFile list(home.path(QStringLiteral("targets")));
     if (!list.open(QIODevice::WriteOnly))
         return false;
     list.write((targets.join(u'\n') + u'\n').toUtf8());
     list.close();
-    QDir().mkpath(home.path(QStringLiteral("floor")));
-    const Usage floor = Measure({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(),
-                                 home.path(QStringLiteral("floor"))},
-                                home.environment(provider.port()), home.path(QStringLiteral("floor.log")));
-    if (floor.exitCode != 0 || QDir(home.path(QStringLiteral("floor"))).entryList(QDir::Files).size() != o.codes)
+    const QString floorFolder = home.path(QStringLiteral("floor"));
+    QDir().mkpath(floorFolder);
+    const Usage floor =
+        Measure({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(), floorFolder},
+                home.environment(provider.port()), home.path(QStringLiteral("floor.log")));
+    if (floor.exitCode != 0)
         return std::fprintf(stderr, "the yardstick failed (%d)\n", floor.exitCode), false;
+    if (const QString wrong = CompareFolders(home.path(QStringLiteral("quotes")), floorFolder); !wrong.isEmpty())
+        return std::fprintf(stderr, "%s\n", qPrintable(wrong)), false;
 
-    std::printf("whole job, %d codes x %d days (files checked)\n", o.codes, o.days);
+    std::printf("whole job, %d codes x %d days (files checked, equal to the yardstick's)\n", o.codes, o.days);
     std::printf("%-12s %10s %10s %10s\n", "", "program", "floor", "ratio");
     std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "wall", program.wall, floor.wall, program.wall / floor.wall);
     std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "CPU", program.cpu, floor.cpu, program.cpu / floor.cpu);

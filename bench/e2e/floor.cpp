@@ -1,16 +1,105 @@
-// The yardstick of the end-to-end benchmark: the least any program can do for the same job. It
-// fetches every request target of a file (one a line) over one kept-alive connection and writes
-// each answer's bytes to a file of its own in a folder, then syncs that file system once.
+// The yardstick of the end-to-end benchmark: the least any program can do for the same job. For
+// each code it fetches the Tiingo CSV answer over one kept-alive connection, turns every data line
+// into the line the program writes in the "MetaStock ASCII 7 columns" layout
+// (CODE,YYYYMMDD,adjOpen,adjHigh,adjLow,adjClose,adjVolume and CR LF; the header is skipped) in one
+// pass over the answer's bytes, writes the result to FOLDER/CODE.txt, and at the end syncs that
+// file system once.
 //   bench_e2e_floor PORT TARGETS FOLDER
+// TARGETS holds one "CODE TARGET" a line, TARGET being the request ("/path?query").
 #include "PlainHttp.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+
+namespace {
+// Tiingo's columns: date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume,...
+constexpr int Date = 0;
+constexpr int Used = 11;                   // the columns up to adjVolume; a line with fewer is no data line
+constexpr int Order[] = {9, 7, 8, 6, 10};  // adjOpen, adjHigh, adjLow, adjClose, adjVolume
+
+struct Field {
+    const char* begin;
+    const char* end;
+};
+
+// The 7-column lines of one answer, in a buffer that only grows and serves every answer.
+class Converter {
+public:
+    // Converts `answer` for `code`; the result is data()[0, size()).
+    void convert(const std::string& code, const std::string& answer)
+    {
+        m_used = 0;
+        const char* p = answer.data();
+        const char* const end = p + answer.size();
+        const char* headerEnd = static_cast<const char*>(std::memchr(p, '\n', answer.size()));
+        p = headerEnd ? headerEnd + 1 : end;
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!eol)
+                eol = end;
+            line(code, p, eol);
+            p = eol + 1;
+        }
+    }
+    const char* data() const { return m_buffer.data(); }
+    size_t size() const { return m_used; }
+
+private:
+    void line(const std::string& code, const char* p, const char* eol)
+    {
+        Field f[Used];
+        int n = 0;
+        while (n < Used) {
+            const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(eol - p)));
+            f[n++] = {p, comma ? comma : eol};
+            if (!comma)
+                break;
+            p = comma + 1;
+        }
+        if (n < Used)
+            return;
+        // The output line is never longer than the code, a comma, the input line and CR LF.
+        const size_t most = code.size() + static_cast<size_t>(eol - f[0].begin) + 3;
+        if (m_buffer.size() < m_used + most)
+            m_buffer.resize(std::max(2 * m_buffer.size(), m_used + most));
+        char* w = m_buffer.data() + m_used;
+        std::memcpy(w, code.data(), code.size());
+        w += code.size();
+        *w++ = ',';
+        for (const char* d = f[Date].begin; d < f[Date].end; ++d)
+            if (*d != '-')
+                *w++ = *d;
+        for (const int column : Order) {
+            *w++ = ',';
+            const size_t length = static_cast<size_t>(f[column].end - f[column].begin);
+            std::memcpy(w, f[column].begin, length);
+            w += length;
+        }
+        *w++ = '\r';
+        *w++ = '\n';
+        m_used = static_cast<size_t>(w - m_buffer.data());
+    }
+
+    std::string m_buffer;
+    size_t m_used = 0;
+};
+
+bool WriteFile(const std::string& name, const char* data, size_t size)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
+    return ::close(fd) == 0 && written;
+}
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,19 +110,25 @@ int main(int argc, char* argv[])
     PlainHttp http(std::atoi(argv[1]));
     std::ifstream targets(argv[2]);
     const std::string folder = argv[3];
-    std::string target;
+    std::string line;
     std::string body;
-    int index = 0;
-    while (std::getline(targets, target)) {
-        if (!http.get(target, body)) {
-            std::fprintf(stderr, "bench_e2e_floor: %s failed\n", target.c_str());
+    Converter converter;
+    while (std::getline(targets, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) {
+            std::fprintf(stderr, "bench_e2e_floor: \"%s\" is no \"CODE TARGET\"\n", line.c_str());
+            return 2;
+        }
+        const std::string code = line.substr(0, space);
+        if (!http.get(line.substr(space + 1), body)) {
+            std::fprintf(stderr, "bench_e2e_floor: %s failed\n", line.c_str());
             return 1;
         }
-        const std::string name = folder + '/' + std::to_string(++index) + ".csv";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+        converter.convert(code, body);
+        if (!WriteFile(folder + '/' + code + ".txt", converter.data(), converter.size())) {
+            std::fprintf(stderr, "bench_e2e_floor: cannot write %s.txt\n", code.c_str());
             return 1;
-        ::close(fd);
+        }
     }
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::syncfs(dir) != 0)
