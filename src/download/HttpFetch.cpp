@@ -15,8 +15,12 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <algorithm>
+#include <bit>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -68,6 +72,25 @@ QStringDecoder BodyDecoder(const QNetworkReply& reply)
         charset = contentType.mid(at + 8).section(u';', 0, 0).remove(u'"').trimmed();
     auto encoding = QStringConverter::encodingForName(charset.toLatin1().constData());
     return QStringDecoder(encoding.value_or(QStringConverter::Utf8));
+}
+
+// The characters of UTF-8 bytes: every byte but a continuation byte begins one (or stands for one
+// that cannot be decoded). Sixteen bytes at a time where the processor can.
+qint64 Utf8Characters(QByteArrayView bytes)
+{
+    qint64 continuation = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (_mm_movemask_epi8(b) != 0)
+            continuation += std::popcount(unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80))))));
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        continuation += (bytes[i] & 0xC0) == 0x80;
+    return bytes.size() - continuation;
 }
 
 constexpr qint64 ReadBufferBytes = qint64(4) << 20;  // the network layer waits while this is unread
@@ -131,9 +154,7 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
             passBytes = receiver && QStringConverter::encodingForName(decoder.name()) == QStringConverter::Utf8;
         }
         if (passBytes) {
-            // Every byte but a UTF-8 continuation byte begins a character (or stands for one
-            // that cannot be decoded).
-            answer.characters += std::count_if(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0xC0) != 0x80; });
+            answer.characters += Utf8Characters(bytes);
             if (!receiver(bytes))
                 reply->abort();
             return;
