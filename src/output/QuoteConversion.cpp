@@ -18,8 +18,9 @@
 #include <QHash>
 #include <QStringEncoder>
 
+#include <array>
 #include <functional>
-
+#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -510,21 +511,41 @@ enum class SectionsRead {
     Read,       // to the end, or up to a read error
 };
 
+// A section's conversion to the standard layout, on a thread of its own. It touches nothing but
+// the section and `settings`, a copy of the run's state that nothing changes meanwhile.
+std::future<bool> ConvertBeside(QString& section, const AppState& settings)
+{
+    return std::async(std::launch::async, [&section, &settings] { return ConvertToStandardFormat(section, settings); });
+}
+
+// The sections are read and their lines converted and written on this thread, where the run's
+// state lives. Meanwhile a worker converts the section after the current one to the standard
+// layout, so the time taken approaches the longer of the two halves rather than their sum. The
+// sections are handled in their order, and the output is the same as converting one after the
+// other.
 SectionsRead ConvertSections(DownloadSections& sections, HistConversion& conversion, AppState& state)
 {
-    bool started = false;
-    QString text;
-    while (sections.next(text)) {
-        if (!started && !conversion.start(qsizetype(sections.size())))
-            return SectionsRead::Abandoned;
-        started = true;
+    std::array<QString, 2> section;
+    if (!sections.next(section[0]))
+        return SectionsRead::Empty;
+    if (!conversion.start(qsizetype(sections.size())))
+        return SectionsRead::Abandoned;
+    const AppState settings = state;
+    std::future<bool> beside = ConvertBeside(section[0], settings);
+    for (size_t current = 0;; current ^= 1) {
+        const bool more = sections.next(section[current ^ 1]);
         // Empty lines need no removing: the conversion reads non-empty lines only.
-        if (!ConvertToStandardFormat(text, state))
+        if (!beside.get())
             return SectionsRead::Abandoned;
-        if (!conversion.convert(text, sections.permille()))
-            return SectionsRead::Stopped;
+        if (more)
+            beside = ConvertBeside(section[current ^ 1], settings);
+        const bool goOn = conversion.convert(section[current], sections.permille());
+        if (!goOn || !more) {
+            if (beside.valid())
+                beside.wait();
+            return goOn ? SectionsRead::Read : SectionsRead::Stopped;
+        }
     }
-    return started ? SectionsRead::Read : SectionsRead::Empty;
 }
 }  // namespace
 
