@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <bit>
+#include <memory>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -125,11 +126,13 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     request.setRawHeader("cache-control", "no-cache");
     request.setRawHeader("Referer", "same-Origin");
 
-    QNetworkReply* reply = m_manager.get(request);
+    // Deleted on return: a later deletion would wait for an event loop that a run of thousands of
+    // codes never goes back to, and the replies would pile up for the whole run.
+    const std::unique_ptr<QNetworkReply> reply(m_manager.get(request));
     reply->setReadBufferSize(ReadBufferBytes);
     HttpAnswer answer;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     bool timedOut = false;
     bool cancelled = false;
     bool tooLarge = false;
@@ -167,17 +170,17 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
         else if (!receiver(text.toUtf8()))
             reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
         timedOut = true;
         reply->abort();
     });
     deadline.start(m_timeoutMs);
     QTimer stopPoll;
     if (m_cancelFlag) {
-        QObject::connect(&stopPoll, &QTimer::timeout, reply, [&] {
+        QObject::connect(&stopPoll, &QTimer::timeout, reply.get(), [&] {
             if (*m_cancelFlag) {
                 cancelled = true;
                 reply->abort();
@@ -211,7 +214,6 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
         // Qt's error texts hold the whole URL, keys included.
         answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
     }
-    reply->deleteLater();
     return answer;
 }
 
