@@ -320,7 +320,9 @@ void Sorting()
                 QString sorted = text;
                 const bool ok = SortQuotedata(sorted, outputFormat, state);
                 Emit(key, sorted + QString::number(ok));
+                // As every caller hands it over: without empty lines.
                 QString direct = text;
+                RemoveEmptyLines(direct, true, true);
                 SortDates(direct, format, state.bAddHeader ? 1 : 0, position, state.bAscendingDates, delimiter, state);
                 Emit(key + u"/dates"_s, direct);
                 QString doubles = text;

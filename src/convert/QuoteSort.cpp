@@ -54,6 +54,7 @@ bool SortQuotedata(QString& text, const QString& outputFormat, const AppState& s
     if (!DatePosition(outputFormat, position))
         return err.fail(AppError::InvalidCall(QStringLiteral("no date column in the output format")));
     err.step(20);
+    RemoveEmptyLines(text, true, true);
     SortDates(text, state.strOutputDateFormat, state.bAddHeader ? 1 : 0, position, state.bAscendingDates,
               state.strDelimiter, state);
     if (text.startsWith(kCrLf))
@@ -136,7 +137,6 @@ LineKey KeyLine(QStringView line, int position, const QString& delimiter, const 
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
                const QString& delimiter, const AppState& state)
 {
-    RemoveEmptyLines(text, true, true);
     if (text.isEmpty() || delimiter.isEmpty())
         return;
     const QList<QStringView> lines = SplitCrLf(text);

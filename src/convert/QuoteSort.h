@@ -15,7 +15,8 @@ bool SortQuotedata(QString& text, const QString& outputFormat, const AppState& s
 
 // Sorts the data lines (after `headerLines` header lines) by the date field at `position` when they
 // are not yet in order; lines with equal dates keep their order. An already ordered text is left
-// exactly as it is. A line without the delimiter stops the sort with a message.
+// exactly as it is. A line without the delimiter stops the sort with a message. The text holds no
+// empty line and no line end at either end (see RemoveEmptyLines): every caller has just made it so.
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
                const QString& delimiter, const AppState& state);
 

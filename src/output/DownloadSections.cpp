@@ -1,6 +1,7 @@
 #include "output/DownloadSections.h"
 
 #include "convert/SourceConverters.h"
+#include "files/FileBasics.h"
 
 #include <utility>
 
@@ -13,6 +14,9 @@ bool IsLineEnd(QChar c)
 
 bool DownloadSections::next(QString& section)
 {
+    // Room for a section and the piece of the file that completes it, so that the buffer is not
+    // grown by doubling (the conversion holds two sections and this one).
+    m_pending.reserve(m_sectionChars + 2 * kFilePiece);
     qsizetype cut = 0;
     while (cut <= 0) {
         while (!m_atEnd && m_pending.size() < m_sectionChars)

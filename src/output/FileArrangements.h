@@ -86,5 +86,5 @@ void MendQuotedDots(QString& text);
 QString CleanUpContent(QString text, bool decimalDot);
 
 // Sorts an output text by its date column in the chosen order. A header line is kept on top
-// when the text begins with it.
+// when the text begins with it. The text holds no empty lines (see SortDates).
 void SortOutputText(QString& text, const AppState& state);
