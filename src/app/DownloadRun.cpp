@@ -209,6 +209,7 @@ bool DownloadRun::DownloadAndConvert()
         return false;
     HttpSession session;
     GetHistKoersen(m_state, m_window, session);
+    ReleaseUrlList(m_state);
     if (m_state.bStop)
         return false;
     m_window.SetActivity(m_state.sActivityCo);

@@ -100,6 +100,12 @@ void BuildUrlList(AppState& state)
         MaakUrls(state, state.*source->urlTemplate, state.*source->urls);
 }
 
+void ReleaseUrlList(AppState& state)
+{
+    if (const SourceRecord* source = SelectedSource(state); source && source->urls)
+        (state.*source->urls).clear();
+}
+
 bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls)
 {
     const SourceRecord* source = SelectedSource(state);

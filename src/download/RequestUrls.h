@@ -37,6 +37,10 @@ void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls);
 // The URL list of the selected source (MarketWatch gets none).
 void BuildUrlList(AppState& state);
 
+// Lets go of the URL list once the codes have been asked: one URL a code is tens of megabytes for a
+// long list, and the next run builds the list again.
+void ReleaseUrlList(AppState& state);
+
 // Whether a list's code may be asked for: not "." or "..", which would change the request's path,
 // and holding no NUL, "/" or "\\".
 bool IsAskableCode(QStringView code);
