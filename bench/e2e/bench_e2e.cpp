@@ -501,7 +501,8 @@ bool Startup(const Options& o)
         const double seconds = StartToFirstRequest(home);
         if (seconds < 0) {
             QFile log(home.path(QStringLiteral("program.log")));
-            return std::fprintf(stderr, "the program sent no request within %lld s; its output:\n%s\n",
+            return std::fprintf(stderr,
+                                "the program ended or %lld s passed before its first request; its output:\n%s\n",
                                 static_cast<long long>(kStartupLimit.count()),
                                 log.open(QIODevice::ReadOnly) ? log.read(4000).constData() : ""),
                    false;
