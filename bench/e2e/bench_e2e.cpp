@@ -451,6 +451,8 @@ double AnswerRequest(int listener, const Child& child)
     if (!Readable(listener, child))
         return -1;
     const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return -1;
     std::string received;
     char chunk[4096];
     while (received.find("\r\n") == std::string::npos) {
