@@ -7,12 +7,18 @@
 // from wait4). Outside the timed runs the program's files are checked (their count, and the lines
 // of a few against the generated answers), and every one of them must equal the yardstick's file
 // of the same name, byte for byte.
-// Then a long list (short answers): codes per second at its start and at its end, and peak memory.
+// Then the unattended start without a display: the program, on a list of two codes, is pointed at
+// a socket of the benchmark's own, which times the moment just before it starts up to its first
+// request line and answers every request with a 404, so that the rest of the run ends at once; the
+// median of a few runs. Then a long list (short answers): codes per second at its start and at its
+// end, and peak memory.
 //
-//   bench_e2e [--codes N] [--days D] [--list-codes M] [--list-days D] [--work FOLDER] [--program PATH]
+//   bench_e2e [--codes N] [--days D] [--startup-runs R] [--list-codes M] [--list-days D] [--work FOLDER]
+//             [--program PATH]
 //
 // --program measures another build of the program (such as one kept from before a change).
-// Defaults: 500 codes x 5,000 days, a list of 100,000 codes x 5 days (--list-codes 0 leaves it out).
+// Defaults: 500 codes x 5,000 days, 5 starts, a list of 100,000 codes x 5 days (--codes 0,
+// --startup-runs 0 and --list-codes 0 leave each out).
 // Exits 1 when a run fails, the program's files are wrong or differ from the yardstick's.
 #include "GeneratedAnswers.h"
 #include "PlainHttp.h"
@@ -24,15 +30,21 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -44,6 +56,7 @@ struct Options {
     int days = 5000;
     int listCodes = 100000;
     int listDays = 5;
+    int startupRuns = 5;
     QString work = QDir::tempPath();
     QString program = QStringLiteral(PG_PROGRAM);
 };
@@ -62,10 +75,14 @@ double Seconds(const timeval& t)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// Starts a child; `whileRunning` is called every 200 ms until it ends.
-template <typename Poll>
-Usage Measure(const QStringList& arguments, const std::vector<std::string>& environment, const QString& log,
-              Poll whileRunning)
+// A child process and the moment just before it was started.
+struct Child {
+    pid_t pid = -1;
+    Clock::time_point start;
+};
+
+// Starts `arguments` with `environment`, its standard output and error in the file `log`.
+Child Start(const QStringList& arguments, const std::vector<std::string>& environment, const QString& log)
 {
     std::vector<std::string> args;
     for (const QString& a : arguments)
@@ -81,30 +98,35 @@ Usage Measure(const QStringList& arguments, const std::vector<std::string>& envi
     envp.push_back(nullptr);
     const std::string logName = log.toStdString();
 
-    const Clock::time_point start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
+    Child child;
+    child.start = Clock::now();
+    child.pid = ::fork();
+    if (child.pid == 0) {
         if (std::freopen(logName.c_str(), "w", stdout) && std::freopen(logName.c_str(), "a", stderr))
             ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Waits for `child` to end; `whileRunning` is called every 200 ms until then.
+Usage Wait(
+    const Child& child, const std::function<void()>& whileRunning = [] {})
+{
     Usage usage;
+    if (child.pid <= 0)
+        return usage;
     int status = 0;
     rusage resources{};
-    while (::wait4(child, &status, WNOHANG, &resources) == 0) {
+    while (::wait4(child.pid, &status, WNOHANG, &resources) == 0) {
         whileRunning();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    usage.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    usage.wall = std::chrono::duration<double>(Clock::now() - child.start).count();
     usage.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     usage.cpu = Seconds(resources.ru_utime) + Seconds(resources.ru_stime);
     usage.peakMb = static_cast<double>(resources.ru_maxrss) / 1024.0;
     return usage;
-}
-
-Usage Measure(const QStringList& arguments, const std::vector<std::string>& environment, const QString& log)
-{
-    return Measure(arguments, environment, log, [] {});
 }
 
 QString Code(int index)
@@ -217,13 +239,19 @@ public:
         return env;
     }
 
+    // Starts the program on the list "Bench" with the whole period, headless.
+    Child start(int port) const
+    {
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return Start({m_program, QStringLiteral("/src,tiingo"), QStringLiteral("/date1,1990-01-02"),
+                      QStringLiteral("/date2,2024-01-31"), QStringLiteral("/lst,Bench")},
+                     environment(port), path(QStringLiteral("program.log")));
+    }
+
     Usage run(
         int port, const std::function<void()>& whileRunning = [] {}) const
     {
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return Measure({m_program, QStringLiteral("/src,tiingo"), QStringLiteral("/date1,1990-01-02"),
-                        QStringLiteral("/date2,2024-01-31"), QStringLiteral("/lst,Bench")},
-                       environment(port), path(QStringLiteral("program.log")), whileRunning);
+        return Wait(start(port), whileRunning);
     }
 
 private:
@@ -341,8 +369,8 @@ bool WholeJob(const Options& o)
     const QString floorFolder = home.path(QStringLiteral("floor"));
     QDir().mkpath(floorFolder);
     const Usage floor =
-        Measure({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(), floorFolder},
-                home.environment(provider.port()), home.path(QStringLiteral("floor.log")));
+        Wait(Start({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(), floorFolder},
+                   home.environment(provider.port()), home.path(QStringLiteral("floor.log"))));
     if (floor.exitCode != 0)
         return std::fprintf(stderr, "the yardstick failed (%d)\n", floor.exitCode), false;
     if (const QString wrong = CompareFolders(home.path(QStringLiteral("quotes")), floorFolder); !wrong.isEmpty())
@@ -394,6 +422,102 @@ bool LongList(const Options& o)
     return true;
 }
 
+constexpr auto kStartupLimit = std::chrono::seconds(20);
+
+// True when `child` has ended (it stays to be reaped by Wait).
+bool Ended(const Child& child)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, child.pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+// Waits until `fd` can be read, false when `child` ended or its time ran out before.
+bool Readable(int fd, const Child& child)
+{
+    pollfd ready{fd, POLLIN, 0};
+    while (Clock::now() - child.start < kStartupLimit) {
+        if (::poll(&ready, 1, 10) > 0)
+            return true;
+        if (Ended(child))
+            return false;
+    }
+    return false;
+}
+
+// Seconds from just before `child` started to the moment the line of its next request on
+// `listener` came in; the request is answered with a 404. -1 when none came.
+double AnswerRequest(int listener, const Child& child)
+{
+    if (!Readable(listener, child))
+        return -1;
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return -1;
+    std::string received;
+    char chunk[4096];
+    while (received.find("\r\n") == std::string::npos) {
+        const ssize_t got = Readable(connection, child) ? ::read(connection, chunk, sizeof chunk) : -1;
+        if (got <= 0)
+            return ::close(connection), -1;
+        received.append(chunk, static_cast<size_t>(got));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - child.start).count();
+    const std::string_view answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    if (::write(connection, answer.data(), answer.size()) < 0)
+        std::perror("answering a request");
+    ::close(connection);
+    return seconds;
+}
+
+// Seconds from just before the program of `home` starts to its first request line, -1 when none
+// came. Its further requests get the same 404 (a refused connection would be retried for seconds),
+// and the time it then takes to end does not count.
+double StartToFirstRequest(const Home& home)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* const name = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(listener, name, size) != 0 || ::listen(listener, 8) != 0 || ::getsockname(listener, name, &size) != 0)
+        return ::close(listener), -1;
+    const Child child = home.start(ntohs(address.sin_port));
+    const double seconds = AnswerRequest(listener, child);
+    Wait(child, [&] {
+        if (pollfd ready{listener, POLLIN, 0}; ::poll(&ready, 1, 0) > 0)
+            AnswerRequest(listener, child);
+        if (Clock::now() - child.start > kStartupLimit)
+            ::kill(child.pid, SIGKILL);
+    });
+    ::close(listener);
+    return seconds;
+}
+
+// The unattended start of a run without a display up to its first request, `o.startupRuns` times.
+bool Startup(const Options& o)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < o.startupRuns; ++run) {
+        const Home home(o, 2);
+        const double seconds = StartToFirstRequest(home);
+        if (seconds < 0) {
+            QFile log(home.path(QStringLiteral("program.log")));
+            return std::fprintf(stderr,
+                                "the program ended or %lld s passed before its first request; its output:\n%s\n",
+                                static_cast<long long>(kStartupLimit.count()),
+                                log.open(QIODevice::ReadOnly) ? log.read(4000).constData() : ""),
+                   false;
+        }
+        ms.push_back(seconds * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = (ms[(ms.size() - 1) / 2] + ms[ms.size() / 2]) / 2;
+    std::printf("start to first request: median %.0f ms (%d run%s: %.0f..%.0f ms)\n", median, o.startupRuns,
+                o.startupRuns == 1 ? "" : "s", ms.front(), ms.back());
+    return true;
+}
+
 Options Parse(const QStringList& args)
 {
     Options o;
@@ -408,6 +532,8 @@ Options Parse(const QStringList& args)
             o.listCodes = value.toInt();
         else if (name == QStringLiteral("--list-days"))
             o.listDays = value.toInt();
+        else if (name == QStringLiteral("--startup-runs"))
+            o.startupRuns = value.toInt();
         else if (name == QStringLiteral("--work"))
             o.work = value;
         else if (name == QStringLiteral("--program"))
@@ -423,6 +549,8 @@ int main(int argc, char* argv[])
     const Options o = Parse(app.arguments());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (o.codes > 0 && !WholeJob(o))
+        return 1;
+    if (o.startupRuns > 0 && !Startup(o))
         return 1;
     if (o.listCodes > 0 && !LongList(o))
         return 1;
