@@ -79,6 +79,8 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         }
         if (!reply.delivered)
             err.fail(AppError(reply.errorNumber, answer));
+        else if (answer.trimmed().isEmpty())
+            answer = QStringLiteral("empty answer (%1 %2)").arg(reply.statusCode).arg(reply.statusText);
         RecordFailedCode(state, tag, answer);
         result.reason = state.outcome.missing.last().reason;
         if (!judgement.resetsAt.isEmpty())

@@ -612,6 +612,7 @@ private slots:
         QTest::newRow("unknown ticker") << "unknown" << false << false << QString();
         QTest::newRow("empty data") << "empty" << false << false << QString();
         QTest::newRow("binary garbage") << "garbage" << false << false << QString();
+        QTest::newRow("404 without a body") << "blank404" << false << false << u"empty answer (404 Not Found)"_qs;
         QTest::newRow("reset") << "reset" << false << true << QString();
         QTest::newRow("silent") << "silent" << false << true << QString();
         QTest::newRow("truncated") << "truncated" << false << true << QString();

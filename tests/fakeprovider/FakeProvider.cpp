@@ -372,6 +372,8 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     if (fault == QStringLiteral("http500"))
         return Make(500, "Internal Server Error", "text/html",
                     "<html><body><h1>500 Internal Server Error</h1></body></html>");
+    if (fault == QStringLiteral("blank404"))
+        return Make(404, "Not Found", Text, "");
     if (fault == QStringLiteral("cached")) {
         Reply reply = DataAnswer(call);
         reply.status = 203;

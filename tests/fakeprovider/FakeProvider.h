@@ -30,6 +30,7 @@ class QTcpServer;
 //   endless     the normal answer, then its last line repeated without end (no Content-Length)
 //   huge:MB     the same, MB megabytes in all with their Content-Length
 //   redirect    301 to the same URL on "localhost", which this server then answers as another host would
+//   blank404    404 Not Found with an empty body
 //   once:KIND   KIND for the first request of the code, the normal answer afterwards
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
