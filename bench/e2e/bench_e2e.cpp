@@ -487,7 +487,8 @@ double StartToFirstRequest(const Home& home)
     Wait(child, [&] {
         if (pollfd ready{listener, POLLIN, 0}; ::poll(&ready, 1, 0) > 0)
             AnswerRequest(listener, child);
-        if (Clock::now() - child.start > kStartupLimit)
+        // Only the program this benchmark started, and only when it hangs.
+        if (child.pid > 0 && Clock::now() - child.start > kStartupLimit)
             ::kill(child.pid, SIGKILL);
     });
     ::close(listener);

@@ -9,8 +9,8 @@
 
 namespace {
 struct ErrorText {
-    QByteArrayView text;  // in lower case when `anyCase`
-    bool anyCase;
+    QByteArrayView text;
+    bool anyCase;  // in any letter case (ASCII), else exactly as it stands
 };
 
 constexpr std::array<ErrorText, 6> ErrorTexts = {{{"no_data", true},
@@ -20,20 +20,12 @@ constexpr std::array<ErrorText, 6> ErrorTexts = {{{"no_data", true},
                                                   {"unauthenticated", true},
                                                   {"data\":[]}", false}}};
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
-}
-
 bool MatchesAt(const char* at, const char* end, const ErrorText& error)
 {
-    if (end - at < error.text.size())
-        return false;
-    for (qsizetype i = 0; i < error.text.size(); ++i) {
-        if ((error.anyCase ? Lower(at[i]) : at[i]) != error.text[i])
-            return false;
-    }
-    return true;
+    return end - at >= error.text.size()
+           && QByteArrayView(at, error.text.size())
+                      .compare(error.text, error.anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                  == 0;
 }
 
 bool ErrorTextAt(const char* at, const char* end)
