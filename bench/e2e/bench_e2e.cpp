@@ -35,6 +35,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,19 +110,31 @@ Child Start(const QStringList& arguments, const std::vector<std::string>& enviro
     return child;
 }
 
-// Waits for `child` to end; `whileRunning` is called every 200 ms until then.
+// Waits for `child` to end; `whileRunning` is called every 200 ms until then. The end is seen the
+// moment it comes (the child's pidfd turns readable), so the wall time is not rounded up to the
+// 200 ms.
 Usage Wait(
     const Child& child, const std::function<void()>& whileRunning = [] {})
 {
     Usage usage;
     if (child.pid <= 0)
         return usage;
+    const int pidfd = int(::syscall(SYS_pidfd_open, child.pid, 0));
     int status = 0;
     rusage resources{};
+    // Without a pidfd (an old kernel) the end is looked for every millisecond.
+    auto next = Clock::now();
     while (::wait4(child.pid, &status, WNOHANG, &resources) == 0) {
-        whileRunning();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (Clock::now() >= next) {
+            whileRunning();
+            next += std::chrono::milliseconds(200);
+        }
+        pollfd ended{pidfd, POLLIN, 0};
+        if (pidfd < 0 || ::poll(&ended, 1, 200) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (pidfd >= 0)
+        ::close(pidfd);
     usage.wall = std::chrono::duration<double>(Clock::now() - child.start).count();
     usage.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     usage.cpu = Seconds(resources.ru_utime) + Seconds(resources.ru_stime);

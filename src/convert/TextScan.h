@@ -303,7 +303,17 @@ inline qsizetype CopyDotsAsCommas(char16_t* p, qsizetype from, qsizetype to, qsi
 // fields the line has, also beyond those kept.
 struct CsvFields {
     static constexpr qsizetype kKept = 24;
-    std::array<QStringView, kKept> field;
+    // Only the first `count` (at most kKept) are set: a line is split for every quote, and
+    // clearing all the others first took longer than finding the commas.
+    struct Fields {
+        struct Span {
+            const char16_t* data;
+            qsizetype size;
+        };
+        std::array<Span, kKept> span;
+        QStringView operator[](qsizetype k) const { return QStringView(span[size_t(k)].data, span[size_t(k)].size); }
+    };
+    Fields field;
     qsizetype count = 0;
 
     explicit CsvFields(QStringView line)
@@ -312,7 +322,7 @@ struct CsvFields {
         qsizetype start = 0;
         const auto fieldEnd = [&](qsizetype at) {
             if (count < kKept)
-                field[count] = QStringView(p + start, at - start);
+                field.span[size_t(count)] = {p + start, at - start};
             ++count;
             start = at + 1;
         };

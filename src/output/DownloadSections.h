@@ -13,7 +13,7 @@ struct AppState;
 class DownloadSections {
 public:
     // Sections are at least this many characters, unless the file ends first.
-    static constexpr qsizetype kSectionChars = qsizetype(4) << 20;
+    static constexpr qsizetype kSectionChars = qsizetype(2) << 20;
 
     explicit DownloadSections(const AppState& state, qsizetype sectionChars = kSectionChars)
         : m_state(state), m_sectionChars(sectionChars)

@@ -19,6 +19,8 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -84,6 +86,14 @@ void ReplaceCommas(QString& text, const QString& delimiter)
         text.replace(u',', delimiter);
 }
 
+// Output text of the sections converted so far that is ready to be written: one file per stock,
+// the finished stocks' blocks (from `from` on); all in one, the next piece of the file.
+struct FinishedText {
+    QString text;
+    qsizetype from = 0;
+    QStringList names, codes;  // of every stock met so far
+};
+
 // The conversion of the output stage, fed the standard quote text a section at a time. Every
 // distinct date is looked up once per line and converted once per run. One file per stock: the
 // blocks of the stocks finished so far are written after each section. All in one: each
@@ -91,16 +101,30 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 // come, and at the end each date's lines are gathered (a counting sort by date) and written date
 // by date. So the stage stays linear in the number of lines and never holds the download file;
 // only per date holds the output, in UTF-8.
+//
+// The lines of a section are converted on a worker thread (convertLines), which reads only
+// `settings`, a copy of the run's state, and the conversion's own line state. What they make is
+// taken on the run's thread while no section is being converted (takeFinished), and written
+// there (write) while the worker converts the next section.
 class HistConversion {
 public:
-    explicit HistConversion(OutputRun& run) : m_run(run), m_state(run.state), m_pacer(run.view), m_allInOne(run) {}
+    HistConversion(OutputRun& run, const AppState& settings)
+        : m_run(run), m_state(run.state), m_settings(settings), m_allInOne(run)
+    {
+    }
 
     // Before the first section: false (reported) when the column map is unusable.
     bool start(qsizetype expectedSize);
-    // ConvertHist over one section of standard quote text; false when stopped.
-    bool convert(QStringView standard, int progress);
+    // ConvertHist over one section of standard quote text; false when `cancel` was set meanwhile.
+    bool convertLines(QStringView standard, const std::atomic_bool& cancel);
+    // What the sections converted so far made ready to write; nothing while no output is sure.
+    std::optional<FinishedText> takeFinished();
+    // Writes what takeFinished gave, if anything, and shows the progress made.
+    void write(std::optional<FinishedText> finished, int progress);
     // Writes what is still to be written; true when output files were written.
     bool finish(const QString& tempFileName, const QString& runKind);
+    // The stocks met and the undated lines skipped, into the run's state.
+    void publish();
 
 private:
     void header(QStringView line);
@@ -109,16 +133,17 @@ private:
     void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date);
     void emitPerDate(const CsvFields& fields, DateEntry& date, int index);
     QString outputDate(const QString& date) const;
-    void writeFinishedStocks();
-    void writeStockBlocks(QStringView text);
-    void writeAllInOnePiece();
+    std::optional<FinishedText> takeFinishedStocks();
+    std::optional<FinishedText> takeAllInOnePiece();
+    void writeStockBlocks(QStringView text, const QStringList& names, const QStringList& codes);
+    void writeAllInOnePiece(QString piece);
     bool finishPerStock();
     bool finishAllInOne();
     bool finishPerDate(const QString& tempFileName, const QString& runKind);
 
     OutputRun& m_run;
     AppState& m_state;
-    EventPacer m_pacer;
+    const AppState& m_settings;
     ColumnMap m_map;
     bool m_perDate = false;
 
@@ -134,7 +159,9 @@ private:
     QStringList m_names, m_codes;
     int m_stock = -1;
     bool m_firstLine = false;
+    qsizetype m_undatedRows = 0;
     QString m_out;
+    QString m_spare;  // one file per stock: a written text's buffer, for m_out to go on in
     // One file per stock: where the last block marker of m_out begins, whether blocks have been
     // written (m_out then begins with the marker after the last block written), and how many.
     qsizetype m_lastMarker = -1;
@@ -167,10 +194,11 @@ bool HistConversion::start(qsizetype expectedSize)
     return true;
 }
 
-bool HistConversion::convert(QStringView standard, int progress)
+bool HistConversion::convertLines(QStringView standard, const std::atomic_bool& cancel)
 {
     bool stopped = false;
-    const bool timestampHeaders = HasTimestampHeaders(m_state);
+    quint32 lines = 0;
+    const bool timestampHeaders = HasTimestampHeaders(m_settings);
     ForEachLine(standard, [&](QStringView line) {
         if (stopped)
             return;
@@ -182,32 +210,52 @@ bool HistConversion::convert(QStringView standard, int progress)
             header(line);
         else if (!line.contains(u"null"))
             dataLine(line);
-        if (m_pacer.poll())
-            stopped = m_state.bStop;
+        if ((++lines & 255) == 0)
+            stopped = cancel.load(std::memory_order_relaxed);
     });
-    if (stopped)
-        return false;
+    return !stopped && !cancel.load(std::memory_order_relaxed);
+}
+
+std::optional<FinishedText> HistConversion::takeFinished()
+{
+    if (m_settings.bOneFilePerStock)
+        return takeFinishedStocks();
+    if (m_settings.bAllInOne)
+        return takeAllInOnePiece();
+    return std::nullopt;
+}
+
+void HistConversion::write(std::optional<FinishedText> finished, int progress)
+{
     m_run.view.SetProgressValue(progress);
-    if (m_state.bOneFilePerStock)
-        writeFinishedStocks();
-    else if (m_state.bAllInOne)
-        writeAllInOnePiece();
-    return true;
+    if (!finished)
+        return;
+    if (m_settings.bOneFilePerStock) {
+        writeStockBlocks(QStringView(finished->text).sliced(finished->from), finished->names, finished->codes);
+        m_spare = std::move(finished->text);
+    } else {
+        writeAllInOnePiece(std::move(finished->text));
+    }
+}
+
+void HistConversion::publish()
+{
+    m_state.sStockNames = m_names.join(u',');
+    m_state.sStockCodes = m_codes.join(u',');
+    m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
 }
 
 void HistConversion::header(QStringView line)
 {
     // The stock before this one kept no line: its block is empty.
-    if (m_firstLine && m_state.bOneFilePerStock) {
+    if (m_firstLine && m_settings.bOneFilePerStock) {
         m_lastMarker = m_out.size();
         m_out += kMarker;
     }
     ReadStockHeader(line, m_name, m_code);
-    m_state.sStockNames += m_name + u',';
-    m_state.sStockCodes += m_code + u',';
     m_names << m_name;
     m_codes << m_code;
-    m_outputCode = OutputCode(m_code, m_state);
+    m_outputCode = OutputCode(m_code, m_settings);
     ++m_stock;
     m_firstLine = true;
 }
@@ -233,10 +281,10 @@ void HistConversion::dataLine(QStringView line)
     const int index = dateIndex(date);
     DateEntry& entry = m_dates[size_t(index)];
     if (!entry.serial) {
-        ++m_state.outcome.undatedRows;  // no date, or one no calendar has
+        ++m_undatedRows;  // no date, or one no calendar has
         return;
     }
-    if (IsQuoteLineSkipped(entry.serial, entry.lastStock == m_stock, m_state))
+    if (IsQuoteLineSkipped(entry.serial, entry.lastStock == m_stock, m_settings))
         return;
     if (entry.keptRank < 0) {
         entry.keptRank = int(m_keptOrder.size());
@@ -256,7 +304,7 @@ void HistConversion::dataLine(QStringView line)
 // place of that CR LF, so splitting at the marker leaves no line end at the end of a block.
 void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry& date)
 {
-    const bool withMarker = m_firstLine && m_state.bOneFilePerStock;
+    const bool withMarker = m_firstLine && m_settings.bOneFilePerStock;
     const qsizetype mark = m_out.size();
     if (withMarker) {
         m_lastMarker = mark;
@@ -291,10 +339,10 @@ void HistConversion::emitPerDate(const CsvFields& fields, DateEntry& date, int i
 
 QString HistConversion::outputDate(const QString& date) const
 {
-    if (m_state.strOutputDateFormat == kInternalDate)
+    if (m_settings.strOutputDateFormat == kInternalDate)
         return date;
     QString result;
-    if (!ConvertDatum(kInternalDate, m_state.strOutputDateFormat, date, result, m_state.strTaal))
+    if (!ConvertDatum(kInternalDate, m_settings.strOutputDateFormat, date, result, m_settings.strTaal))
         return date;
     return result;
 }
@@ -302,21 +350,25 @@ QString HistConversion::outputDate(const QString& date) const
 // The blocks before the last marker are finished. They are written once the run is sure to have
 // output (a quote kept, and more text than the trimming of both ends can bring under the
 // shortest output); until then they wait, so that a run without output writes nothing.
-void HistConversion::writeFinishedStocks()
+std::optional<FinishedText> HistConversion::takeFinishedStocks()
 {
     constexpr qsizetype kSureLength = 3 * 9 + 1;
     if (!m_writing && (m_keptOrder.empty() || m_out.size() < kSureLength))
-        return;
+        return std::nullopt;
     if (m_lastMarker <= 0)
-        return;
-    const QStringView finished = QStringView(m_out).first(m_lastMarker);
-    writeStockBlocks(m_writing ? finished.sliced(kMarker.size()) : WithoutLeadingMarker(finished));
+        return std::nullopt;
+    // The unfinished stock's text moves on into the spare buffer; the finished text keeps its own.
+    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), 0, m_names, m_codes};
+    m_out.resize(0);
+    m_out += QStringView(finished.text).sliced(m_lastMarker);
+    finished.text.truncate(m_lastMarker);
+    finished.from = m_writing ? kMarker.size() : finished.text.size() - WithoutLeadingMarker(finished.text).size();
     m_writing = true;
-    m_out.remove(0, m_lastMarker);
     m_lastMarker = 0;
+    return finished;
 }
 
-void HistConversion::writeStockBlocks(QStringView text)
+void HistConversion::writeStockBlocks(QStringView text, const QStringList& names, const QStringList& codes)
 {
     QStringList blocks;
     for (const QStringView view : SplitAtMarkers(text)) {
@@ -325,7 +377,7 @@ void HistConversion::writeStockBlocks(QStringView text)
         blocks << std::move(block);
     }
     const qsizetype count = blocks.size();
-    if (WriteOneFilePerStock(m_run, std::move(blocks), m_blocksWritten, m_names, m_codes))
+    if (WriteOneFilePerStock(m_run, std::move(blocks), m_blocksWritten, names, codes))
         m_written = true;
     m_blocksWritten += count;
 }
@@ -337,10 +389,6 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
     if (m_firstLine && m_state.bOneFilePerStock)
         m_out += kMarker;
     err.step(380);
-    if (m_state.sStockNames.endsWith(u','))
-        m_state.sStockNames.chop(1);
-    if (m_state.sStockCodes.endsWith(u','))
-        m_state.sStockCodes.chop(1);
     if (m_keptOrder.empty()) {
         ShowNotification(m_state.sNotDownloadedAnything);
         return false;
@@ -365,25 +413,30 @@ bool HistConversion::finishPerStock()
         TrimBlockMarkers(rest);
         if (rest.size() <= 9)
             return false;
-        writeStockBlocks(rest);
+        writeStockBlocks(rest, m_names, m_codes);
         return m_written;
     }
     // The text goes on after the blocks written: it begins with the marker that ends them.
     if (rest.endsWith(kMarker))
         rest.chop(kMarker.size());
     if (!rest.isEmpty())
-        writeStockBlocks(QStringView(rest).sliced(kMarker.size()));
+        writeStockBlocks(QStringView(rest).sliced(kMarker.size()), m_names, m_codes);
     return m_written;
 }
 
 // All in one: the text converted so far goes to the file, once it is sure to be written.
-void HistConversion::writeAllInOnePiece()
+std::optional<FinishedText> HistConversion::takeAllInOnePiece()
 {
     if (!m_streaming && (m_keptOrder.empty() || m_out.size() <= 9))
-        return;
+        return std::nullopt;
     m_streaming = true;
-    QString piece = std::exchange(m_out, QString());
-    m_out.reserve(piece.capacity());
+    FinishedText piece{std::exchange(m_out, QString()), 0, {}, {}};
+    m_out.reserve(piece.text.capacity());
+    return piece;
+}
+
+void HistConversion::writeAllInOnePiece(QString piece)
+{
     ReplaceCommas(piece, m_state.strDelimiter);
     m_allInOne.add(std::move(piece));
 }
@@ -391,7 +444,8 @@ void HistConversion::writeAllInOnePiece()
 bool HistConversion::finishAllInOne()
 {
     if (m_streaming) {
-        writeAllInOnePiece();
+        if (std::optional<FinishedText> piece = takeAllInOnePiece())
+            writeAllInOnePiece(std::move(piece->text));
         return m_allInOne.finish();
     }
     QString converted = std::exchange(m_out, QString());
@@ -511,39 +565,84 @@ enum class SectionsRead {
     Read,       // to the end, or up to a read error
 };
 
-// A section's conversion to the standard layout, on a thread of its own. It touches nothing but
-// the section and `settings`, a copy of the run's state that nothing changes meanwhile.
-std::future<bool> ConvertBeside(QString& section, const AppState& settings)
+// How the worker converting a section's lines came back.
+enum class LinesDone { Cancelled, Converted };
+
+// Each section is converted twice on threads of their own: to the standard layout, and then its
+// lines to output lines. Those threads touch nothing but the section, `settings` (a copy of the
+// run's state that nothing changes meanwhile) and, one section at a time, the conversion's line
+// state.
+std::future<bool> StandardBeside(QString& section, const AppState& settings)
 {
+    // Empty lines need no removing: the conversion reads non-empty lines only.
     return std::async(std::launch::async, [&section, &settings] { return ConvertToStandardFormat(section, settings); });
 }
 
-// The sections are read and their lines converted and written on this thread, where the run's
-// state lives. Meanwhile a worker converts the section after the current one to the standard
-// layout, so the time taken approaches the longer of the two halves rather than their sum. The
-// sections are handled in their order, and the output is the same as converting one after the
-// other.
-SectionsRead ConvertSections(DownloadSections& sections, HistConversion& conversion, AppState& state)
+std::future<LinesDone> LinesBeside(const QString& section, HistConversion& conversion, const std::atomic_bool& cancel)
 {
-    std::array<QString, 2> section;
-    if (!sections.next(section[0]))
+    return std::async(std::launch::async, [&section, &conversion, &cancel] {
+        return conversion.convertLines(section, cancel) ? LinesDone::Converted : LinesDone::Cancelled;
+    });
+}
+
+// Waits for the lines' worker while letting events run every few hundredths of a second, at least
+// once, so that Stop is seen; Stop cancels the section, whatever the worker made of it.
+LinesDone Await(std::future<LinesDone>& lines, AppState& state, RunView& view, std::atomic_bool& cancel)
+{
+    do {
+        view.LetEventsRun();
+        if (state.bStop)
+            cancel = true;
+    } while (lines.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready);
+    const LinesDone done = lines.get();
+    return cancel ? LinesDone::Cancelled : done;
+}
+
+// The sections are read, and the converted lines written, on this thread, where the run's state
+// lives. Meanwhile one worker converts the next section to the standard layout and another the
+// lines of the current one: while section k's lines are converted, section k + 1 goes to the
+// standard layout, section k + 2 is read and what section k - 1 made is written. The sections
+// are handled in their order, and the output is the same as converting them one after the other.
+SectionsRead ConvertSections(DownloadSections& sections, HistConversion& conversion, AppState& state,
+                             const AppState& settings, RunView& view)
+{
+    std::array<QString, 3> section;
+    std::array<int, 3> progress{};
+    const auto read = [&](size_t k) {
+        const bool got = sections.next(section[k % 3]);
+        progress[k % 3] = sections.permille();
+        return got;
+    };
+    if (!read(0))
         return SectionsRead::Empty;
     if (!conversion.start(qsizetype(sections.size())))
         return SectionsRead::Abandoned;
-    const AppState settings = state;
-    std::future<bool> beside = ConvertBeside(section[0], settings);
-    for (size_t current = 0;; current ^= 1) {
-        const bool more = sections.next(section[current ^ 1]);
-        // Empty lines need no removing: the conversion reads non-empty lines only.
-        if (!beside.get())
+    std::atomic_bool cancel = false;
+    std::future<bool> standard = StandardBeside(section[0], settings);
+    std::future<LinesDone> lines;
+    bool more = read(1);
+    for (size_t k = 0;; ++k) {
+        // Section k is in the standard layout once `standard` is back, and section k - 1's lines
+        // are converted once `lines` is.
+        const bool standardized = standard.get();
+        if (lines.valid() && Await(lines, state, view, cancel) == LinesDone::Cancelled)
+            return SectionsRead::Stopped;
+        if (!standardized)
             return SectionsRead::Abandoned;
+        std::optional<FinishedText> finished = conversion.takeFinished();
+        lines = LinesBeside(section[k % 3], conversion, cancel);
+        const bool last = !more;
         if (more)
-            beside = ConvertBeside(section[current ^ 1], settings);
-        const bool goOn = conversion.convert(section[current], sections.permille());
-        if (!goOn || !more) {
-            if (beside.valid())
-                beside.wait();
-            return goOn ? SectionsRead::Read : SectionsRead::Stopped;
+            standard = StandardBeside(section[(k + 1) % 3], settings);
+        if (k > 0)
+            conversion.write(std::move(finished), progress[(k - 1) % 3]);
+        if (more)
+            more = read(k + 2);
+        if (last) {
+            if (Await(lines, state, view, cancel) == LinesDone::Cancelled)
+                return SectionsRead::Stopped;
+            conversion.write(conversion.takeFinished(), progress[k % 3]);
+            return SectionsRead::Read;
         }
     }
 }
@@ -559,7 +658,8 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     view.LetEventsRun();
 
     OutputRun run{state, view, {}, {}, {}};
-    HistConversion conversion(run);
+    const AppState settings = state;
+    HistConversion conversion(run, settings);
     bool finishing = false;
     {
         // Closed before the sync, so a download file removed by beforeSync is gone from the disk.
@@ -567,7 +667,8 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
         if (!sections.open(state.strTempPad + tempFileName))
             return result;
         view.SetActivity(state.sActivityCo);
-        const SectionsRead read = ConvertSections(sections, conversion, state);
+        const SectionsRead read = ConvertSections(sections, conversion, state, settings, view);
+        conversion.publish();
         if (read == SectionsRead::Abandoned)
             return result;
         finishing = read == SectionsRead::Read && !sections.failed();

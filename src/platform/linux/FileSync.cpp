@@ -19,3 +19,8 @@ bool SyncFileData(int handle)
 {
     return ::fdatasync(handle) == 0;
 }
+
+void StartWriteback(int handle)
+{
+    ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+}

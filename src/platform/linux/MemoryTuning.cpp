@@ -10,6 +10,10 @@ void TuneMemoryAllocator()
     // stays for the next file instead of being returned after each one.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // One heap for every thread: the conversion's workers fill buffers that this thread frees,
+    // and a heap of their own kept those megabytes on top of the others (a 100,000-code run
+    // peaked 20 MB higher). Small blocks still come from each thread's own cache.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void AdviseLargeBuffer(void* data, qsizetype bytes)
