@@ -1,6 +1,7 @@
 #include "convert/Dates.h"
 #include "convert/TextScan.h"
 #include "errorlog/ErrorHandler.h"
+#include "files/FileBasics.h"
 #include "output/FileArrangements.h"
 #include "output/FileNames.h"
 #include "output/OutputFormat.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void noQuotesInRange();
     void rowsWithoutAValidDateAreLeftOutAndCounted();
     void stopWritesNothing();
+    void stopLaterKeepsWholeFiles();
     void failedWriteKeepsWhatWasThere_data();
     void failedWriteKeepsWhatWasThere();
 
@@ -693,6 +695,47 @@ void tst_Output::stopWritesNothing()
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
     QCOMPARE(outputFiles(), (Files({{"ASML.AS.csv", "old\r\n"}})));
+}
+
+// Stop pressed at any point of a conversion in many sections (converted beside this thread): the
+// files written are those of the first stocks, each exactly as a full run writes it, and never
+// all of them. Each answer is longer than a piece of the file read at once, so that each is a
+// section of its own; the lines before the dates asked for only make it so.
+void tst_Output::stopLaterKeepsWholeFiles()
+{
+    constexpr int kStocks = 6;
+    const QByteArray before = QByteArray("2023-12-29,1,2,0.5,1.5,1.5,1000\n").repeated(kFilePiece / 30);
+    QByteArray download;
+    for (int stock = 1; stock <= kStocks; ++stock) {
+        download += "Stock " + QByteArray::number(stock) + ",S" + QByteArray::number(stock)
+                    + ".AS,Date,Open,High,Low,Close,Adjusted_close,Volume\n" + before;
+        for (int day = 2; day <= 31; ++day)
+            download += QDate(2024, 1, day).toString(u"yyyy-MM-dd").toLatin1() + ",1" + QByteArray::number(stock)
+                        + ",2,0.5,1.5,1.5,1000\n";
+    }
+    QVERIFY(run(download, 1).success);
+    const FileMap full = outputFiles();
+    QCOMPARE(full.size(), kStocks);
+    const int rounds = m_view.eventRounds;
+    bool someWritten = false;
+    for (int stopRound = 1; stopRound <= rounds; ++stopRound) {
+        QVERIFY(QDir(outPath()).removeRecursively() && QDir().mkpath(outPath()));
+        m_state.bStop = false;
+        m_view.eventRounds = 0;
+        m_view.onEvents = [&](int round) { m_state.bStop = m_state.bStop || round >= stopRound; };
+        const OutputResult result = run(download, 1);
+        if (m_view.eventRounds < stopRound)
+            continue;  // this time the conversion was done before that round
+        QVERIFY2(!result.success, qPrintable(QString::number(stopRound)));
+        const FileMap written = outputFiles();
+        QVERIFY(written.size() < full.size());
+        for (int stock = 1; stock <= int(written.size()); ++stock) {
+            const QString name = QStringLiteral("S%1.AS.csv").arg(stock);
+            QCOMPARE(written.value(name), full.value(name));
+        }
+        someWritten = someWritten || !written.isEmpty();
+    }
+    QVERIFY(someWritten);
 }
 
 // Appending rewrites the whole file; when that write fails (here: the file-size limit stands in
