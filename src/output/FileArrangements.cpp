@@ -159,22 +159,19 @@ QString CleanUpContent(QString text, bool decimalDot)
     return text;
 }
 
-bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, qsizetype firstBlock, const QStringList& names,
-                          const QStringList& codes)
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes)
 {
     const AppState& state = run.state;
     QString folder;
     GetFolderOpslag(state, folder);
-    const qsizetype stocks = std::max<qsizetype>(1, names.size());
     bool written = false;
-    for (qsizetype k = 0; k < blocks.size() && firstBlock + k < stocks; ++k) {
-        const qsizetype i = firstBlock + k;
-        const QString path = FileNameForStock(state, codes.value(i), names.value(i), folder);
+    for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
+        const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
         if (WriteStockFile(run, path, std::move(blocks[k])))
             written = true;
         else if (!run.writeFailure.isEmpty())
-            RecordUnwrittenStock(run, codes.value(i), names.value(i));
+            RecordUnwrittenStock(run, codes.value(k), names[k]);
     }
     return written;
 }

@@ -16,12 +16,10 @@ struct OutputRun;
 // stock). Every file is written whole and atomically; an existing file is only ever replaced by a
 // complete new one. Each writer adds the files it wrote to run.writtenFiles.
 
-// One file per stock, for a run of consecutive blocks of the converted text: blocks[k] is block
-// firstBlock + k, and block i belongs to stock i of the names and codes (a text without any
-// stock has one block, for a stock without name or code). True when at least one file was
-// written.
-bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, qsizetype firstBlock, const QStringList& names,
-                          const QStringList& codes);
+// One file per stock, for a run of consecutive blocks of the converted text: blocks[k] belongs to
+// the stock of names[k] and codes[k]; blocks beyond the names are not written. True when at least
+// one file was written.
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes);
 
 // The existing file at `path` with `block` merged in (a new quote replaces an older one of the
 // same date), sorted; the sorted block alone when there is no usable file. Empty when the

@@ -91,8 +91,21 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 struct FinishedText {
     QString text;
     qsizetype from = 0;
-    QStringList names, codes;  // of every stock met so far
+    QStringList names, codes;  // of the stocks of those blocks
 };
+
+// The names (or codes) of the stocks from `first` on, in strings of their own, so that nothing of
+// them is shared with the strings the worker goes on with; text before any stock's header is a
+// block of a stock without name or code.
+QStringList StocksFrom(const QStringList& all, qsizetype first)
+{
+    QStringList stocks;
+    for (qsizetype i = first; i < std::max<qsizetype>(1, all.size()); ++i) {
+        const QString name = all.value(i);
+        stocks << QString(name.constData(), name.size());
+    }
+    return stocks;
+}
 
 // The conversion of the output stage, fed the standard quote text a section at a time. Every
 // distinct date is looked up once per line and converted once per run. One file per stock: the
@@ -358,7 +371,8 @@ std::optional<FinishedText> HistConversion::takeFinishedStocks()
     if (m_lastMarker <= 0)
         return std::nullopt;
     // The unfinished stock's text moves on into the spare buffer; the finished text keeps its own.
-    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), 0, m_names, m_codes};
+    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), 0,
+                          StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten)};
     m_out.resize(0);
     m_out += QStringView(finished.text).sliced(m_lastMarker);
     finished.text.truncate(m_lastMarker);
@@ -377,7 +391,7 @@ void HistConversion::writeStockBlocks(QStringView text, const QStringList& names
         blocks << std::move(block);
     }
     const qsizetype count = blocks.size();
-    if (WriteOneFilePerStock(m_run, std::move(blocks), m_blocksWritten, names, codes))
+    if (WriteOneFilePerStock(m_run, std::move(blocks), names, codes))
         m_written = true;
     m_blocksWritten += count;
 }
@@ -413,14 +427,15 @@ bool HistConversion::finishPerStock()
         TrimBlockMarkers(rest);
         if (rest.size() <= 9)
             return false;
-        writeStockBlocks(rest, m_names, m_codes);
+        writeStockBlocks(rest, StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten));
         return m_written;
     }
     // The text goes on after the blocks written: it begins with the marker that ends them.
     if (rest.endsWith(kMarker))
         rest.chop(kMarker.size());
     if (!rest.isEmpty())
-        writeStockBlocks(QStringView(rest).sliced(kMarker.size()), m_names, m_codes);
+        writeStockBlocks(QStringView(rest).sliced(kMarker.size()), StocksFrom(m_names, m_blocksWritten),
+                         StocksFrom(m_codes, m_blocksWritten));
     return m_written;
 }
 
