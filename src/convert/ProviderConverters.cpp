@@ -253,7 +253,8 @@ void ConvertTiingo(QString& text, const AppState& state)
     ForEachLine(out.source(), [&](QStringView line) {
         out.consumed(line);
         const CsvFields fields(line);
-        if (first || IsTiingoHeader(line, fields))
+        // A header needs letters; quote lines are digits, signs and commas (nothing from 'A' up).
+        if (first || (ContainsAtOrAbove<u'A'>(line) && IsTiingoHeader(line, fields)))
             out.header(MakeTiingoHeader(line));
         else
             out.endData(WriteTiingoDataLine(out.beginData(NormalizedLineMax(line)), fields, columns, state.bVandaag));

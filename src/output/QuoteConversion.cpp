@@ -161,6 +161,12 @@ private:
     bool m_perDate = false;
 
     QHash<QStringView, int> m_dateIndex;  // views of DateEntry::text
+    // Stocks mostly list the same days in the same order, so the day that followed this line's
+    // day last time is tried before the hash: per date, the date that came after it last; the
+    // date of the line before in this stock (-1 at a stock's start); the date a stock began with.
+    std::vector<int> m_following;
+    int m_previousDate = -1;
+    int m_firstDate = -1;
     std::vector<DateEntry> m_dates;
     std::vector<int> m_keptOrder;
     std::vector<LineRecord> m_lines;
@@ -271,19 +277,29 @@ void HistConversion::header(QStringView line)
     m_outputCode = OutputCode(m_code, m_settings);
     ++m_stock;
     m_firstLine = true;
+    m_previousDate = -1;
 }
 
 int HistConversion::dateIndex(QStringView date)
 {
-    const auto found = m_dateIndex.constFind(date);
-    if (found != m_dateIndex.cend())
-        return found.value();
-    const int index = int(m_dates.size());
-    DateEntry entry;
-    entry.text = date.toString();
-    entry.serial = QuoteDateSerial(date);
-    m_dates.push_back(std::move(entry));
-    m_dateIndex.insert(QStringView(m_dates.back().text), index);
+    const int guess = m_previousDate < 0 ? m_firstDate : m_following[size_t(m_previousDate)];
+    int index = guess;
+    if (guess < 0 || m_dates[size_t(guess)].text != date) {
+        const auto found = m_dateIndex.constFind(date);
+        if (found != m_dateIndex.cend()) {
+            index = found.value();
+        } else {
+            index = int(m_dates.size());
+            DateEntry entry;
+            entry.text = date.toString();
+            entry.serial = QuoteDateSerial(date);
+            m_dates.push_back(std::move(entry));
+            m_following.push_back(-1);
+            m_dateIndex.insert(QStringView(m_dates.back().text), index);
+        }
+        (m_previousDate < 0 ? m_firstDate : m_following[size_t(m_previousDate)]) = index;
+    }
+    m_previousDate = index;
     return index;
 }
 
