@@ -149,11 +149,13 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     bool needed = false;
     qint64 previous = 0;
     for (qsizetype i = headerLines; i < lines.size() && !needed; ++i) {
-        if (!ContainsDelimiter(lines[i], delimiter)) {
+        const LineKey key = KeyLine(lines[i], position, delimiter, reader, dateFormat);
+        // A date field found after the first holds the delimiter before it: no need to look again.
+        if (!(key.keyed && position > 0) && !ContainsDelimiter(lines[i], delimiter)) {
             ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
             return;
         }
-        const qint64 current = KeyLine(lines[i], position, delimiter, reader, dateFormat).number;
+        const qint64 current = key.number;
         needed = i > headerLines && (ascending ? current < previous : current > previous);
         previous = current;
     }
