@@ -69,8 +69,6 @@ bool OutputFile::commit()
     // way leaves the old file as it was.
     if (!m_file.flush() || ((m_replaces || m_syncNew) && !SyncFileData(m_file.handle())))
         return fail(FileError(m_file));
-    // The sync at the end of the stage then waits for the files written last only.
-    StartWriteback(m_file.handle());
     m_file.close();
     std::error_code renamed;
     std::filesystem::rename(m_file.fileName().toStdU16String(), m_path.toStdU16String(), renamed);

@@ -8,7 +8,3 @@ bool SyncFileSystem(const QString& folder);
 
 // Forces the data written to an open file to disk; false when that fails.
 bool SyncFileData(int handle);
-
-// Starts writing the data written to an open file to disk without waiting for it, so that a sync
-// later finds less to wait for. Nothing is promised about when it is on the disk.
-void StartWriteback(int handle);

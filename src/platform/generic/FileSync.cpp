@@ -13,8 +13,3 @@ bool SyncFileData(int handle)
 {
     return handle >= 0;
 }
-
-void StartWriteback(int)
-{
-    // Without a way to start it early, the sync at the end writes everything.
-}

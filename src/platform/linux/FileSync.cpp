@@ -19,8 +19,3 @@ bool SyncFileData(int handle)
 {
     return ::fdatasync(handle) == 0;
 }
-
-void StartWriteback(int handle)
-{
-    ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
