@@ -41,7 +41,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -497,14 +496,23 @@ double StartToFirstRequest(const Home& home)
         return ::close(listener), -1;
     const Child child = home.start(ntohs(address.sin_port));
     const double seconds = AnswerRequest(listener, child);
+    // Past the time limit the port closes: refused, the program's last requests fail and it ends
+    // by itself. The benchmark never signals it.
+    int open = listener;
     Wait(child, [&] {
-        if (pollfd ready{listener, POLLIN, 0}; ::poll(&ready, 1, 0) > 0)
-            AnswerRequest(listener, child);
-        // Only the program this benchmark started, and only when it hangs.
-        if (child.pid > 0 && Clock::now() - child.start > kStartupLimit)
-            ::kill(child.pid, SIGKILL);
+        if (open < 0)
+            return;
+        if (Clock::now() - child.start > kStartupLimit) {
+            std::fprintf(stderr, "the program (pid %d) is still running after %lld s; waiting for it to end\n",
+                         int(child.pid), static_cast<long long>(kStartupLimit.count()));
+            ::close(open);
+            open = -1;
+        } else if (pollfd ready{open, POLLIN, 0}; ::poll(&ready, 1, 0) > 0) {
+            AnswerRequest(open, child);
+        }
     });
-    ::close(listener);
+    if (open >= 0)
+        ::close(open);
     return seconds;
 }
 
