@@ -15,7 +15,7 @@ bool IsLineEnd(QChar c)
 bool DownloadSections::next(QString& section)
 {
     // Room for a section and the piece of the file that completes it, so that the buffer is not
-    // grown by doubling (the conversion holds two sections and this one).
+    // grown by doubling (the conversion holds three sections and this one).
     m_pending.reserve(m_sectionChars + 2 * kFilePiece);
     qsizetype cut = 0;
     while (cut <= 0) {

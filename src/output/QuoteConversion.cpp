@@ -128,8 +128,8 @@ public:
 
     // Before the first section: false (reported) when the column map is unusable.
     bool start(qsizetype expectedSize);
-    // ConvertHist over one section of standard quote text; false when `cancel` was set meanwhile.
-    bool convertLines(QStringView standard, const std::atomic_bool& cancel);
+    // ConvertHist over one section of standard quote text; given up once `cancel` is set.
+    void convertLines(QStringView standard, const std::atomic_bool& cancel);
     // What the sections converted so far made ready to write; nothing while no output is sure.
     std::optional<FinishedText> takeFinished();
     // Writes what takeFinished gave, if anything, and shows the progress made.
@@ -213,7 +213,7 @@ bool HistConversion::start(qsizetype expectedSize)
     return true;
 }
 
-bool HistConversion::convertLines(QStringView standard, const std::atomic_bool& cancel)
+void HistConversion::convertLines(QStringView standard, const std::atomic_bool& cancel)
 {
     bool stopped = false;
     quint32 lines = 0;
@@ -232,7 +232,6 @@ bool HistConversion::convertLines(QStringView standard, const std::atomic_bool& 
         if ((++lines & 255) == 0)
             stopped = cancel.load(std::memory_order_relaxed);
     });
-    return !stopped && !cancel.load(std::memory_order_relaxed);
 }
 
 std::optional<FinishedText> HistConversion::takeFinished()
@@ -596,9 +595,6 @@ enum class SectionsRead {
     Read,       // to the end, or up to a read error
 };
 
-// How the worker converting a section's lines came back.
-enum class LinesDone { Cancelled, Converted };
-
 // Each section is converted twice on threads of their own: to the standard layout, and then its
 // lines to output lines. Those threads touch nothing but the section, `settings` (a copy of the
 // run's state that nothing changes meanwhile) and, one section at a time, the conversion's line
@@ -609,24 +605,24 @@ std::future<bool> StandardBeside(QString& section, const AppState& settings)
     return std::async(std::launch::async, [&section, &settings] { return ConvertToStandardFormat(section, settings); });
 }
 
-std::future<LinesDone> LinesBeside(const QString& section, HistConversion& conversion, const std::atomic_bool& cancel)
+std::future<void> LinesBeside(const QString& section, HistConversion& conversion, const std::atomic_bool& cancel)
 {
-    return std::async(std::launch::async, [&section, &conversion, &cancel] {
-        return conversion.convertLines(section, cancel) ? LinesDone::Converted : LinesDone::Cancelled;
-    });
+    return std::async(std::launch::async,
+                      [&section, &conversion, &cancel] { conversion.convertLines(section, cancel); });
 }
 
 // Waits for the lines' worker while letting events run every few hundredths of a second, at least
-// once, so that Stop is seen; Stop cancels the section, whatever the worker made of it.
-LinesDone Await(std::future<LinesDone>& lines, AppState& state, RunView& view, std::atomic_bool& cancel)
+// once, so that Stop is seen. False when Stop came: the section is then cancelled, whatever the
+// worker made of it.
+bool Await(std::future<void>& lines, AppState& state, RunView& view, std::atomic_bool& cancel)
 {
     do {
         view.LetEventsRun();
         if (state.bStop)
             cancel = true;
     } while (lines.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready);
-    const LinesDone done = lines.get();
-    return cancel ? LinesDone::Cancelled : done;
+    lines.get();
+    return !cancel;
 }
 
 // The sections are read, and the converted lines written, on this thread, where the run's state
@@ -650,13 +646,13 @@ SectionsRead ConvertSections(DownloadSections& sections, HistConversion& convers
         return SectionsRead::Abandoned;
     std::atomic_bool cancel = false;
     std::future<bool> standard = StandardBeside(section[0], settings);
-    std::future<LinesDone> lines;
+    std::future<void> lines;
     bool more = read(1);
     for (size_t k = 0;; ++k) {
         // Section k is in the standard layout once `standard` is back, and section k - 1's lines
         // are converted once `lines` is.
         const bool standardized = standard.get();
-        if (lines.valid() && Await(lines, state, view, cancel) == LinesDone::Cancelled)
+        if (lines.valid() && !Await(lines, state, view, cancel))
             return SectionsRead::Stopped;
         if (!standardized)
             return SectionsRead::Abandoned;
@@ -670,7 +666,7 @@ SectionsRead ConvertSections(DownloadSections& sections, HistConversion& convers
         if (more)
             more = read(k + 2);
         if (last) {
-            if (Await(lines, state, view, cancel) == LinesDone::Cancelled)
+            if (!Await(lines, state, view, cancel))
                 return SectionsRead::Stopped;
             conversion.write(conversion.takeFinished(), progress[k % 3]);
             return SectionsRead::Read;
