@@ -237,7 +237,8 @@ bool BeginsAvAnswer(QStringView line)
 
 bool BeginsTiingoAnswer(QStringView line)
 {
-    return IsTiingoHeader(line, CsvFields(line));
+    // The header's column names need letters; quote lines have none.
+    return ContainsAtOrAbove<u'A'>(line) && IsTiingoHeader(line, CsvFields(line));
 }
 
 bool BeginsMktDataAnswer(QStringView line)
