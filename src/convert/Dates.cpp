@@ -359,6 +359,23 @@ DateKeyReader::DateKeyReader(const QString& format)
     const bool compactName =
         m_separator == 0 && (m_roles[0] == MonthName || m_roles[1] == MonthName || m_roles[2] == MonthName);
     m_usable = days == 1 && months == 1 && years == 1 && !compactName;
+    m_yearMonthDay = m_usable && m_roles[0] == Year && m_roles[1] == Month && m_roles[2] == Day && m_widths[0] == 4
+                     && m_widths[1] == 2 && m_widths[2] == 2;
+}
+
+bool DateKeyReader::readYearMonthDay(const char16_t* p, qsizetype n, char16_t* key) const
+{
+    // A year from 1000 on, a two-digit month and day: the key is the date's own digits.
+    const qsizetype month = m_separator ? 5 : 4;
+    const qsizetype day = m_separator ? 8 : 6;
+    if (m_separator ? n != 10 || p[4] != m_separator || p[7] != m_separator : n < 8)
+        return false;
+    if (p[0] == u'0' || !AsciiDigits(p, 4) || !AsciiDigits(p + month, 2) || !AsciiDigits(p + day, 2))
+        return false;
+    std::copy(p, p + 4, key);
+    std::copy(p + month, p + month + 2, key + 4);
+    std::copy(p + day, p + day + 2, key + 6);
+    return true;
 }
 
 bool DateKeyReader::read(QStringView date, char16_t* key) const
@@ -367,6 +384,8 @@ bool DateKeyReader::read(QStringView date, char16_t* key) const
         return false;
     const char16_t* p = reinterpret_cast<const char16_t*>(date.data());
     const qsizetype n = date.size();
+    if (m_yearMonthDay && readYearMonthDay(p, n, key))
+        return true;
     const char16_t* part[3];
     qsizetype length[3];
     if (m_separator) {

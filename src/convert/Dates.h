@@ -58,8 +58,13 @@ public:
     bool read(QStringView date, char16_t* key) const;
 
 private:
+    // The common layouts "yyyymmdd" and "yyyy-mm-dd" (any separator), read without the general
+    // routine; false where that routine has to decide.
+    bool readYearMonthDay(const char16_t* p, qsizetype n, char16_t* key) const;
+
     enum Role : quint8 { Day, Month, MonthName, Year };
     bool m_usable = false;
+    bool m_yearMonthDay = false;
     char16_t m_separator = 0;  // 0 for a compact format
     Role m_roles[3] = {Day, Month, Year};
     qsizetype m_widths[3] = {0, 0, 0};  // compact formats only

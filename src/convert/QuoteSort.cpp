@@ -132,6 +132,49 @@ LineKey KeyLine(QStringView line, int position, const QString& delimiter, const 
     }
     return key;
 }
+
+enum class Order {
+    Kept,         // the data lines are in order (or there are none)
+    Broken,       // they need sorting
+    Undelimited,  // a line without the delimiter: the text cannot be sorted
+};
+
+// The end of the line that begins at `start`: its CR LF, or the end of the text.
+qsizetype LineEnd(QStringView text, qsizetype start)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = FindLineEnd(p, start, n); i < n; i = FindLineEnd(p, i + 1, n)) {
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            return i;
+    }
+    return n;
+}
+
+// Data already in order, as downloads mostly are, is only checked: the lines after the header are
+// walked once, each date read where it stands, and no key is kept.
+Order CheckOrder(QStringView text, int headerLines, int position, const QString& delimiter, const DateKeyReader& reader,
+                 const QString& dateFormat, bool ascending)
+{
+    qint64 previous = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        const qsizetype end = LineEnd(text, start);
+        if (i >= headerLines) {
+            const QStringView line = text.sliced(start, end - start);
+            const LineKey key = KeyLine(line, position, delimiter, reader, dateFormat);
+            // A date field found after the first holds the delimiter before it: no need to look again.
+            if (!(key.keyed && position > 0) && !ContainsDelimiter(line, delimiter))
+                return Order::Undelimited;
+            if (i > headerLines && (ascending ? key.number < previous : key.number > previous))
+                return Order::Broken;
+            previous = key.number;
+        }
+        if (end == text.size())
+            return Order::Kept;
+        start = end + 2;
+    }
+}
 }  // namespace
 
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
@@ -139,28 +182,17 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
 {
     if (text.isEmpty() || delimiter.isEmpty())
         return;
-    const QList<QStringView> lines = SplitCrLf(text);
-    if (lines.size() <= headerLines)
-        return;
-
-    // Data already in order, as downloads mostly are, is only checked: its dates are read one
-    // line at a time and no key is kept.
     const DateKeyReader reader(dateFormat);
-    bool needed = false;
-    qint64 previous = 0;
-    for (qsizetype i = headerLines; i < lines.size() && !needed; ++i) {
-        const LineKey key = KeyLine(lines[i], position, delimiter, reader, dateFormat);
-        // A date field found after the first holds the delimiter before it: no need to look again.
-        if (!(key.keyed && position > 0) && !ContainsDelimiter(lines[i], delimiter)) {
-            ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
-            return;
-        }
-        const qint64 current = key.number;
-        needed = i > headerLines && (ascending ? current < previous : current > previous);
-        previous = current;
-    }
-    if (!needed)
+    switch (CheckOrder(text, headerLines, position, delimiter, reader, dateFormat, ascending)) {
+    case Order::Kept:
         return;
+    case Order::Undelimited:
+        ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
+        return;
+    case Order::Broken:
+        break;
+    }
+    const QList<QStringView> lines = SplitCrLf(text);
 
     // Each line is keyed once; keys live in one pool.
     QString keyPool;
