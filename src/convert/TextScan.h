@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 
 // Small scanning helpers for the hot loops of conversion and output, which handle millions of
 // lines: no allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
@@ -110,6 +111,39 @@ inline qsizetype CopyDotsAsCommas(char16_t* p, qsizetype from, qsizetype to, qsi
     for (; from + k < n && p[from + k] != u'\'' && p[from + k] != u'P'; ++k)
         p[to + k] = p[from + k] == u'.' ? u',' : p[from + k];
     return k;
+}
+// The number with its decimals trimmed as AppendTrimmedDecimals does: at most two characters
+// longer than the number.
+inline char16_t* WriteTrimmedDecimals(char16_t* out, QStringView number)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(number.data());
+    const qsizetype n = number.size();
+    qsizetype i = 0;
+    while (i < n && p[i] != u'.')
+        *out++ = p[i++];
+    if (i == n)
+        return out;
+    *out++ = p[i++];
+    // Only the part between the first and a possible second point is trimmed: copied as it is
+    // read, then cut back to its last digit other than 0.
+    char16_t* const fraction = out;
+    char16_t* kept = out;
+    while (i < n && p[i] != u'.') {
+        const char16_t c = p[i++];
+        *out++ = c;
+        if (c != u'0')
+            kept = out;
+    }
+    out = kept;
+    if (kept == fraction) {
+        *out++ = u'0';
+        *out++ = u'0';
+    } else if (kept - fraction == 1) {
+        *out++ = u'0';
+    }
+    while (i < n)
+        *out++ = p[i++];
+    return out;
 }
 }  // namespace PlainScan
 
@@ -341,38 +375,48 @@ inline char16_t* WriteText(char16_t* out, QStringView text)
     return std::copy(p, p + text.size(), out);
 }
 
-// The number with its decimals trimmed as AppendTrimmedDecimals does: at most two characters
-// longer than the number.
+// WriteTrimmedDecimals writes no further than `out` plus the number's length plus two, and what it
+// leaves behind its end within that is of no account.
 inline char16_t* WriteTrimmedDecimals(char16_t* out, QStringView number)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(number.data());
+#if defined(PG_TEXTSCAN_SSE2)
+    // Prices of eight to sixteen characters (most are) are copied in two registers, which overlap
+    // when shorter; the points and the digits other than 0 are then found in their masks, two bits
+    // a character.
+    const char16_t* p = number.utf16();
     const qsizetype n = number.size();
-    qsizetype i = 0;
-    while (i < n && p[i] != u'.')
-        *out++ = p[i++];
-    if (i == n)
-        return out;
-    *out++ = p[i++];
-    // Only the part between the first and a possible second point is trimmed: copied as it is
-    // read, then cut back to its last digit other than 0.
-    char16_t* const fraction = out;
-    char16_t* kept = out;
-    while (i < n && p[i] != u'.') {
-        const char16_t c = p[i++];
-        *out++ = c;
-        if (c != u'0')
-            kept = out;
+    if (n >= 8 && n <= 16) {
+        const __m128i head = Sse2::Load(p);
+        const __m128i tail = Sse2::Load(p + n - 8);
+        Sse2::Store(out, head);
+        Sse2::Store(out + n - 8, tail);
+        const int shift = int(2 * (n - 8));
+        const auto both = [&](char16_t c) {
+            return std::uint32_t(Sse2::Mask(Sse2::Equal(head, c)))
+                   | (std::uint32_t(Sse2::Mask(Sse2::Equal(tail, c))) << shift);
+        };
+        std::uint32_t points = both(u'.');
+        if (points == 0)
+            return out + n;
+        const qsizetype point = Sse2::FirstLane(points);
+        points = Sse2::WithoutFirstLane(points);
+        const qsizetype second = points == 0 ? n : Sse2::FirstLane(points);
+        // The fraction's characters, point + 1 up to the second point, that are not 0.
+        const auto below = [](qsizetype lane) { return std::uint32_t((std::uint64_t(1) << (2 * lane)) - 1); };
+        const std::uint32_t lanes = below(second) & ~below(point + 1);
+        const std::uint32_t digits = ~both(u'0') & lanes;
+        const qsizetype kept = digits == 0 ? 0 : (31 - std::countl_zero(digits)) / 2 - point;
+        char16_t* end = out + point + 1 + kept;
+        // A fraction keeps two characters at least: "5." becomes "5.00", "5.1" becomes "5.10".
+        for (qsizetype k = kept; k < 2; ++k)
+            *end++ = u'0';
+        // A second point and what follows it stay as they are.
+        for (qsizetype k = second; k < n; ++k)
+            *end++ = p[k];
+        return end;
     }
-    out = kept;
-    if (kept == fraction) {
-        *out++ = u'0';
-        *out++ = u'0';
-    } else if (kept - fraction == 1) {
-        *out++ = u'0';
-    }
-    while (i < n)
-        *out++ = p[i++];
-    return out;
+#endif
+    return PlainScan::WriteTrimmedDecimals(out, number);
 }
 
 // Start and length of field `position` of a line split at `delimiter`; false when the line has

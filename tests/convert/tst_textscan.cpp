@@ -87,6 +87,17 @@ QString DotsAsCommas(char16_t* p, qsizetype n, Start s, bool fast)
     return QString::number(copied) + u'|' + QStringView(p, n).toString();
 }
 
+QString TrimmedDecimals(char16_t* p, qsizetype n, Start s, bool fast)
+{
+    // The number from `from` on, into room of exactly two characters more than it, as the writers
+    // of quote lines give it.
+    const QStringView number(p + std::min(s.from, n), n - std::min(s.from, n));
+    std::vector<char16_t> out(size_t(number.size() + 2));
+    const char16_t* end =
+        fast ? WriteTrimmedDecimals(out.data(), number) : PlainScan::WriteTrimmedDecimals(out.data(), number);
+    return QStringView(out.data(), end - out.data()).toString();
+}
+
 // One scan: what it looks for and near misses of it (each placed at every position of texts made
 // of the background), and the background, characters it must pass over.
 struct ScanCase {
@@ -119,6 +130,10 @@ const ScanCase kCases[] = {
      &DotsAsCommas,
      {u"'"_s, u"P"_s, u"."_s, u"'.'"_s, u"PuntExtensie"_s, u"p"_s},
      u"0123456789,;-\r\n\u0127\u0150\u2e00\u5000"_s},
+    {"WriteTrimmedDecimals",
+     &TrimmedDecimals,
+     {u"."_s, u"0"_s, u".0"_s, u"00"_s, u".."_s, u"0.0"_s},
+     u"1234567890-e\u0130\u3000"_s},
 };
 
 // What random texts are made of besides a case's own characters.
@@ -243,6 +258,11 @@ void TestTextScan::knownAnswers_data()
     row("needle cut short", "ContainsCi", u"Date,Open,High,Low,Clos"_s, 0, 0, u"0"_s);
     row("dots up to an apostrophe", "CopyDotsAsCommas", u"1.5,2.25'.'x"_s, 0, 0, u"8|1,5,2,25'.'x"_s);
     row("dots copied back", "CopyDotsAsCommas", u"abc1.5,2.50P."_s, 3, 2, u"8|a1,5,2,5050P."_s);
+    row("trailing zeros trimmed", "WriteTrimmedDecimals", u"186.103742214000"_s, 0, 0, u"186.103742214"_s);
+    row("two decimals at least", "WriteTrimmedDecimals", u"x186.1000000"_s, 1, 0, u"186.10"_s);
+    row("only zeros after the point", "WriteTrimmedDecimals", u"75080650.0000"_s, 0, 0, u"75080650.00"_s);
+    row("a second point ends the fraction", "WriteTrimmedDecimals", u"1.2500.0100"_s, 0, 0, u"1.25.0100"_s);
+    row("no point", "WriteTrimmedDecimals", u"75080650"_s, 0, 0, u"75080650"_s);
 }
 
 void TestTextScan::knownAnswers()
