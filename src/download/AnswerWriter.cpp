@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QUtf8StringView>
 
+#include <utility>
+
 namespace {
 constexpr qsizetype TailBytes = 64;  // longer than any error text
 
@@ -23,9 +25,13 @@ AnswerWriter::AnswerWriter(const AppState& state, QFile& file, const QString& ta
 {
 }
 
-bool AnswerWriter::add(QByteArrayView utf8)
+bool AnswerWriter::add(QByteArray utf8)
 {
-    m_pending += utf8;
+    // An answer mostly comes in one or two parts: the first is taken over, not copied.
+    if (m_pending.isEmpty())
+        m_pending = std::move(utf8);
+    else
+        m_pending += utf8;
     if (m_pending.size() < PieceBytes)
         return !failed();
     // A line longer than a few pieces (a JSON answer on one line) is cut where it stands.
@@ -34,8 +40,10 @@ bool AnswerWriter::add(QByteArrayView utf8)
         cut = CharacterStart(m_pending, m_pending.size() - 1);
     if (cut == 0)
         return !failed();
-    QByteArray piece = m_pending.first(cut);
-    m_pending.remove(0, cut);
+    // The piece keeps the bytes; only what follows its last line is copied.
+    QByteArray piece = std::exchange(m_pending, QByteArray());
+    m_pending = piece.sliced(cut);
+    piece.truncate(cut);
     return writePiece(std::move(piece));
 }
 

@@ -22,7 +22,7 @@ public:
     AnswerWriter(const AppState& state, QFile& file, const QString& tag);
 
     // The next part of the answer, in UTF-8. False when the file refused it.
-    bool add(QByteArrayView utf8);
+    bool add(QByteArray utf8);
     // After the last part: the last line and the record's end. False when the file refused them.
     bool finish();
     // Whether the record is a valid answer holding quotes (the status text of the answer given).

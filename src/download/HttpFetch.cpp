@@ -143,7 +143,7 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     auto take = [&] {
         if (!reply->isOpen())
             return;  // given up (too large, stopped, refused by the file)
-        const QByteArray bytes = reply->readAll();
+        QByteArray bytes = reply->readAll();
         if (bytes.isEmpty() || tooLarge)
             return;
         received += bytes.size();
@@ -158,7 +158,7 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
         }
         if (passBytes) {
             answer.characters += Utf8Characters(bytes);
-            if (!receiver(bytes))
+            if (!receiver(std::move(bytes)))
                 reply->abort();
             return;
         }
@@ -330,7 +330,7 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
 bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
                    ErrorScope& err)
 {
-    reply = session.Get(url, state.sUserAgent, [&writer](QByteArrayView utf8) { return writer.add(utf8); });
+    reply = session.Get(url, state.sUserAgent, [&writer](QByteArray utf8) { return writer.add(std::move(utf8)); });
     if (!reply.cancelled)
         writer.finish();
     if (!writer.failed())

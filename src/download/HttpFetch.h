@@ -38,7 +38,7 @@ public:
 
     // Takes the body a part at a time as it arrives, in UTF-8 (parts may end inside a character);
     // false stops the transfer.
-    using Receiver = std::function<bool(QByteArrayView utf8)>;
+    using Receiver = std::function<bool(QByteArray utf8)>;
 
     explicit HttpSession(int transferTimeoutMs = DefaultTimeoutMs);
 

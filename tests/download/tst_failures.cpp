@@ -155,7 +155,7 @@ void tst_Failures::answerShape()
     file.write("earlier record\r\n");
     AnswerWriter writer(state, file, u"Apple,AAPL"_qs);
     for (qsizetype at = 0; at < received.size(); at += 7)
-        QVERIFY(writer.add(QByteArrayView(received).sliced(at, std::min<qsizetype>(7, received.size() - at))));
+        QVERIFY(writer.add(received.sliced(at, std::min<qsizetype>(7, received.size() - at))));
     QVERIFY(writer.finish());
     QTEST(writer.valid(u"OK"_qs), "quotes");
     QVERIFY(writer.isText());
