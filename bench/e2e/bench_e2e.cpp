@@ -6,7 +6,8 @@
 // same files. Both are measured the same way, as a child process (wall clock; CPU, peak memory
 // from wait4). Outside the timed runs the program's files are checked (their count, and the lines
 // of a few against the generated answers), and every one of them must equal the yardstick's file
-// of the same name, byte for byte.
+// of the same name, byte for byte. Last, bench_e2e_qtfetch sends the same requests over Qt Network,
+// the program's HTTP layer, and only keeps the answers in one file: what that layer alone costs.
 // Then the unattended start without a display: the program, on a list of two codes, is pointed at
 // a socket of the benchmark's own, which times the moment just before it starts up to its first
 // request line and answers every request with a 404, so that the rest of the run ends at once; the
@@ -387,6 +388,11 @@ bool WholeJob(const Options& o)
         return std::fprintf(stderr, "the yardstick failed (%d)\n", floor.exitCode), false;
     if (const QString wrong = CompareFolders(home.path(QStringLiteral("quotes")), floorFolder); !wrong.isEmpty())
         return std::fprintf(stderr, "%s\n", qPrintable(wrong)), false;
+    const Usage http = Wait(Start({QStringLiteral(PG_QTFETCH), QString::number(provider.port()), list.fileName(),
+                                   home.path(QStringLiteral("answers.csv"))},
+                                  home.environment(provider.port()), home.path(QStringLiteral("qtfetch.log"))));
+    if (http.exitCode != 0)
+        return std::fprintf(stderr, "the fetch over Qt Network failed (%d)\n", http.exitCode), false;
 
     std::printf("whole job, %d codes x %d days (files checked, equal to the yardstick's)\n", o.codes, o.days);
     std::printf("%-12s %10s %10s %10s\n", "", "program", "floor", "ratio");
@@ -394,6 +400,9 @@ bool WholeJob(const Options& o)
     std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "CPU", program.cpu, floor.cpu, program.cpu / floor.cpu);
     std::printf("%-12s %8.1fMB %8.1fMB %9.2fx\n", "peak memory", program.peakMb, floor.peakMb,
                 program.peakMb / floor.peakMb);
+    std::printf("the same requests over Qt Network, answers into one file, nothing converted: wall %.2fs (%.2fx the "
+                "floor), CPU %.2fs (%.2fx)\n",
+                http.wall, http.wall / floor.wall, http.cpu, http.cpu / floor.cpu);
     return true;
 }
 
