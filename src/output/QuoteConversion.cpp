@@ -399,9 +399,12 @@ std::optional<FinishedText> HistConversion::takeFinishedStocks()
 
 void HistConversion::writeStockBlocks(QStringView text, const QStringList& names, const QStringList& codes)
 {
+    // Each block refers to its characters in `text` until something changes it (another
+    // delimiter, a sort, a header), which gives it characters of its own: most are written as
+    // they are, without a copy.
     QStringList blocks;
     for (const QStringView view : SplitAtMarkers(text)) {
-        QString block = view.toString();
+        QString block = QString::fromRawData(view.data(), view.size());
         ReplaceCommas(block, m_state.strDelimiter);
         blocks << std::move(block);
     }
