@@ -150,7 +150,7 @@ bool IsQuoteLineSkipped(std::optional<qint32> serial, bool takenForStock, const 
 }
 
 void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, const ColumnMap& map, QStringView name,
-                     QStringView code)
+                     QStringView code, QStringView lineEnd)
 {
     static const QString kZero = QStringLiteral("0");
     std::array<QStringView, kOutputColumns> columns{};
@@ -196,9 +196,13 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
     qsizetype length = 0;
     for (int c = 0; c <= last; ++c)
         length += columns[c].size() + (delimited(c) ? 1 : 0);
+    if (length == 0)
+        return;
     const qsizetype start = out.size();
-    out.resize(start + length);
+    out.resize(start + lineEnd.size() + length);
     char16_t* to = reinterpret_cast<char16_t*>(out.data()) + start;
+    for (const QChar c : lineEnd)
+        *to++ = c.unicode();
     for (int c = 0; c <= last; ++c) {
         if (delimited(c))
             *to++ = u',';

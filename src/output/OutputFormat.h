@@ -72,8 +72,9 @@ bool IsQuoteLineSkipped(std::optional<qint32> serial, bool takenForStock, const 
 // Appends one output line to `out`: the quote line's fields in the columns of the map, `date` in
 // the date column (already in the output date format), `code` already in its output form. Empty
 // columns after the last filled one are left off; an empty first column loses its delimiter.
+// `lineEnd` goes before the line, unless the line is empty (nothing is appended then).
 void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, const ColumnMap& map, QStringView name,
-                     QStringView code);
+                     QStringView code, QStringView lineEnd = {});
 
 // The code as it goes into output lines: without its exchange extension when strLandCode is
 // "1", and with each "." written "'.'" for a decimal comma, so that the later change of decimal

@@ -332,20 +332,16 @@ void HistConversion::dataLine(QStringView line)
 // place of that CR LF, so splitting at the marker leaves no line end at the end of a block.
 void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry& date)
 {
-    const bool withMarker = m_firstLine && m_settings.bOneFilePerStock;
-    const qsizetype mark = m_out.size();
-    if (withMarker) {
-        m_lastMarker = mark;
+    if (m_firstLine && m_settings.bOneFilePerStock) {
+        m_lastMarker = m_out.size();
         m_out += kMarker;
-    } else if (!m_out.isEmpty() || m_streaming) {
-        m_out += kCrLf;
-    }
-    const qsizetype before = m_out.size();
-    BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
-    if (withMarker)
         m_firstLine = false;
-    else if (m_out.size() == before)
-        m_out.truncate(mark);
+        BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
+        return;
+    }
+    // A line that comes out empty leaves no line end behind either.
+    const QStringView lineEnd = !m_out.isEmpty() || m_streaming ? QStringView(kCrLf) : QStringView();
+    BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode, lineEnd);
 }
 
 // Per date: the line goes to the text of all lines, kept in UTF-8 (half the memory of the whole

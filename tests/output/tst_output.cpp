@@ -268,6 +268,9 @@ void tst_Output::outputLine_data()
                                                   << "2024-01-03,640,651.5,639.8,650.5,650.5,"
                                                   << "ASML.AS,650.5";
     QTest::newRow("name column") << "format=Name,0,Code,1," << quote << "Asml Holding,ASML.AS";
+    QTest::newRow("nothing but an empty field") << "format=Volume,0,"
+                                                << "2024-01-03,640,651.5,639.8,650.5,650.5,"
+                                                << "";
 }
 
 void tst_Output::outputLine()
@@ -279,9 +282,13 @@ void tst_Output::outputLine()
     ColumnMap map;
     QVERIFY(PrepareColumnMap(m_state.strShuffeledLineHist, map));
     QString out;
-    BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding",
-                    OutputCode(QStringLiteral("ASML.AS"), m_state));
+    const QString code = OutputCode(QStringLiteral("ASML.AS"), m_state);
+    BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding", code);
     QCOMPARE(out, line);
+    // After other lines: the line end comes only with a line.
+    out = QStringLiteral("before");
+    BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding", code, u"\r\n");
+    QCOMPARE(out, line.isEmpty() ? QStringLiteral("before") : QStringLiteral("before\r\n") + line);
 }
 
 void tst_Output::lineFilter_data()
