@@ -251,11 +251,10 @@ void ConvertTiingo(QString& text, const AppState& state)
     const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
     BlockAssembler out(state.bAllInOne, true, state.bAscendingDates, std::move(text));
     bool first = true;
-    ForEachLine(out.source(), [&](QStringView line) {
+    ForEachCsvLine(out.source(), [&](QStringView line, const CsvFields& fields, bool high) {
         out.consumed(line);
-        const CsvFields fields(line);
         // A header needs letters; quote lines are digits, signs and commas (nothing from 'A' up).
-        if (first || (ContainsAtOrAbove<u'A'>(line) && IsTiingoHeader(line, fields)))
+        if (first || (high && IsTiingoHeader(line, fields)))
             out.header(MakeTiingoHeader(line));
         else
             out.endData(WriteTiingoDataLine(out.beginData(NormalizedLineMax(line)), fields, columns, state.bVandaag));

@@ -350,22 +350,84 @@ struct CsvFields {
     Fields field;
     qsizetype count = 0;
 
+    CsvFields() = default;
     explicit CsvFields(QStringView line)
     {
         const char16_t* p = line.utf16();
-        qsizetype start = 0;
-        const auto fieldEnd = [&](qsizetype at) {
-            if (count < kKept)
-                field.span[size_t(count)] = {p + start, at - start};
-            ++count;
-            start = at + 1;
-        };
+        const char16_t* start = p;
         // Provider lines run to a hundred and more characters: the commas are found eight at a time
         // where the processor allows.
-        ForEachOf(p, 0, line.size(), u',', fieldEnd);
-        fieldEnd(line.size());
+        ForEachOf(p, 0, line.size(), u',', [&](qsizetype at) {
+            add(start, p + at);
+            start = p + at + 1;
+        });
+        add(start, p + line.size());
+    }
+
+    // The next field: the characters [from, to).
+    void add(const char16_t* from, const char16_t* to)
+    {
+        if (count < kKept)
+            field.span[size_t(count)] = {from, to - from};
+        ++count;
     }
 };
+
+// Calls f(line, fields, high) for every line ForEachLine gives, with the line's CsvFields and
+// whether it holds a character from 'A' up (ContainsAtOrAbove<u'A'>): what the converters ask of
+// each line, found in one pass over it.
+template <class F> void ForEachCsvLine(QStringView text, F&& f)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && (p[i] == u'\r' || p[i] == u'\n'))
+            ++i;
+        if (i >= n)
+            return;
+        const qsizetype start = i;
+        CsvFields fields;
+        const char16_t* fieldStart = p + i;
+        bool high = false;
+        qsizetype end = -1;
+#if defined(PG_TEXTSCAN_SSE2)
+        const __m128i belowHigh = _mm_set1_epi16(short(u'A' - 1));
+        for (; end < 0 && i + 8 <= n; i += 8) {
+            const __m128i chunk = Sse2::Load(p + i);
+            unsigned commas = Sse2::Mask(Sse2::Equal(chunk, u','));
+            unsigned highs =
+                Sse2::Mask(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, belowHigh), _mm_setzero_si128())) ^ 0xFFFF;
+            if (const unsigned ends = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n')))) {
+                const qsizetype lane = Sse2::FirstLane(ends);
+                const unsigned before = (1u << (2 * lane)) - 1;
+                commas &= before;
+                highs &= before;
+                end = i + lane;
+            }
+            high = high || highs != 0;
+            for (; commas != 0; commas = Sse2::WithoutFirstLane(commas)) {
+                const char16_t* comma = p + i + Sse2::FirstLane(commas);
+                fields.add(fieldStart, comma);
+                fieldStart = comma + 1;
+            }
+        }
+#endif
+        if (end < 0) {
+            for (; i < n && p[i] != u'\r' && p[i] != u'\n'; ++i) {
+                high = high || p[i] >= u'A';
+                if (p[i] == u',') {
+                    fields.add(fieldStart, p + i);
+                    fieldStart = p + i + 1;
+                }
+            }
+            end = i;
+        }
+        fields.add(fieldStart, p + end);
+        i = end;
+        f(text.sliced(start, end - start), fields, high);
+    }
+}
 
 // Writers for lines built in place (see BlockAssembler::beginData): each writes at `out` and
 // returns the end of what it wrote.

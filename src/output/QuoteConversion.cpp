@@ -141,7 +141,7 @@ public:
 
 private:
     void header(QStringView line);
-    void dataLine(QStringView line);
+    void dataLine(const CsvFields& fields);
     int dateIndex(QStringView date);
     void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date);
     void emitPerDate(const CsvFields& fields, DateEntry& date, int index);
@@ -218,17 +218,17 @@ void HistConversion::convertLines(QStringView standard, const std::atomic_bool& 
     bool stopped = false;
     quint32 lines = 0;
     const bool timestampHeaders = HasTimestampHeaders(m_settings);
-    ForEachLine(standard, [&](QStringView line) {
+    ForEachCsvLine(standard, [&](QStringView line, const CsvFields& fields, bool high) {
         if (stopped)
             return;
         // Column names and "null" need a letter, and nothing below 'A' matches a letter in any
         // case; quote lines are digits, signs and delimiters only.
-        if (!ContainsAtOrAbove<u'A'>(line))
-            dataLine(line);
+        if (!high)
+            dataLine(fields);
         else if (FindHeaderColumns(line, timestampHeaders) > 0)
             header(line);
         else if (!line.contains(u"null"))
-            dataLine(line);
+            dataLine(fields);
         if ((++lines & 255) == 0)
             stopped = cancel.load(std::memory_order_relaxed);
     });
@@ -302,9 +302,8 @@ int HistConversion::dateIndex(QStringView date)
     return index;
 }
 
-void HistConversion::dataLine(QStringView line)
+void HistConversion::dataLine(const CsvFields& fields)
 {
-    const CsvFields fields(line);
     const QStringView date = fields.field[0];
     const int index = dateIndex(date);
     DateEntry& entry = m_dates[size_t(index)];

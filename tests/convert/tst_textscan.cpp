@@ -98,6 +98,26 @@ QString TrimmedDecimals(char16_t* p, qsizetype n, Start s, bool fast)
     return QStringView(out.data(), end - out.data()).toString();
 }
 
+// Every line with its fields (where each lies in the text) and whether it holds a character from
+// 'A' up; the plain outcome puts together the scans that each give a part of it.
+QString CsvLines(char16_t* p, qsizetype n, Start, bool fast)
+{
+    const QStringView text(p, n);
+    QString out;
+    const auto at = [&](QStringView part) { return u"%1+%2 "_s.arg(part.data() - text.data()).arg(part.size()); };
+    const auto note = [&](QStringView line, const CsvFields& fields, bool high) {
+        out += at(line) + QString::number(fields.count) + (high ? u"H:"_s : u":"_s);
+        for (qsizetype k = 0; k < std::min(fields.count, CsvFields::kKept); ++k)
+            out += at(fields.field[k]);
+        out += u'\n';
+    };
+    if (fast)
+        ForEachCsvLine(text, note);
+    else
+        ForEachLine(text, [&](QStringView line) { note(line, CsvFields(line), ContainsAtOrAbove<u'A'>(line)); });
+    return out;
+}
+
 // One scan: what it looks for and near misses of it (each placed at every position of texts made
 // of the background), and the background, characters it must pass over.
 struct ScanCase {
@@ -130,6 +150,10 @@ const ScanCase kCases[] = {
      &DotsAsCommas,
      {u"'"_s, u"P"_s, u"."_s, u"'.'"_s, u"PuntExtensie"_s, u"p"_s},
      u"0123456789,;-\r\n\u0127\u0150\u2e00\u5000"_s},
+    {"ForEachCsvLine",
+     &CsvLines,
+     {u","_s, u",,"_s, u"\r\n"_s, u"\n"_s, u"\r"_s, u"A"_s, u"@"_s, u",\r\n,"_s},
+     u"0123456789.-\u012c\u0d00\u00e9"_s},
     {"WriteTrimmedDecimals",
      &TrimmedDecimals,
      {u"."_s, u"0"_s, u".0"_s, u"00"_s, u".."_s, u"0.0"_s},
@@ -258,6 +282,8 @@ void TestTextScan::knownAnswers_data()
     row("needle cut short", "ContainsCi", u"Date,Open,High,Low,Clos"_s, 0, 0, u"0"_s);
     row("dots up to an apostrophe", "CopyDotsAsCommas", u"1.5,2.25'.'x"_s, 0, 0, u"8|1,5,2,25'.'x"_s);
     row("dots copied back", "CopyDotsAsCommas", u"abc1.5,2.50P."_s, 3, 2, u"8|a1,5,2,5050P."_s);
+    row("fields of each line", "ForEachCsvLine", u"a,,b\r\n\r\n1,2"_s, 0, 0,
+        u"0+4 3H:0+1 2+0 3+1 \n8+3 2:8+1 10+1 \n"_s);
     row("trailing zeros trimmed", "WriteTrimmedDecimals", u"186.103742214000"_s, 0, 0, u"186.103742214"_s);
     row("two decimals at least", "WriteTrimmedDecimals", u"x186.1000000"_s, 1, 0, u"186.10"_s);
     row("only zeros after the point", "WriteTrimmedDecimals", u"75080650.0000"_s, 0, 0, u"75080650.00"_s);
