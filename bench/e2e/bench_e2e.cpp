@@ -110,9 +110,11 @@ Child Start(const QStringList& arguments, const std::vector<std::string>& enviro
     return child;
 }
 
-// Waits for `child` to end; `whileRunning` is called every 200 ms until then. The end is seen the
-// moment it comes (the child's pidfd turns readable), so the wall time is not rounded up to the
-// 200 ms.
+// Waits for `child` to end; `whileRunning` is called every 25 ms until then (often enough for the
+// long list's rates, whose tenths last a few seconds, to be timed to within 1%). The end is seen
+// the moment it comes (the child's pidfd turns readable), so the wall time is not rounded up.
+constexpr std::chrono::milliseconds kPollInterval{25};
+
 Usage Wait(
     const Child& child, const std::function<void()>& whileRunning = [] {})
 {
@@ -127,10 +129,10 @@ Usage Wait(
     while (::wait4(child.pid, &status, WNOHANG, &resources) == 0) {
         if (Clock::now() >= next) {
             whileRunning();
-            next += std::chrono::milliseconds(200);
+            next += kPollInterval;
         }
         pollfd ended{pidfd, POLLIN, 0};
-        if (pidfd < 0 || ::poll(&ended, 1, 200) < 0)
+        if (pidfd < 0 || ::poll(&ended, 1, int(kPollInterval.count())) < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (pidfd >= 0)
