@@ -22,7 +22,8 @@ BlockAssembler::BlockAssembler(bool allInOne, bool providerAscending, bool wantA
 
 void BlockAssembler::consumed(QStringView line)
 {
-    m_limit = reinterpret_cast<const char16_t*>(line.data()) + line.size() - m_base;
+    m_lineBegin = reinterpret_cast<const char16_t*>(line.data()) - m_base;
+    m_limit = m_lineBegin + line.size();
 }
 
 void BlockAssembler::room(qsizetype length)
@@ -90,19 +91,22 @@ void BlockAssembler::data(QString line)
 char16_t* BlockAssembler::beginData(qsizetype maxLength)
 {
     m_lineStart = m_used;
-    if (m_inPlace) {
-        // Written aside first: the line being read may lie where its result goes.
+    // In place, the line being read may lie where its result goes: the result is written aside
+    // first, unless the text written so far ends far enough before the line.
+    m_aside = m_inPlace && m_used + maxLength + 2 > m_lineBegin;
+    if (m_aside) {
         if (qsizetype(m_scratch.size()) < maxLength)
             m_scratch.resize(size_t(maxLength));
         return m_scratch.data();
     }
-    room(maxLength + 2);
+    if (!m_inPlace)
+        room(maxLength + 2);
     return m_base + m_used;
 }
 
 void BlockAssembler::endData(const char16_t* end)
 {
-    const bool aside = m_inPlace;
+    const bool aside = m_aside;
     const char16_t* start = aside ? m_scratch.data() : m_base + m_lineStart;
     const qsizetype length = end - start;
     if (length == 0)

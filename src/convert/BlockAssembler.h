@@ -49,7 +49,9 @@ private:
     // Written over the source: m_text is unused until a spill, the text lives in m_source.
     bool m_inPlace = false;
     QString m_source;
-    qsizetype m_limit = 0;  // in place: how far the text may reach
+    qsizetype m_limit = 0;      // in place: how far the text may reach
+    qsizetype m_lineBegin = 0;  // in place: where the line being read begins
+    bool m_aside = false;       // the data line being written goes to m_scratch first
     std::vector<char16_t> m_scratch;
     QString m_text;
     char16_t* m_base = nullptr;  // the characters of the text being written
