@@ -37,6 +37,15 @@ inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
     return i;
 }
 
+// Position of the last CR or LF before `end`, or -1.
+inline qsizetype FindLastLineEnd(const char16_t* p, qsizetype end)
+{
+    qsizetype i = end;
+    while (i > 0 && p[i - 1] != u'\r' && p[i - 1] != u'\n')
+        --i;
+    return i - 1;
+}
+
 // Position of the first CR LF CR LF at or after `from`, or -1.
 inline qsizetype IndexOfDoubleCrLf(QStringView text, qsizetype from)
 {
@@ -203,6 +212,19 @@ inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
     }
 #endif
     return PlainScan::FindLineEnd(p, i, n);
+}
+
+inline qsizetype FindLastLineEnd(const char16_t* p, qsizetype end)
+{
+    qsizetype i = end;
+#if defined(PG_TEXTSCAN_SSE2)
+    for (; i >= 8; i -= 8) {
+        const __m128i chunk = Sse2::Load(p + i - 8);
+        if (const unsigned mask = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n'))))
+            return i - 8 + (31 - std::countl_zero(mask)) / 2;
+    }
+#endif
+    return PlainScan::FindLastLineEnd(p, i);
 }
 
 // Calls f(line) for every non-empty line of a text, whatever its line ends: a run of CR and LF

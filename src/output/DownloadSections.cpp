@@ -1,12 +1,13 @@
 #include "output/DownloadSections.h"
 
 #include "convert/SourceConverters.h"
+#include "convert/TextScan.h"
 #include "files/FileBasics.h"
 
 #include <utility>
 
 namespace {
-bool IsLineEnd(QChar c)
+bool IsLineEnd(char16_t c)
 {
     return c == u'\r' || c == u'\n';
 }
@@ -41,14 +42,12 @@ bool DownloadSections::next(QString& section)
 // The start of the last line that begins an answer, other than the first line; 0 for none.
 qsizetype DownloadSections::lastAnswerStart() const
 {
-    const QChar* text = m_pending.constData();
+    const char16_t* text = QStringView(m_pending).utf16();
     qsizetype end = m_pending.size();
     while (end > 0) {
         while (end > 0 && IsLineEnd(text[end - 1]))
             --end;
-        qsizetype begin = end;
-        while (begin > 0 && !IsLineEnd(text[begin - 1]))
-            --begin;
+        const qsizetype begin = FindLastLineEnd(text, end) + 1;
         if (begin == 0)
             return 0;
         if (BeginsAnswer(QStringView(text + begin, end - begin), m_state))

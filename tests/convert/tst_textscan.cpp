@@ -38,6 +38,12 @@ QString LineEnd(char16_t* p, qsizetype n, Start s, bool fast)
     return QString::number(fast ? FindLineEnd(p, s.from, n) : PlainScan::FindLineEnd(p, s.from, n));
 }
 
+QString LastLineEnd(char16_t* p, qsizetype n, Start s, bool fast)
+{
+    const qsizetype end = std::min(s.from, n);
+    return QString::number(fast ? FindLastLineEnd(p, end) : PlainScan::FindLastLineEnd(p, end));
+}
+
 QString DoubleCrLf(char16_t* p, qsizetype n, Start s, bool fast)
 {
     const QStringView text(p, n);
@@ -131,6 +137,10 @@ struct ScanCase {
 // of bytes where characters were meant.
 const ScanCase kCases[] = {
     {"FindLineEnd", &LineEnd, {u"\r"_s, u"\n"_s, u"\r\n"_s, u"\n\n\r"_s}, u"ab \t\v\f\u010d\u0d00\u020a\u0a00\u2028"_s},
+    {"FindLastLineEnd",
+     &LastLineEnd,
+     {u"\r"_s, u"\n"_s, u"\r\n"_s, u"\n\n\r"_s},
+     u"ab \t\v\f\u010d\u0d00\u020a\u0a00\u2028"_s},
     {"IndexOfDoubleCrLf",
      &DoubleCrLf,
      {u"\r\n\r\n"_s, u"\r\n\r"_s, u"\n\r\n"_s, u"\r\r\n\n"_s, u"\n\r\n\r\n"_s, u"\r\n\r\n\r\n"_s},
@@ -271,6 +281,9 @@ void TestTextScan::knownAnswers_data()
     row("line end in the second eight", "FindLineEnd", u"abcdefghij\r\n"_s, 0, 0, u"10"_s);
     row("line end after the start", "FindLineEnd", u"ab\ncdefghijk\r"_s, 3, 0, u"12"_s);
     row("no line end", "FindLineEnd", u"abcdefghijklmnop"_s, 0, 0, u"16"_s);
+    row("last line end in the first eight", "FindLastLineEnd", u"ab\ncdefghijklm"_s, 14, 0, u"2"_s);
+    row("last line end before the end given", "FindLastLineEnd", u"a\rbcdefghij\nk"_s, 11, 0, u"1"_s);
+    row("no line end", "FindLastLineEnd", u"abcdefghijklmnop"_s, 16, 0, u"-1"_s);
     row("double CR LF", "IndexOfDoubleCrLf", u"a\r\n\r\nb\r\n\r\n"_s, 0, 0, u"1"_s);
     row("double CR LF after the start", "IndexOfDoubleCrLf", u"a\r\n\r\nb\r\n\r\n"_s, 2, 0, u"6"_s);
     row("only near misses of CR LF CR LF", "IndexOfDoubleCrLf", u"\r\n\r\r\n\n\r\n"_s, 0, 0, u"-1"_s);
