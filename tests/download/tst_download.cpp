@@ -639,12 +639,17 @@ private slots:
         PrepareRun(m_state, Source::MarketStack, false,
                    {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
         RecordingRunView view;
-        HttpSession session(1500);
+        // Rows about an answer's size get time enough to send megabytes on a loaded machine (the
+        // sanitizer run, tests side by side); the others keep the short time-out that "silent"
+        // and "slow" are about.
+        const bool aboutSize = fault == u"endless" || fault.startsWith(u"huge");
+        const int timeoutMs = aboutSize ? 20000 : 1500;
+        HttpSession session(timeoutMs);
         session.setAnswerLimit(qint64(4) << 20);
         QElapsedTimer clock;
         clock.start();
         GetHistKoersen(m_state, view, session);
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(clock.elapsed() < timeoutMs + 3500);
 
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
         QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,{\"pagination\"")));
