@@ -121,6 +121,7 @@ inline qsizetype CopyDotsAsCommas(char16_t* p, qsizetype from, qsizetype to, qsi
         p[to + k] = p[from + k] == u'.' ? u',' : p[from + k];
     return k;
 }
+
 // The number with its decimals trimmed as AppendTrimmedDecimals does: at most two characters
 // longer than the number.
 inline char16_t* WriteTrimmedDecimals(char16_t* out, QStringView number)
@@ -191,6 +192,19 @@ inline unsigned WithoutFirstLane(unsigned mask)
     return mask & (mask - 1);
 }
 
+// The lanes holding a CR or an LF.
+inline unsigned LineEnds(__m128i chunk)
+{
+    return Mask(_mm_or_si128(Equal(chunk, u'\r'), Equal(chunk, u'\n')));
+}
+
+// The lanes holding a character from `least` up: that minus least - 1, saturated at 0, is 0 for
+// everything below it.
+inline unsigned AtOrAbove(__m128i chunk, char16_t least)
+{
+    return Mask(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, _mm_set1_epi16(short(least - 1))), _mm_setzero_si128())) ^ 0xFFFF;
+}
+
 // The chunk with `with` in the lanes that `hit` marks.
 inline __m128i Replaced(__m128i chunk, __m128i hit, __m128i with)
 {
@@ -207,7 +221,7 @@ inline qsizetype FindLineEnd(const char16_t* p, qsizetype from, qsizetype n)
 #if defined(PG_TEXTSCAN_SSE2)
     for (; i + 8 <= n; i += 8) {
         const __m128i chunk = Sse2::Load(p + i);
-        if (const unsigned mask = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n'))))
+        if (const unsigned mask = Sse2::LineEnds(chunk))
             return i + Sse2::FirstLane(mask);
     }
 #endif
@@ -220,7 +234,7 @@ inline qsizetype FindLastLineEnd(const char16_t* p, qsizetype end)
 #if defined(PG_TEXTSCAN_SSE2)
     for (; i >= 8; i -= 8) {
         const __m128i chunk = Sse2::Load(p + i - 8);
-        if (const unsigned mask = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n'))))
+        if (const unsigned mask = Sse2::LineEnds(chunk))
             return i - 8 + (31 - std::countl_zero(mask)) / 2;
     }
 #endif
@@ -301,11 +315,8 @@ template <char16_t Least> bool ContainsAtOrAbove(QStringView text)
     static_assert(Least > 0, "nothing is below 0");
     qsizetype i = 0;
 #if defined(PG_TEXTSCAN_SSE2)
-    // A character minus Least - 1, saturated at 0, is 0 for everything below Least.
-    const __m128i below = _mm_set1_epi16(short(Least - 1));
     for (; i + 8 <= text.size(); i += 8) {
-        const __m128i rest = _mm_subs_epu16(Sse2::Load(text.utf16() + i), below);
-        if (Sse2::Mask(_mm_cmpeq_epi16(rest, _mm_setzero_si128())) != 0xFFFF)
+        if (Sse2::AtOrAbove(Sse2::Load(text.utf16() + i), Least) != 0)
             return true;
     }
 #endif
@@ -414,13 +425,11 @@ template <class F> void ForEachCsvLine(QStringView text, F&& f)
         bool high = false;
         qsizetype end = -1;
 #if defined(PG_TEXTSCAN_SSE2)
-        const __m128i belowHigh = _mm_set1_epi16(short(u'A' - 1));
         for (; end < 0 && i + 8 <= n; i += 8) {
             const __m128i chunk = Sse2::Load(p + i);
             unsigned commas = Sse2::Mask(Sse2::Equal(chunk, u','));
-            unsigned highs =
-                Sse2::Mask(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, belowHigh), _mm_setzero_si128())) ^ 0xFFFF;
-            if (const unsigned ends = Sse2::Mask(_mm_or_si128(Sse2::Equal(chunk, u'\r'), Sse2::Equal(chunk, u'\n')))) {
+            unsigned highs = Sse2::AtOrAbove(chunk, u'A');
+            if (const unsigned ends = Sse2::LineEnds(chunk)) {
                 const qsizetype lane = Sse2::FirstLane(ends);
                 const unsigned before = (1u << (2 * lane)) - 1;
                 commas &= before;
