@@ -1,6 +1,7 @@
 #include "convert/BlockAssembler.h"
 
 #include "convert/QuoteText.h"
+#include "convert/TextScan.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,15 +54,12 @@ void BlockAssembler::room(qsizetype length)
 void BlockAssembler::put(const char16_t* text, qsizetype length)
 {
     room(length);
-    std::copy(text, text + length, m_base + m_used);
-    m_used += length;
+    m_used = WriteChars(m_base + m_used, text, length) - m_base;
 }
 
 void BlockAssembler::append(QStringView text)
 {
-    char16_t* to = beginData(text.size());
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
-    endData(std::copy(from, from + text.size(), to));
+    endData(WriteText(beginData(text.size()), text));
 }
 
 void BlockAssembler::header(const QString& line)

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 const QString kTiingoHeader = QStringLiteral("Date,AdjOpen,AdjHigh,AdjLow,AdjClose,AdjClose,AdjVolume");
 const QString kEodHdLiveColumns =
@@ -215,7 +217,7 @@ char16_t* WriteTiingoDataLine(char16_t* out, const CsvFields& fields, const Tiin
     const int needed = std::max({col.date, col.open, col.high, col.low, col.close, col.volume});
     // A line cut short (a truncated answer) has no reliable values: an empty line the output skips.
     if (fields.count < 7 || fields.count <= needed)
-        return WriteText(out, u",,,,,,");
+        return std::fill_n(out, 6, u',');
     QStringView date = TiingoValue(fields, col.date, kIexTimestamp, vandaag);
     if (vandaag && date.contains(u'T'))
         date = date.first(date.indexOf(u'T'));

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // Small scanning helpers for the hot loops of conversion and output, which handle millions of
 // lines: no allocation per line, and ASCII-only case folding (the provider texts searched are ASCII).
@@ -462,10 +463,40 @@ template <class F> void ForEachCsvLine(QStringView text, F&& f)
 
 // Writers for lines built in place (see BlockAssembler::beginData): each writes at `out` and
 // returns the end of what it wrote.
+//
+// WriteChars copies `n` characters to `out`, which may overlap them. The fields of quote lines are
+// a few to sixteen characters: those are copied as two pieces of a fixed size that overlap when
+// shorter, both read before either is written, which the compiler turns into a few register moves
+// instead of a call to memmove (millions of fields a run).
+inline char16_t* WriteChars(char16_t* out, const char16_t* from, qsizetype n)
+{
+    const auto twoPieces = [&](auto piece) {
+        constexpr qsizetype chars = sizeof(piece) / sizeof(char16_t);
+        decltype(piece) tail;
+        std::memcpy(&piece, from, sizeof(piece));
+        std::memcpy(&tail, from + n - chars, sizeof(tail));
+        std::memcpy(out, &piece, sizeof(piece));
+        std::memcpy(out + n - chars, &tail, sizeof(tail));
+    };
+    struct Eight {
+        std::uint64_t half[2];
+    };
+    if (n >= 8 && n <= 16)
+        twoPieces(Eight{});
+    else if (n >= 4 && n < 8)
+        twoPieces(std::uint64_t{});
+    else if (n >= 2 && n < 4)
+        twoPieces(std::uint32_t{});
+    else if (n == 1)
+        *out = *from;
+    else if (n > 16)
+        std::memmove(out, from, size_t(n) * sizeof(char16_t));
+    return out + n;
+}
+
 inline char16_t* WriteText(char16_t* out, QStringView text)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
-    return std::copy(p, p + text.size(), out);
+    return WriteChars(out, reinterpret_cast<const char16_t*>(text.data()), text.size());
 }
 
 // WriteTrimmedDecimals writes no further than `out` plus the number's length plus two, and what it

@@ -8,7 +8,6 @@
 #include <QDate>
 
 #include <array>
-#include <cstring>
 
 namespace {
 struct KnownField {
@@ -206,11 +205,7 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
     for (int c = 0; c <= last; ++c) {
         if (delimited(c))
             *to++ = u',';
-        // An empty column may have no characters at all to point to.
-        const qsizetype size = columns[c].size();
-        if (size > 0)
-            std::memcpy(to, columns[c].data(), size_t(size) * sizeof(char16_t));
-        to += size;
+        to = WriteText(to, columns[c]);
     }
 }
 

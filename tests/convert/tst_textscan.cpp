@@ -104,6 +104,17 @@ QString TrimmedDecimals(char16_t* p, qsizetype n, Start s, bool fast)
     return QStringView(out.data(), end - out.data()).toString();
 }
 
+// The characters from `from` on, copied `back` characters towards the start over themselves, as
+// the in-place conversion copies them (`back` 0 copies them onto themselves, a `back` as long as
+// them copies them clear of themselves).
+QString Copied(char16_t* p, qsizetype n, Start s, bool fast)
+{
+    const qsizetype from = std::min(s.from, n);
+    const qsizetype to = from - std::min(s.back, from);
+    const char16_t* end = fast ? WriteChars(p + to, p + from, n - from) : std::copy(p + from, p + n, p + to);
+    return QString::number(end - p) + u'|' + QStringView(p, n).toString();
+}
+
 // Every line with its fields (where each lies in the text) and whether it holds a character from
 // 'A' up; the plain outcome puts together the scans that each give a part of it.
 QString CsvLines(char16_t* p, qsizetype n, Start, bool fast)
@@ -164,6 +175,7 @@ const ScanCase kCases[] = {
      &CsvLines,
      {u","_s, u",,"_s, u"\r\n"_s, u"\n"_s, u"\r"_s, u"A"_s, u"@"_s, u",\r\n,"_s},
      u"0123456789.-\u012c\u0d00\u00e9"_s},
+    {"WriteChars", &Copied, {u"x"_s, u"\u0178"_s}, u"0123456789.,\r\n\u00e9"_s},
     {"WriteTrimmedDecimals",
      &TrimmedDecimals,
      {u"."_s, u"0"_s, u".0"_s, u"00"_s, u".."_s, u"0.0"_s},
