@@ -144,6 +144,7 @@ struct LoopContext {
     ErrorScope& err;
     int connectionFailure = 0;  // of the codes just before, all failing the same way
     int connectionFailures = 0;
+    QStringList written;  // the tags of the codes whose answers are in the download file
 };
 
 // The tag "name,code" of entry i, empty when there is nothing to ask for.
@@ -187,6 +188,8 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     c.view.SetActivity(state.text(79) + u' ' + QString::number(i) + QStringLiteral("  -  ") + tag);
     c.err.step(34);
     const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
+    if (answer.written)
+        c.written << tag;
     ShowQuotaLine(state, c.view);
     c.err.step(60);
     if (answer.fileError || answer.stopped) {
@@ -255,7 +258,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, endpoint, urls, pacing, err};
+    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, 0, 0, {}};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
@@ -290,4 +293,9 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     view.SetActivity(QString());
     view.SetProgressValue(static_cast<int>(i - first));
     AskSavePartialDownload(state);
+    // "No": the codes downloaded are not saved either, and the run's summary says so.
+    if (state.bStop) {
+        for (const QString& tag : std::as_const(context.written))
+            RecordNotSaved(state, tag);
+    }
 }

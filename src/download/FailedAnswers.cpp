@@ -95,6 +95,12 @@ void RecordNotAsked(AppState& state, const QString& tag, const QString& reason)
     RecordTagged(state, tag, QStringLiteral(" not asked: ") + reason, QStringLiteral("not asked: ") + reason);
 }
 
+void RecordNotSaved(AppState& state, const QString& tag)
+{
+    const QString reason = QStringLiteral("downloaded, not saved: the user chose not to keep it");
+    RecordTagged(state, tag, u' ' + reason, reason);
+}
+
 QString ReasonLine(const QString& message)
 {
     constexpr qsizetype Longest = 160;

@@ -14,5 +14,8 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
 // A code the run did not ask for (a limit was reached, the service is down), with the reason.
 void RecordNotAsked(AppState& state, const QString& tag, const QString& reason);
 
+// A code whose answer was downloaded and then not saved: the user answered "No" after a stop.
+void RecordNotSaved(AppState& state, const QString& tag);
+
 // The first line of a message, as the run's summary groups failures by it.
 QString ReasonLine(const QString& message);

@@ -693,6 +693,10 @@ private slots:
         QCOMPARE(m_provider->requests(), 2);
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
         QCOMPARE(m_state.bStop, button != 1);
+        // Kept, the two codes downloaded are no failure; not kept, each is accounted for.
+        QCOMPARE(m_state.sMissingQuotes.count(QStringLiteral("downloaded, not saved")), button == 1 ? 0 : 2);
+        QCOMPARE(m_state.sMissingQuotes.contains(QStringLiteral("\r\nIBM,IBM Corp downloaded, not saved")),
+                 button != 1);
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
         QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,date,")));
         QVERIFY(file.contains(QStringLiteral("\r\nIBM Corp,IBM,date,")));
@@ -716,10 +720,13 @@ private slots:
         GetHistKoersen(m_state, view, session);
         QVERIFY(clock.elapsed() < 2000);
         QVERIFY(m_state.bStop);
-        QCOMPARE(m_state.sMissingQuotes, QStringLiteral("\r\nIBM,IBM Corp not asked: stopped by the user"
-                                                        "\r\nMSFT.US,Microsoft not asked: stopped by the user"));
+        // "No" to saving: the code downloaded before the stop is accounted for too.
+        QCOMPARE(m_state.sMissingQuotes,
+                 QStringLiteral("\r\nIBM,IBM Corp not asked: stopped by the user"
+                                "\r\nMSFT.US,Microsoft not asked: stopped by the user"
+                                "\r\nAAPL.US,Apple downloaded, not saved: the user chose not to keep it"));
         QCOMPARE(m_state.outcome.codes, 3);
-        QCOMPARE(m_state.outcome.missing.size(), 2);
+        QCOMPARE(m_state.outcome.missing.size(), 3);
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
         QCOMPARE(m_provider->requests(), 2);
     }
