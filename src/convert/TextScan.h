@@ -464,29 +464,36 @@ template <class F> void ForEachCsvLine(QStringView text, F&& f)
 // Writers for lines built in place (see BlockAssembler::beginData): each writes at `out` and
 // returns the end of what it wrote.
 //
-// WriteChars copies `n` characters to `out`, which may overlap them. The fields of quote lines are
-// a few to sixteen characters: those are copied as two pieces of a fixed size that overlap when
-// shorter, both read before either is written, which the compiler turns into a few register moves
-// instead of a call to memmove (millions of fields a run).
+// WriteChars copies `n` characters to `out`, which may overlap them; with `n` 0 nothing is read, so
+// an empty field may point nowhere. The fields of quote lines are a few to sixteen characters:
+// those are copied as two pieces of a fixed size that overlap when shorter, both read before
+// either is written, which the compiler turns into a few register moves instead of a call to
+// memmove (millions of fields a run).
+namespace Copy {
+struct EightChars {
+    std::uint64_t halves[2];
+};
+
+// The first and the last sizeof(Piece) bytes of n characters, n being at least that many bytes.
+template <class Piece> void FirstAndLast(char16_t* out, const char16_t* from, qsizetype n)
+{
+    constexpr qsizetype chars = sizeof(Piece) / sizeof(char16_t);
+    Piece first, last;
+    std::memcpy(&first, from, sizeof(Piece));
+    std::memcpy(&last, from + n - chars, sizeof(Piece));
+    std::memcpy(out, &first, sizeof(Piece));
+    std::memcpy(out + n - chars, &last, sizeof(Piece));
+}
+}  // namespace Copy
+
 inline char16_t* WriteChars(char16_t* out, const char16_t* from, qsizetype n)
 {
-    const auto twoPieces = [&](auto piece) {
-        constexpr qsizetype chars = sizeof(piece) / sizeof(char16_t);
-        decltype(piece) tail;
-        std::memcpy(&piece, from, sizeof(piece));
-        std::memcpy(&tail, from + n - chars, sizeof(tail));
-        std::memcpy(out, &piece, sizeof(piece));
-        std::memcpy(out + n - chars, &tail, sizeof(tail));
-    };
-    struct Eight {
-        std::uint64_t half[2];
-    };
     if (n >= 8 && n <= 16)
-        twoPieces(Eight{});
+        Copy::FirstAndLast<Copy::EightChars>(out, from, n);
     else if (n >= 4 && n < 8)
-        twoPieces(std::uint64_t{});
+        Copy::FirstAndLast<std::uint64_t>(out, from, n);
     else if (n >= 2 && n < 4)
-        twoPieces(std::uint32_t{});
+        Copy::FirstAndLast<std::uint32_t>(out, from, n);
     else if (n == 1)
         *out = *from;
     else if (n > 16)
