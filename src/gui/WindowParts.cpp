@@ -40,6 +40,13 @@ HelpAndClose AddHelpAndClose(QDialog* window, const AppState& state, int context
     return parts;
 }
 
+void SizeToContents(QWidget* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->updateGeometry();
+    window->resize(window->sizeHint());
+}
+
 void CentreOverOwner(QWidget* window)
 {
     if (const QWidget* owner = window->parentWidget()) {

@@ -21,6 +21,12 @@ struct HelpAndClose {
 HelpAndClose AddHelpAndClose(QDialog* window, const AppState& state, int context, const char* frameName,
                              QPushButton* extra = nullptr);
 
+// Gives a window not yet shown the size its contents ask for. Texts set before the first show
+// leave stale size hints behind in plain container widgets (their layouts tell no one above them
+// until they are shown): each widget's hint is refreshed first, so the window is not sized for
+// its captions as they were before the texts came.
+void SizeToContents(QWidget* window);
+
 // Places the window over the middle of the window that owns it, then keeps it on the screen.
 void CentreOverOwner(QWidget* window);
 

@@ -264,7 +264,7 @@ void frmEditList::Form_Load()
 {
     SetTexts();
     ColourWindow(this);
-    resize(sizeHint());
+    SizeToContents(this);
     CentreOverOwner(this);
     m_list.Load();
     ShowLists();

@@ -90,7 +90,7 @@ bool frmSettings::Form_Load()
     ColourWindow(this);
     SetTexts();
     ShowPage(SettingsForm::Page::General);
-    resize(sizeHint());
+    SizeToContents(this);
     CentreOverOwner(this);
     return true;
 }

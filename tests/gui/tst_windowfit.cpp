@@ -2,6 +2,7 @@
 // 640 x 400, less than the main window, the settings window and the list editor used to take.
 #include "gui/MainWindowRun.h"
 #include "gui/MyMsgbox.h"
+#include "gui/WindowParts.h"
 #include "gui/frmEditList.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void everyWindowFits();
     void longMessagesWrap();
     void mainWindowKeepsItsSizeDuringARun();
+    void sizedForTextsSetBeforeTheFirstShow();
 };
 
 void tst_WindowFit::initTestCase()
@@ -200,6 +205,28 @@ void tst_WindowFit::mainWindowKeepsItsSizeDuringARun()
     QTest::qWait(50);
     QVERIFY(s.window.chkSchedule->isVisible() && !s.window.lblActivity->isVisible());
     QCOMPARE(s.window.size(), idle);
+}
+
+// A caption set inside a plain container after the window's size was first asked for (as the
+// settings window's General page gets its texts) still counts when the window is sized.
+void tst_WindowFit::sizedForTextsSetBeforeTheFirstShow()
+{
+    QDialog window;
+    auto* grid = new QGridLayout(&window);
+    auto* container = new QWidget;
+    auto* row = new QHBoxLayout(container);
+    auto* caption = new QLabel;
+    row->addWidget(caption);
+    grid->addWidget(new QLabel(QStringLiteral("Storage")), 0, 0);
+    grid->addWidget(container, 1, 0);
+    const int before = window.sizeHint().width();
+    caption->setText(QStringLiteral("Show \"no quotes found for...\" after every run"));
+    QVERIFY(caption->sizeHint().width() > before);
+
+    SizeToContents(&window);
+    QVERIFY2(
+        window.width() >= caption->sizeHint().width(),
+        qPrintable(QStringLiteral("window %1 wide, caption %2").arg(window.width()).arg(caption->sizeHint().width())));
 }
 
 int main(int argc, char** argv)
