@@ -28,7 +28,10 @@
 #include <vector>
 
 namespace {
-const QString kMarker = QStringLiteral("Scheiding");
+// Blocks were once separated by the word "Scheiding" inside the text. They are kept apart by
+// their starts now, because a name, a code or the text column can hold that word; whether a run
+// writes anything at all still goes by the size the text had with it.
+constexpr qsizetype kMarkerLength = 9;
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
 
@@ -50,28 +53,12 @@ struct DateEntry {
     int lastStock = -1;       // the last stock that kept a line of this date
 };
 
-// The converted text without the line ends and one "Scheiding" at its start.
-QStringView WithoutLeadingMarker(QStringView converted)
-{
-    while (converted.startsWith(kCrLf))
-        converted = converted.sliced(2);
-    return converted.startsWith(kMarker) ? converted.sliced(kMarker.size()) : converted;
-}
-
-// The blocks between markers, as QStringView::split gives them, found by the marker's first letter
-// (rare in output lines) rather than by a search for the whole word.
-QList<QStringView> SplitAtMarkers(QStringView text)
+// One file per stock: the stocks' blocks, each from its start to the next one's.
+QList<QStringView> BlocksAt(QStringView text, const std::vector<qsizetype>& starts)
 {
     QList<QStringView> blocks;
-    qsizetype start = 0;
-    for (qsizetype at = text.indexOf(u'S'); at >= 0; at = text.indexOf(u'S', at + 1)) {
-        if (text.sliced(at).startsWith(kMarker)) {
-            blocks << text.sliced(start, at - start);
-            start = at + kMarker.size();
-            at = start - 1;
-        }
-    }
-    blocks << text.sliced(start);
+    for (size_t i = 0; i < starts.size(); ++i)
+        blocks << text.sliced(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
     return blocks;
 }
 
@@ -87,10 +74,10 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 }
 
 // Output text of the sections converted so far that is ready to be written: one file per stock,
-// the finished stocks' blocks (from `from` on); all in one, the next piece of the file.
+// the finished stocks' blocks (beginning at `starts`); all in one, the next piece of the file.
 struct FinishedText {
     QString text;
-    qsizetype from = 0;
+    std::vector<qsizetype> starts;
     QStringList names, codes;  // of the stocks of those blocks
 };
 
@@ -148,7 +135,8 @@ private:
     QString outputDate(const QString& date) const;
     std::optional<FinishedText> takeFinishedStocks();
     std::optional<FinishedText> takeAllInOnePiece();
-    void writeStockBlocks(QStringView text, const QStringList& names, const QStringList& codes);
+    void writeStockBlocks(QStringView text, const std::vector<qsizetype>& starts, const QStringList& names,
+                          const QStringList& codes);
     void writeAllInOnePiece(QString piece);
     bool finishPerStock();
     bool finishAllInOne();
@@ -181,9 +169,10 @@ private:
     qsizetype m_undatedRows = 0;
     QString m_out;
     QString m_spare;  // one file per stock: a written text's buffer, for m_out to go on in
-    // One file per stock: where the last block marker of m_out begins, whether blocks have been
-    // written (m_out then begins with the marker after the last block written), and how many.
-    qsizetype m_lastMarker = -1;
+    // One file per stock: where each stock's block begins in m_out (of the stocks not yet handed
+    // over; the last block may be unfinished), whether blocks have been handed over (m_out then
+    // begins with the next block), and how many.
+    std::vector<qsizetype> m_blockStarts;
     bool m_writing = false;
     qsizetype m_blocksWritten = 0;
     bool m_written = false;
@@ -249,7 +238,7 @@ void HistConversion::write(std::optional<FinishedText> finished, int progress)
     if (!finished)
         return;
     if (m_settings.bOneFilePerStock) {
-        writeStockBlocks(QStringView(finished->text).sliced(finished->from), finished->names, finished->codes);
+        writeStockBlocks(finished->text, finished->starts, finished->names, finished->codes);
         m_spare = std::move(finished->text);
     } else {
         writeAllInOnePiece(std::move(finished->text));
@@ -266,10 +255,8 @@ void HistConversion::publish()
 void HistConversion::header(QStringView line)
 {
     // The stock before this one kept no line: its block is empty.
-    if (m_firstLine && m_settings.bOneFilePerStock) {
-        m_lastMarker = m_out.size();
-        m_out += kMarker;
-    }
+    if (m_firstLine && m_settings.bOneFilePerStock)
+        m_blockStarts.push_back(m_out.size());
     ReadStockHeader(line, m_name, m_code);
     m_names << m_name;
     m_codes << m_code;
@@ -327,19 +314,21 @@ void HistConversion::dataLine(const CsvFields& fields)
         emitPerStockOrAll(fields, entry);
 }
 
-// Each line follows the one before it after CR LF; a stock's first line carries the marker in
-// place of that CR LF, so splitting at the marker leaves no line end at the end of a block.
+// Each line follows the one before it after CR LF. One file per stock, a stock's block begins
+// with its first line, without a line end before it; lines before any stock's header make a block
+// of their own.
 void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry& date)
 {
-    if (m_firstLine && m_settings.bOneFilePerStock) {
-        m_lastMarker = m_out.size();
-        m_out += kMarker;
+    const bool perStock = m_settings.bOneFilePerStock;
+    if (perStock && (m_firstLine || (m_stock < 0 && m_blockStarts.empty()))) {
+        m_blockStarts.push_back(m_out.size());
         m_firstLine = false;
         BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
         return;
     }
     // A line that comes out empty leaves no line end behind either.
-    const QStringView lineEnd = !m_out.isEmpty() || m_streaming ? QStringView(kCrLf) : QStringView();
+    const bool follows = !m_out.isEmpty() || m_streaming || (perStock && !m_blockStarts.empty());
+    const QStringView lineEnd = follows ? QStringView(kCrLf) : QStringView();
     BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode, lineEnd);
 }
 
@@ -370,35 +359,37 @@ QString HistConversion::outputDate(const QString& date) const
     return result;
 }
 
-// The blocks before the last marker are finished. They are written once the run is sure to have
+// The blocks before the last one are finished. They are written once the run is sure to have
 // output (a quote kept, and more text than the trimming of both ends can bring under the
 // shortest output); until then they wait, so that a run without output writes nothing.
 std::optional<FinishedText> HistConversion::takeFinishedStocks()
 {
-    constexpr qsizetype kSureLength = 3 * 9 + 1;
-    if (!m_writing && (m_keptOrder.empty() || m_out.size() < kSureLength))
+    constexpr qsizetype kSureLength = 3 * kMarkerLength + 1;
+    const qsizetype markedSize = m_out.size() + kMarkerLength * qsizetype(m_blockStarts.size());
+    if (!m_writing && (m_keptOrder.empty() || markedSize < kSureLength))
         return std::nullopt;
-    if (m_lastMarker <= 0)
+    if (m_blockStarts.size() < 2)
         return std::nullopt;
     // The unfinished stock's text moves on into the spare buffer; the finished text keeps its own.
-    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), 0,
+    const qsizetype last = m_blockStarts.back();
+    m_blockStarts.pop_back();
+    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), std::exchange(m_blockStarts, {0}),
                           StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten)};
     m_out.resize(0);
-    m_out += QStringView(finished.text).sliced(m_lastMarker);
-    finished.text.truncate(m_lastMarker);
-    finished.from = m_writing ? kMarker.size() : finished.text.size() - WithoutLeadingMarker(finished.text).size();
+    m_out += QStringView(finished.text).sliced(last);
+    finished.text.truncate(last);
     m_writing = true;
-    m_lastMarker = 0;
     return finished;
 }
 
-void HistConversion::writeStockBlocks(QStringView text, const QStringList& names, const QStringList& codes)
+void HistConversion::writeStockBlocks(QStringView text, const std::vector<qsizetype>& starts, const QStringList& names,
+                                      const QStringList& codes)
 {
     // Each block refers to its characters in `text` until something changes it (another
     // delimiter, a sort, a header), which gives it characters of its own: most are written as
     // they are, without a copy.
     QStringList blocks;
-    for (const QStringView view : SplitAtMarkers(text)) {
+    for (const QStringView view : BlocksAt(text, starts)) {
         QString block = QString::fromRawData(view.data(), view.size());
         ReplaceCommas(block, m_state.strDelimiter);
         blocks << std::move(block);
@@ -414,7 +405,7 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
     ErrorScope err(QStringLiteral("ConvertBas.ConvertHist"));
     // A last stock without any kept line still has its (empty) block.
     if (m_firstLine && m_state.bOneFilePerStock)
-        m_out += kMarker;
+        m_blockStarts.push_back(m_out.size());
     err.step(380);
     if (m_keptOrder.empty()) {
         ShowNotification(m_state.sNotDownloadedAnything);
@@ -435,20 +426,22 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
 
 bool HistConversion::finishPerStock()
 {
-    QString rest = std::exchange(m_out, QString());
-    if (!m_writing) {
-        TrimBlockMarkers(rest);
-        if (rest.size() <= 9)
+    const QString rest = std::exchange(m_out, QString());
+    std::vector<qsizetype> starts = std::exchange(m_blockStarts, {});
+    // The last stock's block is left out when it is empty.
+    if (!starts.empty() && starts.back() == rest.size())
+        starts.pop_back();
+    // Nothing written yet: the blocks are written when they hold more than the marker's length
+    // (the first block's line end at its start not counted, the marker between blocks counted).
+    if (!m_writing && !starts.empty()) {
+        const QStringView first = QStringView(rest).sliced(starts.front());
+        const qsizetype size =
+            first.size() - (first.startsWith(kCrLf) ? kCrLf.size() : 0) + kMarkerLength * qsizetype(starts.size() - 1);
+        if (size <= kMarkerLength)
             return false;
-        writeStockBlocks(rest, StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten));
-        return m_written;
     }
-    // The text goes on after the blocks written: it begins with the marker that ends them.
-    if (rest.endsWith(kMarker))
-        rest.chop(kMarker.size());
-    if (!rest.isEmpty())
-        writeStockBlocks(QStringView(rest).sliced(kMarker.size()), StocksFrom(m_names, m_blocksWritten),
-                         StocksFrom(m_codes, m_blocksWritten));
+    if (!starts.empty())
+        writeStockBlocks(rest, starts, StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten));
     return m_written;
 }
 
@@ -458,7 +451,7 @@ std::optional<FinishedText> HistConversion::takeAllInOnePiece()
     if (!m_streaming && (m_keptOrder.empty() || m_out.size() <= 9))
         return std::nullopt;
     m_streaming = true;
-    FinishedText piece{std::exchange(m_out, QString()), 0, {}, {}};
+    FinishedText piece{std::exchange(m_out, QString()), {}, {}, {}};
     m_out.reserve(piece.text.capacity());
     return piece;
 }
@@ -477,7 +470,7 @@ bool HistConversion::finishAllInOne()
         return m_allInOne.finish();
     }
     QString converted = std::exchange(m_out, QString());
-    TrimBlockMarkers(converted);
+    RemoveEmptyLines(converted, true, true);
     if (converted.size() <= 9)
         return false;
     ReplaceCommas(converted, m_state.strDelimiter);
@@ -500,7 +493,7 @@ bool HistConversion::finishPerDate(const QString& tempFileName, const QString& r
         if (entry.lineCount == 0)
             continue;
         size +=
-            (blocks > 0 ? kCrLf.size() + kMarker.size() : 0) + entry.lineChars + kCrLf.size() * (entry.lineCount - 1);
+            (blocks > 0 ? kCrLf.size() + kMarkerLength : 0) + entry.lineChars + kCrLf.size() * (entry.lineCount - 1);
         if (m_state.bList)
             size += kCrLf.size() + entry.converted.size();
         ++blocks;
@@ -556,14 +549,6 @@ void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString&
     block += QString::fromUtf8(dateLines);
     if (list)
         block += kCrLf + convertedDate;
-}
-
-void TrimBlockMarkers(QString& converted)
-{
-    converted.remove(0, converted.size() - WithoutLeadingMarker(converted).size());
-    RemoveEmptyLines(converted, true, true);
-    if (converted.endsWith(kMarker))
-        converted.chop(kMarker.size());
 }
 
 QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter)

@@ -9,9 +9,8 @@
 class RunView;
 struct AppState;
 
-// The output stage of a run: the download file becomes output lines in the user's layout, split
-// into blocks by the marker "Scheiding" (one block per stock, or per date), and the blocks are
-// written in the chosen arrangement.
+// The output stage of a run: the download file becomes output lines in the user's layout, in
+// blocks (one per stock, or per date), and the blocks are written in the chosen arrangement.
 
 // What the output stage did: whether it wrote output, and every file it wrote.
 struct OutputResult {
@@ -21,8 +20,8 @@ struct OutputResult {
 
 // Reads the download file strTempPad + tempFileName a section at a time, converts each section to
 // the standard quote text and that to output lines in the user's layout (dates in the output date
-// format), and writes them in the chosen arrangement: per stock (a "Scheiding" before each
-// stock's lines), all in one, or grouped by date (a "Scheiding" after each date's lines). Fills
+// format), and writes them in the chosen arrangement: per stock (each stock's block where its
+// first line was made, whatever its lines hold), all in one, or grouped by date. Fills
 // sStockNames and sStockCodes. runKind is "Hist". Writes nothing when the column map is unusable
 // or when no quote was kept (text 89). One file per stock: each stock's file is written once its
 // lines are all converted, so the files written before Stop is pressed stay (each one whole).
@@ -38,10 +37,6 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
 // One date's block of the per-date text: after the first, a line end; its lines (given in UTF-8);
 // with a download list, a line with the date.
 void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString& convertedDate, bool list, bool first);
-
-// Strips line ends and one "Scheiding" from the start of the converted text, then empty lines and
-// line ends at both ends, and one "Scheiding" from the end.
-void TrimBlockMarkers(QString& converted);
 
 // Takes the date line off the end of a per-date block and returns that date (empty for a block of
 // one line); commas become the delimiter.

@@ -371,6 +371,15 @@ void tst_Output::writesFiles_data()
     QTest::newRow("a stock without quotes keeps the blocks aligned")
         << QByteArray(kEmptyMiddleStock) << "" << none
         << Files({{"ASML.AS.csv", Lines({kA3, kA4})}, {"PHIA.AS.csv", Lines({kP3, kP4})}}) << true;
+    // The blocks of the stocks are kept apart by where they begin, not by a word in the text.
+    QTest::newRow("per stock, names holding the word the blocks were once split at")
+        << QByteArray(kTwoStocks).replace("Asml Holding", "Scheiding Holding").replace("Philips", "Philips Scheiding")
+        << "format=Name,0,Code,1,Date,2,Close,3," << none
+        << Files({{"ASML.AS.csv",
+                   Lines({"Scheiding Holding,ASML.AS,01/03/24,650.5", "Scheiding Holding,ASML.AS,01/04/24,652.1"})},
+                  {"PHIA.AS.csv",
+                   Lines({"Philips Scheiding,PHIA.AS,01/03/24,18.8", "Philips Scheiding,PHIA.AS,01/04/24,19.05"})}})
+        << true;
     QTest::newRow("all in one, named for the list, with header")
         << two << QStringLiteral("arrangement=all|dllist|header=") + QLatin1String(kHeader) << none
         << Files({{"AEX.csv", Lines({kHeader, kA4, kA3, kP3, kP4})}}) << true;
