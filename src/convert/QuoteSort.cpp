@@ -114,14 +114,8 @@ struct LineKey {
     QString general;
 };
 
-LineKey KeyLine(QStringView line, int position, const QString& delimiter, const DateKeyReader& reader,
-                const QString& dateFormat)
+void KeyDate(QStringView date, const DateKeyReader& reader, const QString& dateFormat, LineKey& key)
 {
-    LineKey key;
-    if (ContainsCi(line, u"close") || !FieldBounds(line, position, delimiter, key.start, key.length))
-        return key;
-    key.keyed = true;
-    const QStringView date = line.sliced(key.start, key.length);
     if (reader.read(date, key.digits)) {
         key.plain = true;
         for (char16_t c : key.digits)
@@ -130,6 +124,16 @@ LineKey KeyLine(QStringView line, int position, const QString& delimiter, const 
         key.general = Convert2YYYYMMDD(date, dateFormat).trimmed();
         key.number = KeyNumber(key.general);
     }
+}
+
+LineKey KeyLine(QStringView line, int position, const QString& delimiter, const DateKeyReader& reader,
+                const QString& dateFormat)
+{
+    LineKey key;
+    if (ContainsCi(line, u"close") || !FieldBounds(line, position, delimiter, key.start, key.length))
+        return key;
+    key.keyed = true;
+    KeyDate(line.sliced(key.start, key.length), reader, dateFormat, key);
     return key;
 }
 
@@ -176,6 +180,15 @@ Order CheckOrder(QStringView text, int headerLines, int position, const QString&
     }
 }
 }  // namespace
+
+std::optional<qint64> DateOrderNumber(QStringView date, const DateKeyReader& reader, const QString& dateFormat)
+{
+    if (ContainsCi(date, u"close"))
+        return std::nullopt;
+    LineKey key;
+    KeyDate(date, reader, dateFormat, key);
+    return key.number;
+}
 
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
                const QString& delimiter, const AppState& state)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
+class DateKeyReader;
 struct AppState;
 
 // Output texts (already in the output format: columns, delimiter, date format) in the date order
@@ -19,6 +22,11 @@ bool SortQuotedata(QString& text, const QString& outputFormat, const AppState& s
 // empty line and no line end at either end (see RemoveEmptyLines): every caller has just made it so.
 void SortDates(QString& text, const QString& dateFormat, int headerLines, int position, bool ascending,
                const QString& delimiter, const AppState& state);
+
+// The number SortDates compares for a date field in the date format `dateFormat` (which `reader`
+// reads): lines whose numbers follow the chosen order are left as they are. None for a field that
+// holds "close", which SortDates takes for a header line.
+std::optional<qint64> DateOrderNumber(QStringView date, const DateKeyReader& reader, const QString& dateFormat);
 
 // Field `position` of a line split at `delimiter`; empty when the line has no delimiter.
 QString FieldOf(QStringView line, int position, const QString& delimiter);

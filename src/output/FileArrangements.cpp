@@ -62,13 +62,16 @@ void AddHeader(QString& text, const AppState& state)
         text = state.strHeaderText + kCrLf + text;
 }
 
-// One stock's file: sorted, in the decimal sign of the settings, merged into the existing file
-// when appending, with the header. A block without quotes leaves the file alone.
-bool WriteStockFile(OutputRun& run, QString path, QString block)
+// One stock's file: sorted (unless known to be in order and without empty lines), in the decimal
+// sign of the settings, merged into the existing file when appending, with the header. A block
+// without quotes leaves the file alone.
+bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder)
 {
     const AppState& state = run.state;
-    RemoveEmptyLines(block, true, true);
-    SortOutputText(block, state);
+    if (!inOrder) {
+        RemoveEmptyLines(block, true, true);
+        SortOutputText(block, state);
+    }
     ChangeDotsAndCommas(block, state.bDecimalDot);
     // Settled before merging, so that the merge reads the very file it replaces.
     if (IsReservedDeviceName(path))
@@ -159,7 +162,8 @@ QString CleanUpContent(QString text, bool decimalDot)
     return text;
 }
 
-bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes)
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes,
+                          const std::vector<bool>& inOrder)
 {
     const AppState& state = run.state;
     QString folder;
@@ -168,7 +172,7 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
     for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
         const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
-        if (WriteStockFile(run, path, std::move(blocks[k])))
+        if (WriteStockFile(run, path, std::move(blocks[k]), size_t(k) < inOrder.size() && inOrder[size_t(k)]))
             written = true;
         else if (!run.writeFailure.isEmpty())
             RecordUnwrittenStock(run, codes.value(k), names[k]);

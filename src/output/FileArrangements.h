@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct AppState;
 struct OutputRun;
@@ -17,9 +18,11 @@ struct OutputRun;
 // complete new one. Each writer adds the files it wrote to run.writtenFiles.
 
 // One file per stock, for a run of consecutive blocks of the converted text: blocks[k] belongs to
-// the stock of names[k] and codes[k]; blocks beyond the names are not written. True when at least
-// one file was written.
-bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes);
+// the stock of names[k] and codes[k]; blocks beyond the names are not written. A block whose
+// inOrder[k] is true is known to be in the chosen date order without empty lines, and is neither
+// checked nor sorted again. True when at least one file was written.
+bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes,
+                          const std::vector<bool>& inOrder = {});
 
 // The existing file at `path` with `block` merged in (a new quote replaces an older one of the
 // same date), sorted; the sorted block alone when there is no usable file. Empty when the

@@ -10,6 +10,7 @@
 #include "messages/ErrorScope.h"
 #include "output/DownloadSections.h"
 #include "output/FileArrangements.h"
+#include "output/KnownOrder.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "platform/MemoryTuning.h"
@@ -47,19 +48,25 @@ struct DateEntry {
     QString text;  // as the quote lines write it
     std::optional<qint32> serial;
     QString converted;
-    qsizetype lineCount = 0;  // grouped per date: this date's output lines
-    qsizetype lineChars = 0;  // and their characters
-    int keptRank = -1;        // position in the order in which dates were first kept
-    int lastStock = -1;       // the last stock that kept a line of this date
+    qsizetype lineCount = 0;            // grouped per date: this date's output lines
+    qsizetype lineChars = 0;            // and their characters
+    int keptRank = -1;                  // position in the order in which dates were first kept
+    int lastStock = -1;                 // the last stock that kept a line of this date
+    std::optional<qint64> orderNumber;  // of `converted`, for the order check (see KnownOrder)
 };
 
-// One file per stock: the stocks' blocks, each from its start to the next one's.
-QList<QStringView> BlocksAt(QStringView text, const std::vector<qsizetype>& starts)
+// One file per stock: where a stock's block begins in the converted text, and whether its lines
+// are known to be in the chosen order already.
+struct StockBlock {
+    qsizetype start = 0;
+    bool inOrder = false;
+};
+
+// One file per stock: a stock's block, from its start to the next one's.
+QStringView BlockAt(QStringView text, const std::vector<StockBlock>& blocks, size_t i)
 {
-    QList<QStringView> blocks;
-    for (size_t i = 0; i < starts.size(); ++i)
-        blocks << text.sliced(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
-    return blocks;
+    const qsizetype end = i + 1 < blocks.size() ? blocks[i + 1].start : text.size();
+    return text.sliced(blocks[i].start, end - blocks[i].start);
 }
 
 // Commas become the delimiter.
@@ -74,10 +81,10 @@ void ReplaceCommas(QString& text, const QString& delimiter)
 }
 
 // Output text of the sections converted so far that is ready to be written: one file per stock,
-// the finished stocks' blocks (beginning at `starts`); all in one, the next piece of the file.
+// the finished stocks' blocks; all in one, the next piece of the file.
 struct FinishedText {
     QString text;
-    std::vector<qsizetype> starts;
+    std::vector<StockBlock> blocks;
     QStringList names, codes;  // of the stocks of those blocks
 };
 
@@ -128,14 +135,14 @@ public:
 
 private:
     void header(QStringView line);
-    void dataLine(const CsvFields& fields);
+    void dataLine(const CsvFields& fields, bool letters);
     int dateIndex(QStringView date);
-    void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date);
+    void emitPerStockOrAll(const CsvFields& fields, const DateEntry& date, bool letters);
     void emitPerDate(const CsvFields& fields, DateEntry& date, int index);
     QString outputDate(const QString& date) const;
     std::optional<FinishedText> takeFinishedStocks();
     std::optional<FinishedText> takeAllInOnePiece();
-    void writeStockBlocks(QStringView text, const std::vector<qsizetype>& starts, const QStringList& names,
+    void writeStockBlocks(QStringView text, const std::vector<StockBlock>& blocks, const QStringList& names,
                           const QStringList& codes);
     void writeAllInOnePiece(QString piece);
     bool finishPerStock();
@@ -146,6 +153,7 @@ private:
     AppState& m_state;
     const AppState& m_settings;
     ColumnMap m_map;
+    std::optional<KnownOrder> m_order;
     bool m_perDate = false;
 
     QHash<QStringView, int> m_dateIndex;  // views of DateEntry::text
@@ -169,10 +177,13 @@ private:
     qsizetype m_undatedRows = 0;
     QString m_out;
     QString m_spare;  // one file per stock: a written text's buffer, for m_out to go on in
-    // One file per stock: where each stock's block begins in m_out (of the stocks not yet handed
-    // over; the last block may be unfinished), whether blocks have been handed over (m_out then
-    // begins with the next block), and how many.
-    std::vector<qsizetype> m_blockStarts;
+    // One file per stock: the blocks of the stocks not yet handed over in m_out (the last one may
+    // be unfinished), whether this stock's lines can be known to be in order and the order number
+    // of its last line, whether blocks have been handed over (m_out then begins with the next
+    // block), and how many.
+    std::vector<StockBlock> m_blocks;
+    bool m_stockAllowsOrder = false;
+    std::optional<qint64> m_lastOrderNumber;
     bool m_writing = false;
     qsizetype m_blocksWritten = 0;
     bool m_written = false;
@@ -187,6 +198,7 @@ bool HistConversion::start(qsizetype expectedSize)
     err.step(8);
     if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
         return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
+    m_order.emplace(m_settings, m_map);
     m_perDate = !m_state.bOneFilePerStock && !m_state.bAllInOne;
     // Reserving costs nothing until the text is written. Per date holds the whole output; the
     // other arrangements hold a section's output at most.
@@ -213,11 +225,11 @@ void HistConversion::convertLines(QStringView standard, const std::atomic_bool& 
         // Column names and "null" need a letter, and nothing below 'A' matches a letter in any
         // case; quote lines are digits, signs and delimiters only.
         if (!high)
-            dataLine(fields);
+            dataLine(fields, false);
         else if (FindHeaderColumns(line, timestampHeaders) > 0)
             header(line);
         else if (!line.contains(u"null"))
-            dataLine(fields);
+            dataLine(fields, true);
         if ((++lines & 255) == 0)
             stopped = cancel.load(std::memory_order_relaxed);
     });
@@ -238,7 +250,7 @@ void HistConversion::write(std::optional<FinishedText> finished, int progress)
     if (!finished)
         return;
     if (m_settings.bOneFilePerStock) {
-        writeStockBlocks(finished->text, finished->starts, finished->names, finished->codes);
+        writeStockBlocks(finished->text, finished->blocks, finished->names, finished->codes);
         m_spare = std::move(finished->text);
     } else {
         writeAllInOnePiece(std::move(finished->text));
@@ -256,11 +268,12 @@ void HistConversion::header(QStringView line)
 {
     // The stock before this one kept no line: its block is empty.
     if (m_firstLine && m_settings.bOneFilePerStock)
-        m_blockStarts.push_back(m_out.size());
+        m_blocks.push_back({m_out.size(), false});
     ReadStockHeader(line, m_name, m_code);
     m_names << m_name;
     m_codes << m_code;
     m_outputCode = OutputCode(m_code, m_settings);
+    m_stockAllowsOrder = m_order->stockAllows(m_name, m_outputCode);
     ++m_stock;
     m_firstLine = true;
     m_previousDate = -1;
@@ -289,7 +302,7 @@ int HistConversion::dateIndex(QStringView date)
     return index;
 }
 
-void HistConversion::dataLine(const CsvFields& fields)
+void HistConversion::dataLine(const CsvFields& fields, bool letters)
 {
     const QStringView date = fields.field[0];
     const int index = dateIndex(date);
@@ -304,6 +317,7 @@ void HistConversion::dataLine(const CsvFields& fields)
         entry.keptRank = int(m_keptOrder.size());
         m_keptOrder.push_back(index);
         entry.converted = outputDate(QuoteDatePart(entry.text).toString());
+        entry.orderNumber = m_order->dateNumber(entry.converted);
     }
     entry.lastStock = m_stock;
     if (fields.count < 2)
@@ -311,25 +325,34 @@ void HistConversion::dataLine(const CsvFields& fields)
     if (m_perDate)
         emitPerDate(fields, entry, index);
     else
-        emitPerStockOrAll(fields, entry);
+        emitPerStockOrAll(fields, entry, letters);
 }
 
 // Each line follows the one before it after CR LF. One file per stock, a stock's block begins
 // with its first line, without a line end before it; lines before any stock's header make a block
 // of their own.
-void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry& date)
+void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry& date, bool letters)
 {
     const bool perStock = m_settings.bOneFilePerStock;
-    if (perStock && (m_firstLine || (m_stock < 0 && m_blockStarts.empty()))) {
-        m_blockStarts.push_back(m_out.size());
+    const qsizetype before = m_out.size();
+    QStringView lineEnd;
+    if (perStock && (m_firstLine || (m_stock < 0 && m_blocks.empty()))) {
+        m_blocks.push_back({m_out.size(), m_stock >= 0 && m_stockAllowsOrder});
+        m_lastOrderNumber.reset();
         m_firstLine = false;
         BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
-        return;
+    } else {
+        // A line that comes out empty leaves no line end behind either.
+        const bool follows = !m_out.isEmpty() || m_streaming || (perStock && !m_blocks.empty());
+        lineEnd = follows ? QStringView(kCrLf) : QStringView();
+        BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode, lineEnd);
     }
-    // A line that comes out empty leaves no line end behind either.
-    const bool follows = !m_out.isEmpty() || m_streaming || (perStock && !m_blockStarts.empty());
-    const QStringView lineEnd = follows ? QStringView(kCrLf) : QStringView();
-    BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode, lineEnd);
+    if (perStock && m_blocks.back().inOrder) {
+        const qsizetype made = m_out.size() - before;
+        m_blocks.back().inOrder = m_order->lineKeeps(letters, date.orderNumber, m_lastOrderNumber,
+                                                     made > 0 ? made - lineEnd.size() : 0, date.converted.size());
+        m_lastOrderNumber = date.orderNumber;
+    }
 }
 
 // Per date: the line goes to the text of all lines, kept in UTF-8 (half the memory of the whole
@@ -365,37 +388,41 @@ QString HistConversion::outputDate(const QString& date) const
 std::optional<FinishedText> HistConversion::takeFinishedStocks()
 {
     constexpr qsizetype kSureLength = 3 * kMarkerLength + 1;
-    const qsizetype markedSize = m_out.size() + kMarkerLength * qsizetype(m_blockStarts.size());
+    const qsizetype markedSize = m_out.size() + kMarkerLength * qsizetype(m_blocks.size());
     if (!m_writing && (m_keptOrder.empty() || markedSize < kSureLength))
         return std::nullopt;
-    if (m_blockStarts.size() < 2)
+    if (m_blocks.size() < 2)
         return std::nullopt;
     // The unfinished stock's text moves on into the spare buffer; the finished text keeps its own.
-    const qsizetype last = m_blockStarts.back();
-    m_blockStarts.pop_back();
-    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())), std::exchange(m_blockStarts, {0}),
-                          StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten)};
+    const StockBlock last = m_blocks.back();
+    m_blocks.pop_back();
+    FinishedText finished{std::exchange(m_out, std::exchange(m_spare, QString())),
+                          std::exchange(m_blocks, {{0, last.inOrder}}), StocksFrom(m_names, m_blocksWritten),
+                          StocksFrom(m_codes, m_blocksWritten)};
     m_out.resize(0);
-    m_out += QStringView(finished.text).sliced(last);
-    finished.text.truncate(last);
+    m_out += QStringView(finished.text).sliced(last.start);
+    finished.text.truncate(last.start);
     m_writing = true;
     return finished;
 }
 
-void HistConversion::writeStockBlocks(QStringView text, const std::vector<qsizetype>& starts, const QStringList& names,
+void HistConversion::writeStockBlocks(QStringView text, const std::vector<StockBlock>& blocks, const QStringList& names,
                                       const QStringList& codes)
 {
     // Each block refers to its characters in `text` until something changes it (another
     // delimiter, a sort, a header), which gives it characters of its own: most are written as
     // they are, without a copy.
-    QStringList blocks;
-    for (const QStringView view : BlocksAt(text, starts)) {
+    QStringList texts;
+    std::vector<bool> inOrder;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const QStringView view = BlockAt(text, blocks, i);
         QString block = QString::fromRawData(view.data(), view.size());
         ReplaceCommas(block, m_state.strDelimiter);
-        blocks << std::move(block);
+        texts << std::move(block);
+        inOrder.push_back(blocks[i].inOrder);
     }
-    const qsizetype count = blocks.size();
-    if (WriteOneFilePerStock(m_run, std::move(blocks), names, codes))
+    const qsizetype count = texts.size();
+    if (WriteOneFilePerStock(m_run, std::move(texts), names, codes, inOrder))
         m_written = true;
     m_blocksWritten += count;
 }
@@ -405,7 +432,7 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
     ErrorScope err(QStringLiteral("ConvertBas.ConvertHist"));
     // A last stock without any kept line still has its (empty) block.
     if (m_firstLine && m_state.bOneFilePerStock)
-        m_blockStarts.push_back(m_out.size());
+        m_blocks.push_back({m_out.size(), false});
     err.step(380);
     if (m_keptOrder.empty()) {
         ShowNotification(m_state.sNotDownloadedAnything);
@@ -427,21 +454,21 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
 bool HistConversion::finishPerStock()
 {
     const QString rest = std::exchange(m_out, QString());
-    std::vector<qsizetype> starts = std::exchange(m_blockStarts, {});
+    std::vector<StockBlock> blocks = std::exchange(m_blocks, {});
     // The last stock's block is left out when it is empty.
-    if (!starts.empty() && starts.back() == rest.size())
-        starts.pop_back();
+    if (!blocks.empty() && blocks.back().start == rest.size())
+        blocks.pop_back();
     // Nothing written yet: the blocks are written when they hold more than the marker's length
     // (the first block's line end at its start not counted, the marker between blocks counted).
-    if (!m_writing && !starts.empty()) {
-        const QStringView first = QStringView(rest).sliced(starts.front());
+    if (!m_writing && !blocks.empty()) {
+        const QStringView first = QStringView(rest).sliced(blocks.front().start);
         const qsizetype size =
-            first.size() - (first.startsWith(kCrLf) ? kCrLf.size() : 0) + kMarkerLength * qsizetype(starts.size() - 1);
+            first.size() - (first.startsWith(kCrLf) ? kCrLf.size() : 0) + kMarkerLength * qsizetype(blocks.size() - 1);
         if (size <= kMarkerLength)
             return false;
     }
-    if (!starts.empty())
-        writeStockBlocks(rest, starts, StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten));
+    if (!blocks.empty())
+        writeStockBlocks(rest, blocks, StocksFrom(m_names, m_blocksWritten), StocksFrom(m_codes, m_blocksWritten));
     return m_written;
 }
 

@@ -1,9 +1,11 @@
 #include "convert/Dates.h"
+#include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "errorlog/ErrorHandler.h"
 #include "files/FileBasics.h"
 #include "output/FileArrangements.h"
 #include "output/FileNames.h"
+#include "output/KnownOrder.h"
 #include "output/OutputFormat.h"
 #include "output/QuoteConversion.h"
 #include "output/TaPresets.h"
@@ -136,6 +138,8 @@ private Q_SLOTS:
     void columnMap();
     void outputLine_data();
     void outputLine();
+    void knownOrderLeavesWhatTheSortWouldKeep_data();
+    void knownOrderLeavesWhatTheSortWouldKeep();
     void lineFilter_data();
     void lineFilter();
     void writesFiles_data();
@@ -289,6 +293,111 @@ void tst_Output::outputLine()
     out = QStringLiteral("before");
     BuildOutputLine(out, CsvFields(quote), u"01/03/24", map, u"Asml Holding", code, u"\r\n");
     QCOMPARE(out, line.isEmpty() ? QStringLiteral("before") : QStringLiteral("before\r\n") + line);
+}
+
+// A stock's block is made line by line as the conversion makes it. Where KnownOrder calls it in
+// order, the sort and the empty-line pass, which the file then goes without, would have left it
+// as it is and said nothing. `known` is what KnownOrder must find: the common layouts are known,
+// and what could mislead the order check is not.
+void tst_Output::knownOrderLeavesWhatTheSortWouldKeep_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("quotes");
+    QTest::addColumn<bool>("known");
+
+    const QString metaStock =
+        QStringLiteral("format=Code,0,Date,1,Open,2,High,3,Low,4,Close,5,Volume,6,|datefmt=YYYYMMDD");
+    const QStringList rising = {
+        QStringLiteral("2024-01-02,1.5,2,1,1.5,1.5,100"), QStringLiteral("2024-01-03,1.6,2,1,1.6,1.6,200"),
+        QStringLiteral("2024-01-03,1.7,2,1,1.7,1.7,300"), QStringLiteral("2024-02-01,1.8,2,1,1.8,1.8,400")};
+    QStringList falling = rising;
+    std::reverse(falling.begin(), falling.end());
+    QStringList broken = rising;
+    broken.swapItemsAt(1, 3);
+
+    // Closing prices that fall while the dates rise: a check that reads a price for the date
+    // finds them out of order and sorts.
+    const QStringList fallingCloses = {QStringLiteral("2024-01-02,1,1,1,9,9,1"),
+                                       QStringLiteral("2024-01-03,1,1,1,8,8,1"),
+                                       QStringLiteral("2024-01-04,1,1,1,7.5,7.5,1")};
+
+    QTest::newRow("MetaStock, rising") << metaStock << "Asml"
+                                       << "ASML" << rising << true;
+    QTest::newRow("rising, descending wanted") << metaStock + QStringLiteral("|asc=0") << "Asml"
+                                               << "ASML" << rising << false;
+    QTest::newRow("falling, descending wanted") << metaStock + QStringLiteral("|asc=0") << "Asml"
+                                                << "ASML" << falling << true;
+    QTest::newRow("out of order") << metaStock << "Asml"
+                                  << "ASML" << broken << false;
+    QTest::newRow("MM/DD/YY after the code and a text")
+        << "format=Code,0,Text,1,TextField,D,Date,2,Close,3,|datefmt=MM/DD/YY"
+        << "Asml"
+        << "ASML" << rising << true;
+    QTest::newRow("month names") << "format=Name,0,Date,1,Close,2,|datefmt=DD MMM YYYY"
+                                 << "Asml"
+                                 << "ASML" << rising << true;
+    QTest::newRow("semicolons, date first") << "format=Date,0,Close,1,Volume,2,|datefmt=DD-MM-YYYY|delim=;"
+                                            << "Asml"
+                                            << "ASML" << rising << true;
+    // Before the date, a delimiter inside a name moves the check onto a piece of the name.
+    QTest::newRow("a comma in the name before the date") << "format=Name,0,Date,1,Close,2,|datefmt=YYYYMMDD"
+                                                         << "Asml, Inc"
+                                                         << "ASML" << fallingCloses << true;
+    QTest::newRow("date first and alone on a line")
+        << "format=Date,0,Volume,1,|datefmt=YYYYMMDD"
+        << "Asml"
+        << "ASML" << QStringList{QStringLiteral("2024-01-02,1,1,1,1,1,"), QStringLiteral("2024-01-03,1,1,1,1,1,5")}
+        << false;
+    QTest::newRow("an empty first column") << "format=Name,0,Date,1,Close,2,|datefmt=YYYYMMDD"
+                                           << ""
+                                           << "ASML" << fallingCloses << false;
+    QTest::newRow("a price before the date, dots as delimiter") << "format=Close,0,Date,1,|datefmt=YYYYMMDD|delim=."
+                                                                << "Asml"
+                                                                << "ASML" << fallingCloses << false;
+    QTest::newRow("letters in a quote line")
+        << metaStock << "Asml"
+        << "ASML" << QStringList{rising[0], QStringLiteral("2024-01-04,close,2,1,1,1,1")} << false;
+}
+
+void tst_Output::knownOrderLeavesWhatTheSortWouldKeep()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QStringList, quotes);
+    QFETCH(bool, known);
+    Apply(m_state, settings);
+    ColumnMap map;
+    QVERIFY(PrepareColumnMap(m_state.strShuffeledLineHist, map));
+    const KnownOrder order(m_state, map);
+
+    QString block;
+    bool inOrder = order.stockAllows(name, code);
+    std::optional<qint64> previous;
+    for (const QString& quote : quotes) {
+        const QString iso = quote.first(10);
+        QString date;
+        QVERIFY(ConvertDatum(QStringLiteral("YYYY-MM-DD"), m_state.strOutputDateFormat, iso, date, m_state.strTaal));
+        const std::optional<qint64> number = order.dateNumber(date);
+        const qsizetype before = block.size();
+        const QStringView lineEnd = block.isEmpty() ? QStringView() : QStringView(u"\r\n");
+        BuildOutputLine(block, CsvFields(quote), date, map, name, code, lineEnd);
+        const bool letters = std::any_of(quote.cbegin(), quote.cend(), [](QChar c) { return c >= u'A'; });
+        inOrder =
+            inOrder && order.lineKeeps(letters, number, previous, block.size() - before - lineEnd.size(), date.size());
+        previous = number;
+    }
+    block.replace(u',', m_state.strDelimiter);
+    QCOMPARE(inOrder, known);
+    if (!inOrder)
+        return;
+    QString sorted = block;
+    RemoveEmptyLines(sorted, true, true);
+    SortOutputText(sorted, m_state);
+    QCOMPARE(sorted, block);
+    QCOMPARE(m_dialogs.notifications, QStringList());
 }
 
 void tst_Output::lineFilter_data()
