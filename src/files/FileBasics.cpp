@@ -39,7 +39,7 @@ AppError FileError(const QFileDevice& file)
 
 bool WriteEncoded(QFileDevice& file, QStringView text)
 {
-    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    QStringEncoder encoder(kSystemEncoding, QStringEncoder::Flag::Stateless);
     QByteArray buffer;
     while (!text.isEmpty()) {
         qsizetype length = qMin(kFilePiece, text.size());

@@ -4,11 +4,22 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <QStringConverter>
 #include <QStringView>
 
 // What the file routines share: the size of the pieces files move through memory in, so that a
 // large file is never held as bytes and as text at once, and the errors they report.
 inline constexpr qsizetype kFilePiece = qsizetype(1) << 20;
+
+// The system's 8-bit encoding, in which text files are read and written. Qt takes it to be UTF-8
+// on every system but Windows, where it is the ANSI code page. Elsewhere Qt's own UTF-8 converter
+// gives the very text and bytes of its locale converter, in about a tenth of the time: hundreds of
+// megabytes of quotes go through it in a run.
+#ifdef Q_OS_WIN
+inline constexpr QStringConverter::Encoding kSystemEncoding = QStringConverter::System;
+#else
+inline constexpr QStringConverter::Encoding kSystemEncoding = QStringConverter::Utf8;
+#endif
 
 // A path that ends in a folder separator names a folder, never a file.
 bool NamesFolder(const QString& path);

@@ -8,8 +8,8 @@
 #include <cstring>
 
 TextFileReader::TextFileReader()
-    : m_first(QStringDecoder::System, QStringDecoder::Flag::Stateless),
-      m_later(QStringDecoder::System, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+    : m_first(kSystemEncoding, QStringDecoder::Flag::Stateless),
+      m_later(kSystemEncoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
 }
 

@@ -12,10 +12,8 @@ bool IsConstant(int source)
 }  // namespace
 
 KnownOrder::KnownOrder(const AppState& settings, const ColumnMap& map)
-    : m_ascending(settings.bAscendingDates),
-      m_dateColumn(FieldColumn(settings.strOutputFormat, u"Date")),
-      m_dateFormat(settings.strOutputDateFormat),
-      m_reader(settings.strOutputDateFormat),
+    : m_ascending(settings.bAscendingDates), m_dateColumn(FieldColumn(settings.strOutputFormat, u"Date")),
+      m_dateFormat(settings.strOutputDateFormat), m_reader(settings.strOutputDateFormat),
       m_textEmpty(map.constantText.isEmpty())
 {
     m_sourceOf.fill(-1);

@@ -95,7 +95,8 @@ void tst_DiskRW::utf8RoundTrip()
 
 // Files of several megabytes, with characters of two to four bytes at every offset, a byte order mark
 // at the start and after a line feed, a line longer than a megabyte, broken sequences and a cut-off
-// character at the very end, read and write exactly as converting them whole does.
+// character at the very end, read and write exactly as converting them whole in the system's
+// encoding does.
 void tst_DiskRW::largeFilesMatchWholeConversion()
 {
     QByteArray bytes("\xEF\xBB\xBF");
@@ -114,8 +115,9 @@ void tst_DiskRW::largeFilesMatchWholeConversion()
     qsizetype pair = (qsizetype(1) << 20) - 1;
     while (!text[pair].isHighSurrogate())
         ++pair;
-    for (const qsizetype shift : {qsizetype(0), pair - ((qsizetype(1) << 20) - 1)}) {
-        const QString written = text.sliced(shift);
+    // And with surrogates that pair with nothing, which no file read gives.
+    const QString lone = text.first(1000) + QChar(0xD800) + u'x' + QChar(0xDC00) + text.sliced(1000) + QChar(0xD83D);
+    for (const QString& written : {text, text.sliced(pair - ((qsizetype(1) << 20) - 1)), lone}) {
         QVERIFY(WriteFileToDisk(m_home->path(QStringLiteral("written.csv")), WriteMode::Output, written));
         QCOMPARE(m_home->read(QStringLiteral("written.csv")), written.toLocal8Bit() + "\r\n");
     }
