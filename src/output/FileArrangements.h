@@ -22,7 +22,7 @@ struct OutputRun;
 // inOrder[k] is true is known to be in the chosen date order without empty lines, and is neither
 // checked nor sorted again. True when at least one file was written.
 bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes,
-                          const std::vector<bool>& inOrder = {});
+                          const std::vector<bool>& inOrder);
 
 // The existing file at `path` with `block` merged in (a new quote replaces an older one of the
 // same date), sorted; the sorted block alone when there is no usable file. Empty when the

@@ -337,7 +337,7 @@ void HistConversion::emitPerStockOrAll(const CsvFields& fields, const DateEntry&
     const qsizetype before = m_out.size();
     QStringView lineEnd;
     if (perStock && (m_firstLine || (m_stock < 0 && m_blocks.empty()))) {
-        m_blocks.push_back({m_out.size(), m_stock >= 0 && m_stockAllowsOrder});
+        m_blocks.push_back({m_out.size(), m_stockAllowsOrder});
         m_lastOrderNumber.reset();
         m_firstLine = false;
         BuildOutputLine(m_out, fields, date.converted, m_map, m_name, m_outputCode);
