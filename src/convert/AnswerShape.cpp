@@ -74,10 +74,14 @@ void AnswerTidy::piece(QByteArray& lines)
         m_plain = FirstLine(lines).trimmed() == PlainMktDataHeader.toLatin1();
         if (m_plain)
             PlainMktDataToHuman(lines, true);
+        m_columns.emplace(FirstLine(lines).trimmed(), m_expected);
+        m_columns->rearrange(lines, true);
         return;
     }
     if (m_plain)
         PlainMktDataToHuman(lines, false);
+    if (m_columns)
+        m_columns->rearrange(lines, false);
 }
 
 bool HeaderAlone(QStringView answer, const AppState& state)

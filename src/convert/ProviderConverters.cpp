@@ -248,6 +248,11 @@ bool BeginsMktDataAnswer(QStringView line)
     return ContainsCi(line, u",date,open,");
 }
 
+bool BeginsEodHdLiveHeader(QStringView line)
+{
+    return ContainsCi(line, u",open,");
+}
+
 void ConvertTiingo(QString& text, const AppState& state)
 {
     const TiingoColumns columns = GetTiingoColumns(state.bVandaag);
@@ -320,7 +325,7 @@ void ConvertEODHDLive(QString& text, const AppState& state)
     ForEachLine(text, [&](QStringView line) {
         if (first)
             out.header(line.toString().replace(kEodHdLiveColumns, kEodHdStandardColumns));
-        else if (ContainsCi(line, u",open,"))
+        else if (BeginsEodHdLiveHeader(line))
             out.header(line.toString().replace(kEodHdLiveHeader, kEodHdStandardColumns));
         else
             out.data(EodHdLiveLine(line));

@@ -14,6 +14,8 @@ struct AppState;
 bool BeginsAvAnswer(QStringView line);
 bool BeginsTiingoAnswer(QStringView line);
 bool BeginsMktDataAnswer(QStringView line);
+// Whether the EODHD real-time converter takes the line for a code's header.
+bool BeginsEodHdLiveHeader(QStringView line);
 
 // Alpha Vantage: lines outside the date range are dropped; in latest mode each code's newest
 // day becomes one daily bar.

@@ -19,30 +19,43 @@ bool NoLine(QStringView)
 }
 
 // Standard quote text already: every line stands on its own.
-constexpr AnswerConversion StandardText{nullptr, EveryLine, nullptr};
+constexpr AnswerConversion StandardText{nullptr, EveryLine, nullptr, NoLine, {}};
+
+// The columns each CSV converter reads where it expects them (bit k: column k).
+constexpr AnswerColumns TiingoDaily{u"date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume",
+                                    0b111'1100'0001, 0};
+constexpr AnswerColumns TiingoIex{
+    u"ticker,askPrice,askSize,bidPrice,bidSize,high,last,lastSize,lastSaleTimestamp,low,mid,open,prevClose,"
+    u"quoteTimestamp,timestamp,tngoLast,volume",
+    0b1'1100'1011'0110'0000, 0};
+// The volume is found by its name: the adjusted series puts adjusted_close before it.
+constexpr AnswerColumns AvSeries{u"timestamp,open,high,low,close,volume", 0b11'1111, 0b10'0000};
+constexpr AnswerColumns MktDataCandles{u"Date,Open,High,Low,Close,Volume", 0b11'1111, 0};
+constexpr AnswerColumns EodHdDaily{u"Date,Open,High,Low,Close,Adjusted_close,Volume", 0b111'1111, 0};
+constexpr AnswerColumns EodHdLive{u"code,timestamp,gmtoffset,open,high,low,close,volume", 0b1111'1010, 0};
 
 constexpr std::array<SourceConverter, SourceCount> Converters{{
     {.source = Source::Tiingo,
-     .latest = {ConvertTiingo, BeginsTiingoAnswer, u"ticker,"},
-     .historical = {ConvertTiingo, BeginsTiingoAnswer, u"date,"},
+     .latest = {ConvertTiingo, BeginsTiingoAnswer, u"ticker,", BeginsTiingoAnswer, TiingoIex},
+     .historical = {ConvertTiingo, BeginsTiingoAnswer, u"date,", BeginsTiingoAnswer, TiingoDaily},
      .timestampHeader = false},
     {.source = Source::AlphaVantage,
-     .latest = {ConvertAV, BeginsAvAnswer, u"timestamp,open"},
-     .historical = {ConvertAV, BeginsAvAnswer, u"timestamp,open"},
+     .latest = {ConvertAV, BeginsAvAnswer, u"timestamp,open", BeginsAvAnswer, AvSeries},
+     .historical = {ConvertAV, BeginsAvAnswer, u"timestamp,open", BeginsAvAnswer, AvSeries},
      .timestampHeader = true},
     {.source = Source::MarketData,
-     .latest = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,"},
-     .historical = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,"},
+     .latest = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,", BeginsMktDataAnswer, MktDataCandles},
+     .historical = {ConvertMktData, BeginsMktDataAnswer, u"Date,Open,", BeginsMktDataAnswer, MktDataCandles},
      .timestampHeader = false},
     // Each line of the end-of-day text holds one whole answer.
     {.source = Source::MarketStack,
-     .latest = {[](QString& text, const AppState&) { ConvertMktStackToday(text); }, NoLine, u"{"},
-     .historical = {ConvertMktStackFromJson, EveryLine, u"{"},
+     .latest = {[](QString& text, const AppState&) { ConvertMktStackToday(text); }, NoLine, u"{", NoLine, {}, true},
+     .historical = {ConvertMktStackFromJson, EveryLine, u"{", NoLine, {}, true},
      .timestampHeader = false},
     // EODHD historical answers already are standard quote text.
     {.source = Source::EodHd,
-     .latest = {ConvertEODHDLive, NoLine, u"code,timestamp,"},
-     .historical = {nullptr, EveryLine, u"Date,Open,"},
+     .latest = {ConvertEODHDLive, NoLine, u"code,timestamp,", BeginsEodHdLiveHeader, EodHdLive},
+     .historical = {nullptr, EveryLine, u"Date,Open,", NoLine, EodHdDaily},
      .timestampHeader = false},
     {.source = Source::MarketWatch, .latest = StandardText, .historical = StandardText, .timestampHeader = false},
 }};
@@ -65,6 +78,13 @@ const AnswerConversion& SelectedConversion(const AppState& state)
 bool BeginsAnswer(QStringView line, const AppState& state)
 {
     return SelectedConversion(state).beginsAnswer(line);
+}
+
+bool TakenForHeader(QStringView line, const AppState& state)
+{
+    // Both marks of the output stage, whichever source: no quote line holds either.
+    return ContainsCi(line, u",date,") || ContainsCi(line, u"timestamp,open")
+           || SelectedConversion(state).headerLine(line);
 }
 
 bool HasTimestampHeaders(const AppState& state)

@@ -7,6 +7,15 @@
 
 struct AppState;
 
+// The columns of a CSV answer that its converter reads by position: the source's own header, and
+// a bit per position for the columns it needs, and for those of them it finds by name wherever
+// they stand.
+struct AnswerColumns {
+    const char16_t* names = nullptr;  // nullptr: the answers are not read by column
+    quint32 needed = 0;
+    quint32 byName = 0;
+};
+
 // How the answers of one source in one mode become standard quote text (see QuoteText.h).
 struct AnswerConversion {
     // Rewrites the line-normalised download text in place; nullptr: the answers already are
@@ -19,6 +28,11 @@ struct AnswerConversion {
     bool (*beginsAnswer)(QStringView line);
     // How a whole answer of the source begins (any letter case); nullptr: any text is taken.
     const char16_t* header;
+    // Whether the converter takes a line for a code's header wherever it stands.
+    bool (*headerLine)(QStringView line);
+    AnswerColumns columns;
+    // The answers are JSON texts, one to a line of the download file.
+    bool json = false;
 };
 
 // The converters of one source, and how its header lines are recognised in standard quote text.
@@ -37,6 +51,10 @@ const AnswerConversion& SelectedConversion(const AppState& state);
 
 // See AnswerConversion::beginsAnswer; for the selected source in the run's mode.
 bool BeginsAnswer(QStringView line, const AppState& state);
+
+// Whether the conversion, or the output stage after it, would take the line for a stock's header:
+// in a code's answer, only its first line may be one.
+bool TakenForHeader(QStringView line, const AppState& state);
 
 // Whether the selected source's headers are recognised by "timestamp,open" (see FindHeaderColumns).
 bool HasTimestampHeaders(const AppState& state);

@@ -1,11 +1,13 @@
 #include "download/AnswerWriter.h"
 
+#include "convert/SourceConverters.h"
 #include "download/ErrorTexts.h"
 #include "state/AppState.h"
 
 #include <QFile>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -18,15 +20,31 @@ qsizetype CharacterStart(QByteArrayView bytes, qsizetype at)
         --at;
     return at;
 }
+
+// Whether any byte is a letter or above: header names need letters, quote lines mostly have none.
+bool HoldsLetters(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 'A'; });
+}
+
+// JSON allows a line break wherever it allows a blank.
+void JoinLines(QByteArray& json)
+{
+    std::replace_if(
+        json.begin(), json.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+}
 }  // namespace
 
 AnswerWriter::AnswerWriter(const AppState& state, QFile& file, const QString& tag)
-    : m_state(state), m_file(file), m_tag(tag.toUtf8() + ','), m_start(file.size())
+    : m_state(state), m_file(file), m_tag(tag.toUtf8() + ','), m_start(file.size()),
+      m_tidy(SelectedConversion(state).columns), m_json(SelectedConversion(state).json)
 {
 }
 
 bool AnswerWriter::add(QByteArray utf8)
 {
+    if (m_longLine)
+        return !failed();
     // An answer mostly comes in one or two parts: the first is taken over, not copied.
     if (m_pending.isEmpty())
         m_pending = std::move(utf8);
@@ -36,8 +54,15 @@ bool AnswerWriter::add(QByteArray utf8)
         return !failed();
     // A line longer than a few pieces (a JSON answer on one line) is cut where it stands.
     qsizetype cut = m_pending.lastIndexOf('\n') + 1;
-    if (cut == 0 && m_pending.size() >= 4 * PieceBytes)
+    if (cut == 0 && m_pending.size() >= 4 * PieceBytes) {
+        if (!m_json) {
+            // No quote line is a megabyte long: the answer is not CSV quotes, whatever follows.
+            m_longLine = true;
+            m_pending.clear();
+            return !failed();
+        }
         cut = CharacterStart(m_pending, m_pending.size() - 1);
+    }
     if (cut == 0)
         return !failed();
     // The piece keeps the bytes; only what follows its last line is copied.
@@ -63,6 +88,10 @@ bool AnswerWriter::writePiece(QByteArray piece)
     if (failed())
         return false;
     m_tidy.piece(piece);
+    if (m_json)
+        JoinLines(piece);
+    else
+        dropHeaderLines(piece);
     if (piece.isEmpty())
         return true;
     check(piece);
@@ -70,6 +99,24 @@ bool AnswerWriter::writePiece(QByteArray piece)
         return false;
     m_begun = true;
     return write(piece);
+}
+
+// The lines after the answer's first that would start another stock's quotes.
+void AnswerWriter::dropHeaderLines(QByteArray& piece) const
+{
+    const qsizetype from = m_begun ? 0 : piece.indexOf('\n') + 1;
+    if ((!m_begun && from == 0) || !HoldsLetters(QByteArrayView(piece).sliced(from)))
+        return;
+    QByteArray kept = piece.first(from);
+    for (qsizetype start = from; start < piece.size();) {
+        qsizetype end = piece.indexOf('\n', start);
+        end = end < 0 ? piece.size() : end + 1;
+        const QByteArrayView line = QByteArrayView(piece).sliced(start, end - start);
+        if (!HoldsLetters(line) || !TakenForHeader(QString::fromUtf8(line), m_state))
+            kept += line;
+        start = end;
+    }
+    piece = std::move(kept);
 }
 
 // What the checks need from one piece, gathered as it passes.
@@ -96,7 +143,17 @@ bool AnswerWriter::write(QByteArrayView bytes)
 
 bool AnswerWriter::valid(const QString& statusText) const
 {
-    return m_begun && !failed() && !m_errorText && m_quotes && statusText == QStringLiteral("OK");
+    return m_begun && !failed() && !m_errorText && m_quotes && refusal().isEmpty()
+           && statusText == QStringLiteral("OK");
+}
+
+QString AnswerWriter::refusal() const
+{
+    if (m_longLine)
+        return QStringLiteral("a line of more than %1 MB: not quote text").arg(4 * PieceBytes >> 20);
+    if (const QString column = m_tidy.missingColumn(); !column.isEmpty())
+        return QStringLiteral("no \"%1\" column in the answer's header").arg(column);
+    return QString();
 }
 
 void AnswerWriter::discard()

@@ -14,6 +14,10 @@ struct AppState;
 // file as they came. It is handled in pieces of whole lines, so memory holds a piece and the
 // answer's head at most, whatever the answer's size; what the checks need is gathered in one pass
 // over each piece. An answer that is not kept is cut from the file again.
+//
+// The record's first line, behind its tag, is the only header of the code's quotes: a later line
+// that the conversion would take for another stock's header is left out, so which stock the
+// lines belong to follows from the request they answered, never from what the answer says.
 class AnswerWriter {
 public:
     static constexpr qsizetype PieceBytes = 1 << 20;  // a piece is cut at the last line end after this
@@ -29,6 +33,9 @@ public:
     bool valid(const QString& statusText) const;
     // Whether the answer is UTF-8 text without a NUL character.
     bool isText() const { return m_text; }
+    // Why the answer, though text, cannot be quotes (a needed column missing, a line of megabytes);
+    // empty when nothing says so.
+    QString refusal() const;
     // Removes the record from the file again.
     void discard();
     // The text of the tidied answer's first HeadBytes.
@@ -39,6 +46,7 @@ public:
 
 private:
     bool writePiece(QByteArray piece);
+    void dropHeaderLines(QByteArray& piece) const;
     void check(QByteArrayView piece);
     bool write(QByteArrayView bytes);
 
@@ -54,5 +62,7 @@ private:
     bool m_errorText = false;
     bool m_quotes = false;
     bool m_text = true;
-    QString m_fileError;  // why the file refused a write
+    bool m_json;              // the source answers in JSON: one answer, one line of the download file
+    bool m_longLine = false;  // a CSV answer with a line of megabytes: the rest is not taken
+    QString m_fileError;      // why the file refused a write
 };

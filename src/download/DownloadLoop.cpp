@@ -144,7 +144,6 @@ struct LoopContext {
     ErrorScope& err;
     int connectionFailure = 0;  // of the codes just before, all failing the same way
     int connectionFailures = 0;
-    QStringList written;  // the tags of the codes whose answers are in the download file
 };
 
 // The tag "name,code" of entry i, empty when there is nothing to ask for.
@@ -189,7 +188,7 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     c.err.step(34);
     const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
     if (answer.written)
-        c.written << tag;
+        state.outcome.downloaded << tag;
     ShowQuotaLine(state, c.view);
     c.err.step(60);
     if (answer.fileError || answer.stopped) {
@@ -258,7 +257,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, 0, 0, {}};
+    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, 0, 0};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
@@ -295,7 +294,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     AskSavePartialDownload(state);
     // "No": the codes downloaded are not saved either, and the run's summary says so.
     if (state.bStop) {
-        for (const QString& tag : std::as_const(context.written))
+        for (const QString& tag : std::as_const(state.outcome.downloaded))
             RecordNotSaved(state, tag);
     }
 }

@@ -319,7 +319,8 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
         return true;
     }
     if (!writer->valid(StatusForJudgement(reply))) {
-        answer = writer->head();
+        const QString refusal = writer->refusal();
+        answer = refusal.isEmpty() ? writer->head() : QStringLiteral("Error: ") + refusal;
         return false;
     }
     CountRequest(state, countFor);

@@ -17,6 +17,7 @@
 #include "state/AppState.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringEncoder>
 
 #include <array>
@@ -61,6 +62,13 @@ struct StockBlock {
     qsizetype start = 0;
     bool inOrder = false;
 };
+
+// A quote line needs its four prices: an empty row, or a record with the open alone, is none.
+bool LacksPrice(const CsvFields& fields)
+{
+    return fields.count < 5 || fields.field[1].isEmpty() || fields.field[2].isEmpty() || fields.field[3].isEmpty()
+           || fields.field[4].isEmpty();
+}
 
 // One file per stock: a stock's block, from its start to the next one's.
 QStringView BlockAt(QStringView text, const std::vector<StockBlock>& blocks, size_t i)
@@ -132,6 +140,8 @@ public:
     bool finish(const QString& tempFileName, const QString& runKind);
     // The stocks met and the undated lines skipped, into the run's state.
     void publish();
+    // The downloaded codes that kept no quote line are recorded as missing, with the reason.
+    void recordCodesWithoutQuotes();
 
 private:
     void header(QStringView line);
@@ -174,6 +184,8 @@ private:
     QStringList m_names, m_codes;
     int m_stock = -1;
     bool m_firstLine = false;
+    bool m_stockKept = false;    // the stock has kept a quote line
+    QSet<QString> m_keptStocks;  // the tags "name,code" of the stocks that kept one
     qsizetype m_undatedRows = 0;
     QString m_out;
     QString m_spare;  // one file per stock: a written text's buffer, for m_out to go on in
@@ -264,6 +276,20 @@ void HistConversion::publish()
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
 }
 
+void HistConversion::recordCodesWithoutQuotes()
+{
+    QSet<QString> recorded;
+    for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
+        recorded.insert(missing.name + u',' + missing.code);
+    const QString reason = QStringLiteral("no quotes in the answer for the dates asked");
+    for (const QString& tag : std::as_const(m_state.outcome.downloaded)) {
+        if (m_keptStocks.contains(tag) || recorded.contains(tag))
+            continue;
+        recorded.insert(tag);
+        RecordMissingCode(m_state, {tag.section(u',', 1), tag.section(u',', 0, 0), reason}, u' ' + reason);
+    }
+}
+
 void HistConversion::header(QStringView line)
 {
     // The stock before this one kept no line: its block is empty.
@@ -273,6 +299,7 @@ void HistConversion::header(QStringView line)
     m_names << m_name;
     m_codes << m_code;
     m_outputCode = OutputCode(m_code, m_settings);
+    m_stockKept = false;
     m_stockAllowsOrder = m_order->stockAllows(m_name, m_outputCode);
     ++m_stock;
     m_firstLine = true;
@@ -320,8 +347,12 @@ void HistConversion::dataLine(const CsvFields& fields, bool letters)
         entry.orderNumber = m_order->dateNumber(entry.converted);
     }
     entry.lastStock = m_stock;
-    if (fields.count < 2)
+    if (fields.count < 2 || LacksPrice(fields))
         return;
+    if (!m_stockKept) {
+        m_stockKept = true;
+        m_keptStocks.insert(m_name + u',' + m_code);
+    }
     if (m_perDate)
         emitPerDate(fields, entry, index);
     else
@@ -710,8 +741,10 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
             return result;
         finishing = read == SectionsRead::Read && !sections.failed();
     }
-    if (finishing)
+    if (finishing) {
         result.success = conversion.finish(tempFileName, runKind);
+        conversion.recordCodesWithoutQuotes();
+    }
     if (beforeSync)
         beforeSync();
     result.writtenFiles = run.writtenFiles;

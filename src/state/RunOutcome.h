@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A code of the run whose quotes were not written, and why.
 struct MissingCode {
@@ -14,7 +15,8 @@ struct MissingCode {
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
-    int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
+    int undatedRows = 0;     // quote rows left out for a date that is missing or impossible
+    QStringList downloaded;  // the tags "name,code" of the codes whose answers are in the download file
 
     int written() const { return codes - static_cast<int>(missing.size()); }
 };

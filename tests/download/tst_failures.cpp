@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include "convert/AnswerShape.h"
+#include "convert/SourceConverters.h"
 #include "download/AnswerWriter.h"
 #include "download/DownloadLoop.h"
 #include "download/FailureVerdict.h"
@@ -36,6 +37,17 @@ HttpAnswer Delivered(int status, const QString& body, const QString& headers = {
     return reply;
 }
 
+// The state of a run from the row's columns "source" and "latest".
+AppState RowState()
+{
+    QFETCH(int, source);
+    QFETCH(bool, latest);
+    AppState state;
+    state.source = static_cast<Source>(source);
+    state.bVandaag = latest;
+    return state;
+}
+
 QString Sample(const char* name)
 {
     QFile file(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name));
@@ -50,6 +62,8 @@ private Q_SLOTS:
     void judgeFailure();
     void answerShape_data();
     void answerShape();
+    void answerKeepsToItsCode_data();
+    void answerKeepsToItsCode();
     void alphaVantageFreePlan();
 };
 
@@ -114,9 +128,10 @@ void tst_Failures::answerShape_data()
     row("market data plain", Source::MarketData, false, u"t,o,h,l,c,v\n1704171600,185.3,187.1,184.8,186.1,75080650"_qs,
         u"Date,Open,High,Low,Close,Volume\n2024-01-02,185.3,187.1,184.8,186.1,75080650"_qs, true);
     row("tiingo empty range", Source::Tiingo, false, u"[]"_qs, u"[]"_qs, false);
-    row("tiingo, characters beyond ASCII", Source::Tiingo, false,
-        u"date,close\n2024-01-02,1.5,Soci\u00E9t\u00E9 \u20AC\n"_qs,
-        u"date,close\n2024-01-02,1.5,Soci\u00E9t\u00E9 \u20AC\n"_qs, true);
+    const QString tiingo =
+        u"date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume\n2024-01-02,1,1,1,1,1,1,1,1,1,1,"_qs;
+    row("tiingo, characters beyond ASCII", Source::Tiingo, false, tiingo + u"Soci\u00E9t\u00E9 \u20AC\n"_qs,
+        tiingo + u"Soci\u00E9t\u00E9 \u20AC\n"_qs, true);
     row("av information", Source::AlphaVantage, false, Sample("av-error-ratelimit.json"),
         Sample("av-error-ratelimit.json"), false);
     row("an HTML page", Source::Tiingo, false, u"<html><title>Maintenance</title></html>"_qs,
@@ -135,16 +150,12 @@ void tst_Failures::answerShape_data()
 
 void tst_Failures::answerShape()
 {
-    QFETCH(int, source);
-    QFETCH(bool, latest);
     QFETCH(QString, answer);
     QFETCH(QString, tidied);
-    AppState state;
-    state.source = static_cast<Source>(source);
-    state.bVandaag = latest;
+    const AppState state = RowState();
     const QByteArray received = answer.toUtf8();
     QByteArray bytes = received;
-    AnswerTidy().piece(bytes);
+    AnswerTidy(SelectedConversion(state).columns).piece(bytes);
     QCOMPARE(QString::fromUtf8(bytes), tidied);
     QTEST(AnswerHoldsQuotes(bytes, state), "quotes");
 
@@ -166,6 +177,77 @@ void tst_Failures::answerShape()
     writer.discard();
     file.seek(0);
     QCOMPARE(file.readAll(), QByteArray("earlier record\r\n"));
+}
+
+// What joins the download file behind the tag "Apple,AAPL": the answer's first line is the code's
+// only header (a later line shaped like a record start is left out, so the lines stay the code's),
+// columns in another order are put in the source's order, and an answer that cannot be quotes is
+// refused with the reason.
+void tst_Failures::answerKeepsToItsCode_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("latest");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("written");  // the record's text after the tag; empty: not kept
+    QTest::addColumn<QString>("refusal");
+    const QByteArray tiingo = "date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume\n"
+                              "2024-01-02,2,3,1,1.5,9,2,3,1,1.5,9\n";
+    const QByteArray eod = "Date,Open,High,Low,Close,Adjusted_close,Volume\n2024-01-02,1,2,0.5,1.5,1.5,9\n";
+    auto row = [](const char* name, Source source, bool latest, const QByteArray& answer, const QByteArray& written,
+                  const QString& refusal = {}) {
+        QTest::newRow(name) << static_cast<int>(source) << latest << answer << written << refusal;
+    };
+    row("tiingo, another stock's record start", Source::Tiingo, false,
+        tiingo + "Intl Business Machines,IBM," + tiingo.first(tiingo.indexOf('\n') + 1) + "2024-01-03,7,7,7,7,7\n",
+        tiingo + "2024-01-03,7,7,7,7,7\n\r\n");
+    row("eodhd, a header in capitals", Source::EodHd, false, eod + "EVIL,EVIL,DATE,OPEN\n2024-01-03,1,1,1,1,1,1\n",
+        eod + "2024-01-03,1,1,1,1,1,1\n\r\n");
+    row("alpha vantage, its header again", Source::AlphaVantage, false,
+        "timestamp,open,high,low,close,volume\n2024-01-02,1,2,0.5,1.5,9\nX,Y,timestamp,open,high\n",
+        "timestamp,open,high,low,close,volume\n2024-01-02,1,2,0.5,1.5,9\n\r\n");
+    row("eodhd real-time, a header again", Source::EodHd, true,
+        "code,timestamp,gmtoffset,open,high,low,close,volume\nAAPL.US,1706734740,0,1,2,0.5,1.5,9\n"
+        "IBM.US,x,0,open,high\n",
+        "code,timestamp,gmtoffset,open,high,low,close,volume\nAAPL.US,1706734740,0,1,2,0.5,1.5,9\n\r\n");
+    row("tiingo, a text column holding letters stays", Source::Tiingo, false,
+        tiingo + "2024-01-03,2,3,1,1.5,9,2,3,1,1.5,9,Dividend\n",
+        tiingo + "2024-01-03,2,3,1,1.5,9,2,3,1,1.5,9,Dividend\n\r\n");
+    row("marketstack json over several lines", Source::MarketStack, false,
+        "{\"data\":[\r\n{\"open\":1,\"symbol\":\"AAPL\"}\n]}\n",
+        "{\"data\":[  {\"open\":1,\"symbol\":\"AAPL\"} ]} \r\n");
+    row("tiingo, columns in another order", Source::Tiingo, false,
+        "date,adjOpen,adjHigh,adjLow,adjClose,adjVolume\r\n2024-01-02,1.5,3,1,2,9\r\n",
+        "date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume\r\n2024-01-02,,,,,,2,3,1,1.5,9\r\n");
+    row("alpha vantage adjusted series as it stands", Source::AlphaVantage, false,
+        "timestamp,open,high,low,close,adjusted_close,volume\n2024-01-02,1,2,0.5,1.5,1.4,9\n",
+        "timestamp,open,high,low,close,adjusted_close,volume\n2024-01-02,1,2,0.5,1.5,1.4,9\n\r\n");
+    row("tiingo without its adjusted close", Source::Tiingo, false,
+        "date,close,high,low,open,volume,adjHigh,adjLow,adjOpen,adjVolume\n2024-01-02,2,3,1,1.5,9,3,1,1.5,9\n", {},
+        u"no \"adjClose\" column in the answer's header"_qs);
+    row("market data without a volume", Source::MarketData, false, "Date,Open,High,Low,Close\n2024-01-02,1,2,0.5,1.5\n",
+        {}, u"no \"Volume\" column in the answer's header"_qs);
+    row("five megabytes without a line break", Source::EodHd, false, eod + QByteArray(5 << 20, '1'), {},
+        u"a line of more than 4 MB: not quote text"_qs);
+}
+
+void tst_Failures::answerKeepsToItsCode()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, written);
+    const AppState state = RowState();
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    AnswerWriter writer(state, file, u"Apple,AAPL"_qs);
+    // In parts of a megabyte and a few bytes, so that the pieces the writer cuts fall anywhere.
+    for (qsizetype at = 0; at < answer.size(); at += 1000003)
+        QVERIFY(writer.add(answer.sliced(at, std::min<qsizetype>(1000003, answer.size() - at))));
+    QVERIFY(writer.finish());
+    QTEST(writer.refusal(), "refusal");
+    QCOMPARE(writer.valid(u"OK"_qs), !written.isEmpty());
+    if (written.isEmpty())
+        return;
+    file.seek(0);
+    QCOMPARE(file.readAll(), "Apple,AAPL," + written);
 }
 
 // 30 codes on the free plan: the run waits out each minute's limit and goes on, stops asking at

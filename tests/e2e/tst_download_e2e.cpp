@@ -150,7 +150,8 @@ const QStringList Faults = {
     QStringLiteral("NOPE=unknown"),    QStringLiteral("BOOM=http500"),       QStringLiteral("CUT=reset"),
     QStringLiteral("JUNK=garbage"),    QStringLiteral("VOID=empty"),         QStringLiteral("BLANK=leadingblank"),
     QStringLiteral("BOMB=bom"),        QStringLiteral("DOWN=maintenance"),   QStringLiteral("PLAIN=plain"),
-    QStringLiteral("LIMIT=ratelimit"), QStringLiteral("FLAKY=once:http500"), QStringLiteral("BUSY=once:perminute")};
+    QStringLiteral("LIMIT=ratelimit"), QStringLiteral("FLAKY=once:http500"), QStringLiteral("BUSY=once:perminute"),
+    QStringLiteral("OLD=old"),         QStringLiteral("BBB=forged")};
 // Nobody listens there: every request is refused.
 const QString NobodyListens = QStringLiteral("http://127.0.0.1:9");
 
@@ -339,6 +340,26 @@ std::vector<Case> AccountedCases()
                         QStringLiteral("PricegleanerError.log cannot be written ("),
                         QStringLiteral("1 code(s) failed: No data found for this ticker. (1).")};
     cases.push_back(noLogs);
+    // An answer whose quotes all lie outside the dates asked is logged, not lost.
+    Case outside{QStringLiteral("answer-outside-range"),
+                 ListArguments(tiingo, Modes[0].arguments),
+                 stock + noQuotesLog,
+                 EveningOfJan31,
+                 3,
+                 entries({"OLD", "ZOK"})};
+    outside.stderrHas = {QStringLiteral("2 code(s) asked, 1 file(s) written in "),
+                         QStringLiteral("1 code(s) failed: no quotes in the answer for the dates asked (1); see ")};
+    cases.push_back(outside);
+    // A line in BBB's answer shaped like IBM's record start: the quote after it stays BBB's, and
+    // IBM's file, written before, keeps IBM's own quotes.
+    Case forged{QStringLiteral("forged-record-start"),
+                ListArguments(tiingo, Modes[0].arguments),
+                stock,
+                EveningOfJan31,
+                0,
+                {QStringLiteral("IBM,Intl Business Machines"), QStringLiteral("BBB,Bee Bee")}};
+    forged.stderrHas = {QStringLiteral("2 code(s) asked, 2 file(s) written in ")};
+    cases.push_back(forged);
     return cases;
 }
 }  // namespace

@@ -369,6 +369,20 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
         reply.body.prepend(fault == QStringLiteral("bom") ? QByteArray("\xEF\xBB\xBF") : QByteArray("\n"));
         return reply;
     }
+    if (fault == QStringLiteral("old")) {
+        Reply reply = DataAnswer(call);
+        reply.body.replace("2024-", "2019-");
+        return reply;
+    }
+    if (fault == QStringLiteral("forged")) {
+        // After the first quote, a line shaped like another stock's record start, and its prices.
+        Reply reply = DataAnswer(call);
+        const qsizetype second = reply.body.indexOf('\n', reply.body.indexOf('\n') + 1) + 1;
+        const QByteArray header = reply.body.left(reply.body.indexOf('\n'));
+        reply.body.insert(second,
+                          "Intl Business Machines,IBM," + header + "\n2024-01-30,1,1,1,1,1,1,1,1,1,1,0.0,1.0\n");
+        return reply;
+    }
     if (fault == QStringLiteral("http500"))
         return Make(500, "Internal Server Error", "text/html",
                     "<html><body><h1>500 Internal Server Error</h1></body></html>");

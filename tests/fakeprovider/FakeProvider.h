@@ -32,6 +32,9 @@ class QTcpServer;
 //   redirect    301 to the same URL on "localhost", which this server then answers as another host would
 //   blank404    404 Not Found with an empty body
 //   once:KIND   KIND for the first request of the code, the normal answer afterwards
+//   old         the normal answer with every date five years earlier (2024 becomes 2019)
+//   forged      the normal answer with a line shaped like the record start of "Intl Business
+//               Machines,IBM" and a quote after it, after the first quote
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
 // says extended_hours=false, as the real one does.

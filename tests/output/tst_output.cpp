@@ -154,6 +154,8 @@ private Q_SLOTS:
     void dotsAndCommas_data();
     void dotsAndCommas();
     void noQuotesInRange();
+    void codesWithoutQuotesAreRecorded_data();
+    void codesWithoutQuotesAreRecorded();
     void rowsWithoutAValidDateAreLeftOutAndCounted();
     void stopWritesNothing();
     void stopLaterKeepsWholeFiles();
@@ -809,6 +811,39 @@ void tst_Output::noQuotesInRange()
     QVERIFY(result.writtenFiles.isEmpty());
     QCOMPARE(m_dialogs.notifications, QStringList{m_state.sNotDownloadedAnything});
     QVERIFY(outputFiles().isEmpty());
+}
+
+// Every downloaded code ends written or recorded, in every arrangement: a stock whose rows all
+// lie outside the dates, or lack a price, and one whose answer never reached the conversion.
+void tst_Output::codesWithoutQuotesAreRecorded_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("per stock") << "" << QStringList{u"ASML.AS.csv"_qs, u"PHIA.AS.csv"_qs};
+    QTest::newRow("all in one") << "arrangement=all|dllist" << QStringList{u"AEX.csv"_qs};
+    QTest::newRow("per date") << "arrangement=date" << QStringList{u"2024-01-03 AEX.csv"_qs, u"2024-01-04 AEX.csv"_qs};
+}
+
+void tst_Output::codesWithoutQuotesAreRecorded()
+{
+    QFETCH(QString, settings);
+    Apply(m_state, settings);
+    const QByteArray download = QByteArray(kEmptyMiddleStock)
+                                + "Absurd,ABS,Date,Open,High,Low,Close,Adjusted_close,Volume\n"
+                                  "2024-01-03,,,,,,\n"
+                                  "2024-01-04,1.5,,,,,\n";
+    m_state.outcome.downloaded = QStringList{u"Asml Holding,ASML.AS"_qs, u"Empty NV,EMP.AS"_qs, u"Philips,PHIA.AS"_qs,
+                                             u"Absurd,ABS"_qs, u"Gone,GONE"_qs};
+    m_state.outcome.codes = 5;
+    QVERIFY(run(download).success);
+    QStringList missing;
+    for (const MissingCode& code : std::as_const(m_state.outcome.missing))
+        missing << code.name + u'/' + code.code + u": "_qs + code.reason;
+    const QString reason = u": no quotes in the answer for the dates asked"_qs;
+    QCOMPARE(missing,
+             (QStringList{u"Empty NV/EMP.AS"_qs + reason, u"Absurd/ABS"_qs + reason, u"Gone/GONE"_qs + reason}));
+    QTEST(outputFiles().keys(), "files");
+    QVERIFY(!outputFiles().values().join().contains("ABS"));
 }
 
 void tst_Output::stopWritesNothing()
