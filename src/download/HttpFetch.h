@@ -33,8 +33,10 @@ struct HttpAnswer {
 class HttpSession {
 public:
     static constexpr int DefaultTimeoutMs = 60000;
-    // Far above any real history: a longer answer is a fault and is given up.
-    static constexpr qint64 DefaultAnswerLimit = qint64(256) << 20;
+    // Ten times the longest real history (a stock's whole daily history with every column is a
+    // few megabytes): a longer answer is a fault and is given up. One code's answer is converted
+    // whole, at about six times its size, so this bound keeps a run under 300 MB.
+    static constexpr qint64 DefaultAnswerLimit = qint64(32) << 20;
 
     // Takes the body a part at a time as it arrives, in UTF-8 (parts may end inside a character);
     // false stops the transfer.
