@@ -7,7 +7,9 @@
 #include "gui/frmPricegleaner.h"
 #include "messages/HeadlessDialogs.h"
 #include "platform/MemoryTuning.h"
+#include "platform/PlatformFolders.h"
 #include "platform/ProcessSetup.h"
+#include "platform/StopSignals.h"
 #include "state/AppState.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
@@ -78,6 +80,9 @@ int RunHeadless(int argc, char** argv)
     AppState state;
     HeadlessView view(state);
     Application program(state, PlatformFolders::System(), CommandLine(QCoreApplication::arguments()), view);
+    // SIGTERM or SIGINT is the run's Stop: it winds down, says how it ended and exits as any run.
+    const StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopAsked, &app, [&program] { program.StopSignalled(); });
     if (!program.Load())
         return 1;  // what failed has been said on standard error
     if (!state.bCmdLine) {
@@ -112,6 +117,10 @@ int RunWithWindows(int argc, char** argv)
     windowDialogs.setOwner(&window);
     window.Form_Load();
     window.show();
+    // Once the window is there, a signal to stop is its Stop, or its close; before, nothing of the
+    // user's is at stake and the signal ends the program as it would any other.
+    const StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopAsked, &window, [&window] { window.StopSignalled(); });
     if (state.bCmdLine)
         QTimer::singleShot(0, &window, [&] { window.StartUnattendedRun(); });
     return app.exec();
@@ -121,10 +130,18 @@ int RunWithWindows(int argc, char** argv)
 int main(int argc, char** argv)
 {
     TuneMemoryAllocator();
-    IgnoreFileSizeSignal();
+    IgnoreWriteSignals();
     QCoreApplication::setApplicationName(Version::ProductName);
     QCoreApplication::setApplicationVersion(Version::Number());
     if (const int answered = AnswerOption(argc, argv); answered >= 0)
         return answered;
+    if (!SettleHomeFolder()) {
+        // Every folder of the program's own lies in the home; without one they would land in "/".
+        std::fprintf(stderr,
+                     "%s: no home folder: HOME is not set and the password database names none for this user; "
+                     "set HOME to the folder where %s may keep its settings and lists\n",
+                     qPrintable(Version::ProductName), qPrintable(Version::ProductName));
+        return 2;
+    }
     return Headless() ? RunHeadless(argc, argv) : RunWithWindows(argc, argv);
 }

@@ -155,6 +155,18 @@ void Application::StartUnattendedRun(int settleMs)
     Go();
 }
 
+void Application::StopSignalled()
+{
+    // Nobody is there to read a box or answer a question (the system may be shutting down): from
+    // now on every message goes to standard error and every question takes its default, as
+    // without a display.
+    installDialogs(nullptr);
+    m_state.bStopSignalled = true;
+    m_state.bStop = true;
+    if (!m_run.running())
+        m_view.CloseMainWindow();
+}
+
 void Application::SaveSettingsOnExit(int leftTwips, int topTwips, int widthTwips)
 {
     using W = DateSelectors::Which;

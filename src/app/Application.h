@@ -35,6 +35,10 @@ public:
     bool wroteOutput() const { return m_run.wroteOutput(); }
     int exitCode() const { return m_run.exitCode(); }
     bool MayClose() { return m_run.MayClose(); }
+    // The system asks the program to stop (SIGTERM, SIGINT): a run under way stops as on Stop,
+    // asking nobody anything (messages go to standard error from then on), and the program closes
+    // once it has wound down; without a run the program closes at once, as on Exit.
+    void StopSignalled();
 
     DateSelectors& dates() { return m_dates; }
     ListSelectorModel& lists() { return m_lists; }

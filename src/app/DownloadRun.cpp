@@ -54,11 +54,16 @@ DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& date
 void DownloadRun::cmdGO_Click()
 {
     // Stop shows Go again before the stopped loop has come back; a second run must not start
-    // inside the first.
-    if (m_running)
+    // inside the first. Once the system has asked the program to stop, none starts at all.
+    if (m_running || m_state.bStopSignalled)
         return;
     m_running = true;
-    const auto done = qScopeGuard([this] { m_running = false; });
+    // A run the system stopped ends the program once it has wound down, however it ended.
+    const auto done = qScopeGuard([this] {
+        m_running = false;
+        if (m_state.bStopSignalled)
+            m_window.CloseMainWindow();
+    });
     ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
     m_written.clear();
     EnableDisableCmdGo(m_state);
@@ -295,7 +300,8 @@ void DownloadRun::Finish()
     }
     if (m_state.bExitPricegleaner)
         m_window.CloseMainWindow();
-    if (m_state.bShutSystemDown)
+    // Told to stop, the program stops: it does not go on to power the computer off.
+    if (m_state.bShutSystemDown && !m_state.bStopSignalled)
         ShutDown();
     m_state.bStop = false;
 }

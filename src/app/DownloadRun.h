@@ -44,6 +44,8 @@ public:
     bool wroteOutput() const { return !m_written.isEmpty(); }
     // The exit code of an unattended run (see RunExitCode).
     int exitCode() const;
+    // A run is under way (Go clicked, not yet wound down).
+    bool running() const { return m_running; }
     // Whether the main window may close now. During a download the user is asked first (default
     // No); closing then stops the run.
     bool MayClose();

@@ -17,6 +17,9 @@ bool Startup::LoadSettings()
     ApplyLanguageTexts(m_state, DefaultLanguage());
     if (!m_paths.SetProgramPaths())
         return false;
+    // The previous start's error log goes aside as soon as its folder is known, before anything
+    // of this start can fail: every entry of this start lands in the log its message names.
+    CleanUpErrorLog(m_state);
     m_state.sWindowsVersion = WindowsVersionDescription();
     return m_settings.ReadAndCorrectSettings();
 }
@@ -25,5 +28,4 @@ void Startup::PrepareForRuns()
 {
     m_state.strHTMLHelpFilePath = HelpFolderFor(m_state);
     m_state.sUserAgent = Version::UserAgent();
-    CleanUpErrorLog(m_state);
 }

@@ -11,10 +11,10 @@ class Startup {
 public:
     Startup(AppState& state, PlatformFolders folders, SettingsWindowHooks hooks);
 
-    // Folders, system description, settings. False when the folders could not be set up or the
-    // settings file cannot be read.
+    // Folders, the previous start's error log moved aside, system description, settings. False
+    // when the folders could not be set up or the settings file cannot be read.
     bool LoadSettings();
-    // Help folder of the language, user agent, and the previous run's error log moved aside.
+    // Help folder of the language and user agent.
     void PrepareForRuns();
 
 private:

@@ -26,7 +26,7 @@ public:
     void rearrange(QByteArray& lines, bool header) const;
 
 private:
-    QByteArray m_names;      // the expected header
+    QByteArray m_names;       // the expected header
     std::vector<int> m_from;  // per expected column, the answer's column holding it (-1: none)
     QString m_missing;
 };

@@ -125,6 +125,13 @@ void AskSavePartialDownload(AppState& state)
 {
     if (!state.bStop)
         return;
+    // Stopped by the system (a shutdown, a service manager): nobody is there to answer. What was
+    // downloaded is whole and is kept, as the question's default keeps it, so that the run ends
+    // like any other, with its files written and the codes not done recorded.
+    if (state.bStopSignalled) {
+        state.bStop = false;
+        return;
+    }
     int defaultBtn = 0;
     const MsgBoxResult answer =
         MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.sYes, state.sNo});
@@ -155,7 +162,11 @@ QString TagAt(const LoopContext& c, qsizetype i)
     return entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
 }
 
-const QString StoppedReason = QStringLiteral("stopped by the user");
+// Why the codes after a Stop were not asked: the Stop button, or the system's signal to stop.
+QString StoppedReason(const AppState& state)
+{
+    return state.bStopSignalled ? QStringLiteral("stopped by a signal") : QStringLiteral("stopped by the user");
+}
 
 // Whether the codes after this answer can still be asked: not after the provider said no more,
 // nor when a few codes in a row could not reach it at all.
@@ -194,7 +205,7 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     if (answer.fileError || answer.stopped) {
         // Stop was pressed, or the disk refused the download: this code and the rest are recorded,
         // and what is there is offered.
-        stopReason = answer.stopped ? StoppedReason : answer.reason;
+        stopReason = answer.stopped ? StoppedReason(state) : answer.reason;
         RecordNotAsked(state, tag, stopReason);
         state.bStop = true;
         return false;
@@ -280,7 +291,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
             break;
         }
         if (state.bStop) {
-            RecordRestNotAsked(context, i, last, StoppedReason);
+            RecordRestNotAsked(context, i, last, StoppedReason(state));
             ++i;
             break;
         }

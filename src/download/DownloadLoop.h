@@ -28,7 +28,8 @@ bool CreateDownloadFile(AppState& state, QString& fullPath);
 // The storage folder of this run, ending in "/"; created when missing.
 QString PrepareStorageFolder(const AppState& state);
 
-// After a stopped loop: asks whether to keep what was downloaded (clears bStop on "Yes").
+// After a stopped loop: asks whether to keep what was downloaded (clears bStop on "Yes"). After
+// a stop signal nobody is asked and it is kept.
 void AskSavePartialDownload(AppState& state);
 
 // "20240315_09;05;07.csv" from the clock's time, another name while that one is taken in `folder`.

@@ -150,7 +150,7 @@ void ErrorHandler::TellUnwrittenEntry(const AppError& error, const QString& loca
 QString GetSettingsForLog(const AppState& state)
 {
     QString settings;
-    ReadFileFromDisk(state.sSettingsPath, settings);
+    ReadUserFile(state.sSettingsPath, settings);
     return RemoveApiKeys(QStringLiteral("= = = = = = = S = E = T = T = I = N = G = S = = = = = = =") + CrLf + settings);
 }
 

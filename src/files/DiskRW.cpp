@@ -37,16 +37,28 @@ bool WriteInPlace(const QString& path, const QByteArray& bytes, QIODevice::OpenM
 }
 }  // namespace
 
-bool ReadFileFromDisk(const QString& path, QString& content)
+namespace {
+bool ReadWhole(const QString& path, QString& content, qint64 limit)
 {
     content.clear();
     TextFileReader reader;
-    if (!reader.open(path))
+    if (!reader.open(path, limit))
         return false;
     content.reserve(qsizetype(qMin<qint64>(reader.size(), std::numeric_limits<qsizetype>::max() / 4)));
     while (reader.readPiece(content)) {
     }
     return !reader.failed();
+}
+}  // namespace
+
+bool ReadFileFromDisk(const QString& path, QString& content)
+{
+    return ReadWhole(path, content, -1);
+}
+
+bool ReadUserFile(const QString& path, QString& content)
+{
+    return ReadWhole(path, content, kUserFileLimit);
 }
 
 namespace {
@@ -88,7 +100,7 @@ QByteArray ToWindows1252(QStringView text)
 bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding)
 {
     encoding = TextEncoding::System;
-    if (!ReadFileFromDisk(path, content))
+    if (!ReadUserFile(path, content))
         return false;
     if (!content.contains(QChar::ReplacementCharacter))
         return true;
@@ -96,7 +108,7 @@ bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kUserFileLimit);
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString strict = utf8.decode(bytes);
     if (!utf8.hasError())

@@ -15,14 +15,24 @@ enum class WriteMode {
     Binary,  // overwrite from the first byte on, keeping any longer tail of the old file
 };
 
-// Reads the whole file. A missing file or a path ending in "/" gives false without a report.
+// Reads the whole file. A missing file or a path ending in "/" gives false without a report; what
+// is not a regular file (a device such as /dev/zero, a pipe) gives false with one.
 bool ReadFileFromDisk(const QString& path, QString& content);
+
+// The most a file the user makes may hold for the program to read it: the settings, a download
+// list, a list to import. A list of every stock listed anywhere is a few megabytes, so this leaves
+// room ten times over, while a file named by mistake (a film, a disk image) is refused before its
+// text, twice its size in memory, takes the memory from the run.
+inline constexpr qint64 kUserFileLimit = qint64(64) << 20;
+
+// As ReadFileFromDisk, for a file the user makes: one larger than kUserFileLimit gives false, reported.
+bool ReadUserFile(const QString& path, QString& content);
 
 // The encodings a text file the user made may come in: the system's (UTF-8 here) or, for a file
 // that is not valid UTF-8, Windows-1252, as files made on Windows often are.
 enum class TextEncoding { System, Windows1252 };
 
-// As ReadFileFromDisk; a file that is not valid UTF-8 is read as Windows-1252. `encoding` tells
+// As ReadUserFile; a file that is not valid UTF-8 is read as Windows-1252. `encoding` tells
 // which, so that the file can be written back as it was.
 bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding);
 

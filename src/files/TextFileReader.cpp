@@ -13,17 +13,25 @@ TextFileReader::TextFileReader()
 {
 }
 
-bool TextFileReader::open(const QString& path)
+bool TextFileReader::open(const QString& path, qint64 limit)
 {
     if (path.isEmpty() || NamesFolder(path))
         return false;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return false;
+    ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
+    m_limit = limit;
+    if (!info.isFile()) {
+        m_failed = true;
+        return err.fail(AppError::PathAccess(path
+                                             + QStringLiteral(" is not a regular file (a device, a pipe or a "
+                                                              "socket) and is not read")),
+                        path);
+    }
     m_file.setFileName(path);
     if (m_file.open(QIODevice::ReadOnly))
         return true;
-    ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
     m_failed = true;
     return err.fail(FileError(m_file), path);
 }
@@ -39,6 +47,15 @@ bool TextFileReader::readPiece(QString& text)
             ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
             m_failed = true;
             return err.fail(FileError(m_file), m_file.fileName());
+        }
+        m_total += read;
+        if (m_limit >= 0 && m_total > m_limit) {
+            ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
+            m_failed = true;
+            return err.fail(
+                AppError::PathAccess(m_file.fileName()
+                                     + QStringLiteral(" is larger than %1 MB and is not read").arg(m_limit >> 20)),
+                m_file.fileName());
         }
         m_atEnd = read == 0;
         const qsizetype filled = m_carried + qsizetype(read);

@@ -92,6 +92,16 @@ void frmPricegleaner::StartUnattendedRun()
     m_app->StartUnattendedRun(1000);
 }
 
+void frmPricegleaner::StopSignalled()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isModal() && window->isVisible())
+            window->close();
+    }
+    m_app->StopSignalled();
+}
+
 bool frmPricegleaner::wroteOutput() const
 {
     return m_app->wroteOutput();

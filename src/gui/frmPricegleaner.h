@@ -45,6 +45,9 @@ public:
 
     // A valid command line: after a second for the window to settle, the run starts by itself.
     void StartUnattendedRun();
+    // The system asks the program to stop: the dialogs open now close as on their close box (a
+    // run waiting in one goes on to its Stop), then as Application::StopSignalled.
+    void StopSignalled();
     // The last run wrote at least one output file.
     bool wroteOutput() const;
 

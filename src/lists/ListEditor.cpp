@@ -163,7 +163,7 @@ void ListEditor::AddFile(const QString& path)
 
 bool ListEditor::CheckFile(const QString& path, QString& text, QString& message) const
 {
-    if (!ReadFileFromDisk(path, text)) {
+    if (!ReadUserFile(path, text)) {
         message = m_state.text(246);
         return false;
     }

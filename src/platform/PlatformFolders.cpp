@@ -1,7 +1,10 @@
 #include "platform/PlatformFolders.h"
 
+#include "platform/ProcessSetup.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -30,4 +33,25 @@ PlatformFolders PlatformFolders::System()
     f.temp = EnvFolderOr("TEMP", QDir::tempPath());
     f.programFiles = QStringLiteral("/opt");
     return f;
+}
+
+QString UserHome(const QString& homeVariable, const std::function<QString()>& passwordDatabaseHome)
+{
+    if (!homeVariable.isEmpty())
+        return homeVariable;
+    const QString home = QDir::cleanPath(passwordDatabaseHome());
+    if (home.isEmpty() || !QDir::isAbsolutePath(home) || QDir(home).isRoot())
+        return {};
+    return home;
+}
+
+bool SettleHomeFolder()
+{
+    const QString variable = qEnvironmentVariable("HOME");
+    const QString home = UserHome(variable, PasswordDatabaseHome);
+    if (home.isEmpty())
+        return false;
+    if (variable.isEmpty())
+        qputenv("HOME", QFile::encodeName(home));
+    return true;
 }

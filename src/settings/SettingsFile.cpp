@@ -6,7 +6,7 @@
 QString ReadSettingsFile(const AppState& state, bool& success)
 {
     QString content;
-    if (ReadFileFromDisk(state.sSettingsPath, content))
+    if (ReadUserFile(state.sSettingsPath, content))
         success = true;
     return content;
 }

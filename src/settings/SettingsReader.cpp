@@ -93,8 +93,9 @@ bool SettingsReader::ReadSettings()
         bool read = false;
         const QString text = ReadSettingsFile(m_state, read);
         // A file that is there but cannot be read still holds the user's keys: it is never
-        // replaced by the defaults. Reading it has reported why.
-        if (!read && QFileInfo(m_state.sSettingsPath).isFile())
+        // replaced by the defaults, and neither is a device or a pipe in its place. Reading it has
+        // reported why.
+        if (const QFileInfo there(m_state.sSettingsPath); !read && there.exists() && !there.isDir())
             return false;
         if (!read || text.isEmpty() || !HasLineEnd(text)) {
             ReadDefaults();

@@ -85,6 +85,9 @@ struct AppState {
     QString strUsername;
     QString strPassword;
     QString sWindowsVersion;
+    // The system asked the program to stop (SIGTERM, SIGINT): the run winds down as on Stop without
+    // asking anyone, no run starts any more, and the program ends. Never cleared.
+    bool bStopSignalled = false;
 
     // Interface texts copied by the language switch
     QString strNoHelp;

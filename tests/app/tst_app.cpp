@@ -26,6 +26,7 @@ private Q_SLOTS:
     void documentsFallBackToDesktop();
     void plotkeeperAndMissingTemp();
     void startupTidiesErrorLog();
+    void settingsErrorStaysInTheLogItNames();
     void headlessStartup();
     void quotaLine_data();
     void quotaLine();
@@ -168,6 +169,26 @@ void tst_App::startupTidiesErrorLog()
     QCOMPARE(state.strHTMLHelpFilePath, home.path(QStringLiteral("program/help/")) + state.strTaal + u'/');
     QCOMPARE(state.sUserAgent, Version::UserAgent());
     QCOMPARE(dialogs.notifications, QStringList{state.text(67)});
+}
+
+// An error while the settings are read comes after the previous start's log has gone aside: the
+// entry stays in the log the notice names, beside the earlier log it did not join.
+void tst_App::settingsErrorStaysInTheLogItNames()
+{
+    TestHome home;
+    home.write(QStringLiteral("Documents/PricegleanerError.log"), "earlier");
+    home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+               "Taal=English\r\nTiingo Time Counter=not a time\r\n");
+    AppState state;
+    ScriptedDialogs dialogs;
+    HeadlessView view(state);
+    Application program(state, home.folders, QString(), view);
+    QVERIFY(program.Load());
+    QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log"))
+                .contains("Sub-procedure: frmPricegleaner.ReadSettings\r\n"));
+    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("earlier"));
+    QVERIFY(dialogs.notifications.contains(state.strErrorWritten));
+    QVERIFY(state.strErrorWritten.contains(QStringLiteral("PricegleanerError.log")));
 }
 
 void tst_App::quotaLine_data()

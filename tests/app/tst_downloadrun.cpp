@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
     void stopDuringTheDownloadSavesNothing();
+    void stopSignalKeepsWhatWasDownloaded();
     void closingDuringARunAsksFirst_data();
     void closingDuringARunAsksFirst();
     void scheduleWindow_data();
@@ -178,6 +180,41 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QVERIFY(r.state.bNoDataDontAsk);
     QVERIFY(!r.state.bStop);
     QCOMPARE(r.window.progress, 0);
+}
+
+// The system's signal to stop (as Application::StopSignalled sets it) while the second answer is
+// awaited: nobody is asked anything, the answer downloaded is written, the codes not done are
+// recorded with the reason, the temporary file goes, the exit code says "some failed", and the
+// window closes, without powering the computer off as the run was set to. No run starts after it.
+void tst_DownloadRun::stopSignalKeepsWhatWasDownloaded()
+{
+    Run r;
+    FakeDesktop desktop;
+    r.state.bShutSystemDown = true;
+    r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("slow:10000"));
+    QTimer signal;
+    QObject::connect(&signal, &QTimer::timeout, &signal, [&] {
+        if (r.provider.requests() < 2)
+            return;
+        r.state.bStopSignalled = r.state.bStop = true;
+        signal.stop();
+    });
+    signal.start(10);
+    r.run.cmdGO_Click();
+    QCOMPARE(r.dialogs.questions, QStringList());
+    QCOMPARE(r.run.writtenFiles().size(), 1);
+    QCOMPARE(r.state.outcome.codes, 3);
+    QCOMPARE(r.state.outcome.missing.size(), 2);
+    for (const MissingCode& code : std::as_const(r.state.outcome.missing))
+        QCOMPARE(code.reason, QStringLiteral("not asked: stopped by a signal"));
+    QCOMPARE(r.run.exitCode(), 3);
+    QVERIFY(QDir(r.state.strTempPad).entryList(QDir::Files).isEmpty());
+    QCOMPARE(r.window.closes, 1);
+    QCOMPARE(desktop.actions, QStringList());
+    const int requests = r.provider.requests();
+    r.window.onEvents = nullptr;
+    r.run.cmdGO_Click();
+    QCOMPARE(r.provider.requests(), requests);
 }
 
 void tst_DownloadRun::closingDuringARunAsksFirst_data()

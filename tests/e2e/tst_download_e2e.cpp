@@ -13,6 +13,9 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <initializer_list>
 #include <map>
@@ -151,7 +154,7 @@ const QStringList Faults = {
     QStringLiteral("JUNK=garbage"),    QStringLiteral("VOID=empty"),         QStringLiteral("BLANK=leadingblank"),
     QStringLiteral("BOMB=bom"),        QStringLiteral("DOWN=maintenance"),   QStringLiteral("PLAIN=plain"),
     QStringLiteral("LIMIT=ratelimit"), QStringLiteral("FLAKY=once:http500"), QStringLiteral("BUSY=once:perminute"),
-    QStringLiteral("OLD=old"),         QStringLiteral("BBB=forged")};
+    QStringLiteral("OLD=old"),         QStringLiteral("BBB=forged"),         QStringLiteral("SLOW=slow:60000")};
 // Nobody listens there: every request is refused.
 const QString NobodyListens = QStringLiteral("http://127.0.0.1:9");
 
@@ -376,6 +379,10 @@ private Q_SLOTS:
     void accounted() { judge(); }
     void fileSizeLimitFailsTheWrite();
     void undecodableStorageFolderCreatesNothing();
+    void stopSignalEndsTheRunCleanly_data();
+    void stopSignalEndsTheRunCleanly();
+    void closedStandardErrorDoesNotEndTheRun();
+    void listThatIsADeviceIsRefused();
 
 private:
     void addRows(const std::vector<Case>& cases);
@@ -461,6 +468,99 @@ void tst_DownloadE2e::undecodableStorageFolderCreatesNothing()
     QVERIFY2(run.err.contains(QStringLiteral("\"OpslagPad\" is not valid UTF-8")), qPrintable(run.err));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+void tst_DownloadE2e::stopSignalEndsTheRunCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// A signal to stop while an answer is awaited ends the run as Stop does, asking nobody: what was
+// downloaded is written, the codes not done are recorded and summed up, nothing temporary stays
+// behind, and what an earlier run wrote is as it was.
+void tst_DownloadE2e::stopSignalEndsTheRunCleanly()
+{
+    QFETCH(int, signal);
+    HeadlessHome home;
+    home.writeSettings(
+        Merged(BaseSettings(home), Arrangements[0].settings + QStringList{QStringLiteral("Overwrite=1")}));
+    // Asked in this order, as the ticker selector sorts them.
+    home.writeList(ListName, {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("SLOW,Slow Co"),
+                              QStringLiteral("XOM,Exxon Mobil")});
+    const QString earlier = QStringLiteral("quotes/2024-01-31 - XOM - Exxon Mobil.csv");
+    home.write(earlier, "an earlier run's quotes\r\n");
+    QProcess program;
+    home.prepare(program, ListArguments({QStringLiteral("/src,tiingo")}, Modes[0].arguments), m_provider->endpoint(),
+                 EveningOfJan31);
+    program.start();
+    // The first answer is in the download file: the program waits for the slow one now, or soon.
+    const auto downloading = [&home] {
+        const QMap<QString, QByteArray> files = FilesIn(home.tempFolder());
+        return files.size() == 1 && files.first().endsWith('\n');
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(downloading(), 20000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(20000));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 3, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("3 code(s) asked, 1 file(s) written in ")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("2 code(s) failed: not asked: stopped by a signal (2)")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Save what has been downloaded?")), qPrintable(err));
+    QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
+    const QStringList stored = FilesIn(home.storageFolder()).keys();
+    QCOMPARE(stored.filter(QStringLiteral(".pgpart")), QStringList());
+    QVERIFY(stored.contains(QStringLiteral("2024-01-31 - AAPL - Apple Inc.csv")));
+    QCOMPARE(home.read(earlier), QByteArray("an earlier run's quotes\r\n"));
+}
+
+// With standard error a pipe nobody reads any more, the first message (here the list's correction,
+// before any download) costs the message, not the run.
+void tst_DownloadE2e::closedStandardErrorDoesNotEndTheRun()
+{
+    HeadlessHome home;
+    home.writeSettings(Merged(BaseSettings(home), Arrangements[0].settings));
+    home.writeList(ListName, {QStringLiteral("AAPL,Apple Inc"), QString(), QStringLiteral("MSFT,Microsoft Corp")});
+    QProcess program;
+    home.prepare(program, ListArguments({QStringLiteral("/src,tiingo")}, Modes[0].arguments), m_provider->endpoint(),
+                 EveningOfJan31);
+    program.setChildProcessModifier([] {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDERR_FILENO);
+            close(ends[1]);
+        }
+        // As a shell starts it, whatever this test ignores.
+        std::signal(SIGPIPE, SIG_DFL);
+    });
+    program.start();
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(FilesIn(home.storageFolder()).keys(),
+             (QStringList{QStringLiteral("2024-01-31 - AAPL - Apple Inc.csv"),
+                          QStringLiteral("2024-01-31 - MSFT - Microsoft Corp.csv")}));
+}
+
+// A list whose file is a device that never ends is refused with its reason, not read for ever.
+void tst_DownloadE2e::listThatIsADeviceIsRefused()
+{
+    HeadlessHome home;
+    home.writeSettings(Merged(BaseSettings(home), Arrangements[0].settings));
+    home.writeList(ListName, ListEntries);
+    const QString zero = home.path(QStringLiteral(".local/share/Pricegleaner/Zero List.csv"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const ProgramRun run = home.run({QStringLiteral("/src,tiingo"), QStringLiteral("/td"), QStringLiteral("/lst,Zero")},
+                                    m_provider->endpoint(), EveningOfJan31);
+    QVERIFY2(run.err.contains(zero
+                              + QStringLiteral(" is not a regular file (a device, a pipe or a socket) and is not "
+                                               "read")),
+             qPrintable(run.err));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.err));
+    QVERIFY(FilesIn(home.storageFolder()).isEmpty());
 }
 
 void tst_DownloadE2e::start(const Case& c)

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 struct Run {
     int exitCode = -1;
@@ -68,6 +72,8 @@ private Q_SLOTS:
     void noWindowSystemWithoutDisplay();
     void unreachableDisplayRunsHeadless();
     void unreadableSettingsAreLeftAlone();
+    void settingsErrorNamesTheLogThatHoldsIt();
+    void withoutAHomeNothingLandsInTheRoot();
 };
 
 void tst_E2eStartup::firstAndSecondStart()
@@ -158,6 +164,70 @@ void tst_E2eStartup::unreadableSettingsAreLeftAlone()
     QVERIFY2(!run.err.contains(QStringLiteral("default settings")), qPrintable(run.err));
     QVERIFY(QFileInfo(settings).isSymLink());
     QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log")).contains(settings.toUtf8()));
+}
+
+// An error while the settings are read names the error log that holds its entry, also when a
+// previous start left a log that this start moved aside.
+void tst_E2eStartup::settingsErrorNamesTheLogThatHoldsIt()
+{
+    Home home;
+    home.write(QStringLiteral("Documents/PricegleanerError.log"), "an error of the last run\r\n");
+    home.write(QStringLiteral(".config/Pricegleaner/settings.ini"),
+               "Taal=English\r\nTiingo Time Counter=not a time\r\n");
+    const Run run = home.start();
+    const QString reported = run.err.section(QStringLiteral("error in frmPricegleaner.ReadSettings"), 1);
+    const QString log = reported.section(QStringLiteral("; see "), 1).section(u'\n', 0, 0);
+    QVERIFY2(!log.isEmpty(), qPrintable(run.err));
+    QVERIFY2(QFile::exists(log), qPrintable(run.err));
+    QFile named(log);
+    QVERIFY(named.open(QIODevice::ReadOnly));
+    QVERIFY(named.readAll().contains("Sub-procedure: frmPricegleaner.ReadSettings\r\n"));
+    QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")),
+             QByteArray("an error of the last run\r\n"));
+}
+
+// Without HOME, and for a user the password database does not know, there is no home: the program
+// says so and makes nothing, where Qt would have taken "/" for the home.
+void tst_E2eStartup::withoutAHomeNothingLandsInTheRoot()
+{
+    if (geteuid() != 0)
+        QSKIP("starting the program as a user the password database does not know takes root");
+    uid_t stranger = 54321;
+    while (getpwuid(stranger))
+        ++stranger;
+    const auto rootEntries = [] {
+        return QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = rootEntries();
+    // A copy the stranger may run, wherever the build lies.
+    QTemporaryDir reachable;
+    QVERIFY(reachable.isValid());
+    const QString copy = reachable.filePath(QStringLiteral("pricegleaner"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("PRICEGLEANER_BINARY"), copy));
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                          | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(reachable.path(), everyone) && QFile::setPermissions(copy, everyone));
+    QProcess program;
+    program.setWorkingDirectory(reachable.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR",
+                                 "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("PRICEGLEANER_SHUTDOWN"), QStringLiteral("log"));
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([stranger] {
+        if (setgroups(0, nullptr) != 0 || setgid(stranger) != 0 || setuid(stranger) != 0)
+            _exit(125);
+    });
+    program.start(copy, {QStringLiteral("/yst"), QStringLiteral("/src,tiingo"), QStringLiteral("/lst,None")});
+    QVERIFY(program.waitForFinished(30000));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitCode() == 2, qPrintable(err));
+    QVERIFY2(err.startsWith(QStringLiteral("Pricegleaner: no home folder: HOME is not set and the password database "
+                                           "names none for this user")),
+             qPrintable(err));
+    QCOMPARE(rootEntries(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_E2eStartup)

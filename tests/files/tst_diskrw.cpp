@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_DiskRW : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void largeFilesMatchWholeConversion();
     void settingsFileIsPrivate();
     void batchWritesLikeOutput();
+    void userFilesAreRegularAndBounded_data();
+    void userFilesAreRegularAndBounded();
 
 private:
     QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
@@ -158,6 +162,39 @@ void tst_DiskRW::batchWritesLikeOutput()
     QCOMPARE(QDir(m_home->path(QStringLiteral("quotes"))).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}));
     QVERIFY(errorLog().isEmpty());
+}
+
+// A name the user gave that leads to a device, a pipe or a huge file is refused at once with its
+// reason, instead of being read for ever (or, for a pipe, waited on for a writer).
+void tst_DiskRW::userFilesAreRegularAndBounded_data()
+{
+    QTest::addColumn<QString>("make");  // what the name leads to
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("is not a regular file");
+    QTest::newRow("pipe") << QStringLiteral("pipe") << QStringLiteral("is not a regular file");
+    QTest::newRow("over the limit") << QStringLiteral("large") << QStringLiteral("is larger than 64 MB");
+}
+
+void tst_DiskRW::userFilesAreRegularAndBounded()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, reason);
+    const QString path = m_home->path(QStringLiteral("Zero List.csv"));
+    if (make == QStringLiteral("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (make == QStringLiteral("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(kUserFileLimit + 1));  // sparse: nothing is written
+    }
+    QString content;
+    TextEncoding encoding = TextEncoding::System;
+    QVERIFY(!ReadTextFile(path, content, encoding));
+    QVERIFY(!ReadUserFile(path, content));
+    QVERIFY2(errorLog().contains(reason.toUtf8()), errorLog().constData());
+    QVERIFY(errorLog().contains("Sub-procedure: DiskRWBas.ReadFileFromDisk"));
 }
 
 QTEST_GUILESS_MAIN(tst_DiskRW)

@@ -51,6 +51,21 @@ struct MainWindow {
     {
         window.settingsWindowOpener = [this](bool accountsPage) { settingsOpened.append(accountsPage); };
     }
+
+    // Loaded and shown with Tiingo where nobody listens: a run keeps retrying, with pauses in which
+    // events run.
+    bool ShownWithUnreachableSource()
+    {
+        qputenv("PRICEGLEANER_ENDPOINT_TIINGO", "http://127.0.0.1:9");
+        home.write(QStringLiteral("quotes/.keep"), {});
+        home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                   ("OpslagPad=" + home.path(QStringLiteral("quotes/")).toUtf8()
+                    + "\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\n"));
+        if (!window.Form_Load())
+            return false;
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
 };
 }  // namespace
 
@@ -63,6 +78,8 @@ private Q_SLOTS:
     void goWithoutAnyAccount();
     void scheduleStoppedDuringTheCountdown();
     void escapeDuringARunAsksFirst();
+    void stopSignalWithoutARunClosesAsExitDoes();
+    void stopSignalDuringARunStopsWithoutAQuestion();
     void newUserEntersAKey();
     void settingsCancelChangesNothing();
     void settingsWindowLanguageAndHelp();
@@ -207,15 +224,7 @@ void tst_Gui::scheduleStoppedDuringTheCountdown()
 void tst_Gui::escapeDuringARunAsksFirst()
 {
     MainWindow m;
-    // Nobody listens there: the run keeps retrying, with pauses in which events run.
-    qputenv("PRICEGLEANER_ENDPOINT_TIINGO", "http://127.0.0.1:9");
-    m.home.write(QStringLiteral("quotes/.keep"), {});
-    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
-                 ("OpslagPad=" + m.home.path(QStringLiteral("quotes/")).toUtf8()
-                  + "\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\n"));
-    QVERIFY(m.window.Form_Load());
-    m.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    QVERIFY(m.ShownWithUnreachableSource());
     const QString question = QStringLiteral("A download is running. Stop it and close Pricegleaner?");
     bool visibleAfterNo = false;
     QTimer::singleShot(300, &m.window, [&] {
@@ -232,6 +241,57 @@ void tst_Gui::escapeDuringARunAsksFirst()
     QCOMPARE(m.dialogs.questions.count(question), 2);
     QVERIFY(!m.window.isVisible());
     QVERIFY2(clock.elapsed() < 5000, "the run did not stop when asked");
+    qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
+}
+
+// The system's signal to stop with no run going: the window closes as on Exit, settings saved.
+void tst_Gui::stopSignalWithoutARunClosesAsExitDoes()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 "OpslagPad=/nonexistent/\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\n");
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    QVERIFY(!m.home.read(QStringLiteral("config/Pricegleaner/settings.ini")).contains("WindowX-pos="));
+    m.window.StopSignalled();
+    QVERIFY(!m.window.isVisible());
+    QVERIFY(m.home.read(QStringLiteral("config/Pricegleaner/settings.ini")).contains("WindowX-pos="));
+    QVERIFY(m.dialogs.questions.isEmpty());
+}
+
+// During a download the signal is a Stop that asks nobody anything (not whether to keep what was
+// downloaded, not whether to close): a box open at the time closes as on its close box, none
+// opens after it, and once the run has wound down the window closes.
+void tst_Gui::stopSignalDuringARunStopsWithoutAQuestion()
+{
+    MainWindow m;
+    QVERIFY(m.ShownWithUnreachableSource());
+    bool busyWhenSignalled = false;
+    qsizetype shownBefore = 0;
+    int boxAnswer = -1;
+    QTimer::singleShot(300, &m.window, [&] {
+        busyWhenSignalled = !m.window.cmdStop->isHidden();
+        shownBefore = m.dialogs.notifications.size() + m.dialogs.questions.size();
+        // A box of the run that nobody answers; it gives up by itself after a while.
+        QDialog box(&m.window);
+        QTimer::singleShot(10000, &box, &QDialog::accept);
+        WhenModalShows([&](QWidget*) { m.window.StopSignalled(); });
+        boxAnswer = box.exec();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m.window.cmdGO->click();
+    QVERIFY(busyWhenSignalled);
+    QCOMPARE(boxAnswer, int(QDialog::Rejected));
+    QVERIFY2(clock.elapsed() < 5000, "the run did not stop when signalled");
+    // No box after the signal (the run's notices went to standard error), the window closed.
+    QCOMPARE(m.dialogs.notifications.size() + m.dialogs.questions.size(), shownBefore);
+    QVERIFY(!m.window.isVisible());
+    QVERIFY(m.home.read(QStringLiteral("config/Pricegleaner/settings.ini")).contains("WindowX-pos="));
+    // Closed for good: Go in the closing window starts nothing.
+    m.window.cmdGO->click();
+    QVERIFY(m.window.cmdStop->isHidden());
     qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
 }
 

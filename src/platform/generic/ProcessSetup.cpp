@@ -1,8 +1,13 @@
 #include "platform/ProcessSetup.h"
 
-void IgnoreFileSizeSignal() {}
+void IgnoreWriteSignals() {}
 
 bool X11DisplayReachable(const char*)
 {
     return true;
+}
+
+QString PasswordDatabaseHome()
+{
+    return {};
 }

@@ -1,12 +1,18 @@
 #include "platform/ProcessSetup.h"
 
+#include <QFile>
+
 #include <csignal>
+#include <vector>
 
 #include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
 
-void IgnoreFileSizeSignal()
+void IgnoreWriteSignals()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool X11DisplayReachable(const char* display)
@@ -31,4 +37,20 @@ bool X11DisplayReachable(const char* display)
     }
     dlclose(xcb);
     return reachable;
+}
+
+QString PasswordDatabaseHome()
+{
+    // The reentrant lookup, with a buffer of the size the system suggests (grown while too small).
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? size_t(suggested) : size_t(4096));
+    passwd entry = {};
+    passwd* found = nullptr;
+    int result = 0;
+    while ((result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+           && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (result != 0 || !found || !found->pw_dir)
+        return {};
+    return QFile::decodeName(found->pw_dir);
 }
