@@ -172,9 +172,10 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
     for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
         const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
-        if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)]))
+        if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)])) {
             written = true;
-        else if (!run.writeFailure.isEmpty())
+            run.writtenStocks.insert(names[k] + u',' + codes.value(k));
+        } else if (!run.writeFailure.isEmpty())
             RecordUnwrittenStock(run, codes.value(k), names[k]);
     }
     return written;

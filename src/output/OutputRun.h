@@ -14,8 +14,9 @@ struct OutputRun {
     AppState& state;
     RunView& view;
     QStringList writtenFiles;
-    QSet<QString> written;  // the same, to look up
-    QString writeFailure;   // why the last file that failed was not written
+    QSet<QString> written;        // the same, to look up
+    QString writeFailure;         // why the last file that failed was not written
+    QSet<QString> writtenStocks;  // one file per stock: the tags "name,code" of the stocks written
 };
 
 // Records a stock whose quotes the stage could not write, with the reason, among the run's

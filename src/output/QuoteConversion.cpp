@@ -140,8 +140,9 @@ public:
     bool finish(const QString& tempFileName, const QString& runKind);
     // The stocks met and the undated lines skipped, into the run's state.
     void publish();
-    // The downloaded codes that kept no quote line are recorded as missing, with the reason.
-    void recordCodesWithoutQuotes();
+    // The downloaded codes that kept no quote line, or after Stop those whose file was not
+    // written, are recorded as missing with the reason.
+    void recordCodesWithoutQuotes(bool stopped);
 
 private:
     void header(QStringView line);
@@ -276,14 +277,16 @@ void HistConversion::publish()
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
 }
 
-void HistConversion::recordCodesWithoutQuotes()
+void HistConversion::recordCodesWithoutQuotes(bool stopped)
 {
     QSet<QString> recorded;
     for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
         recorded.insert(missing.name + u',' + missing.code);
-    const QString reason = QStringLiteral("no quotes in the answer for the dates asked");
+    const QString reason = stopped ? QStringLiteral("stopped before its file was written")
+                                   : QStringLiteral("no quotes in the answer for the dates asked");
+    const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
     for (const QString& tag : std::as_const(m_state.outcome.downloaded)) {
-        if (m_keptStocks.contains(tag) || recorded.contains(tag))
+        if (done.contains(tag) || recorded.contains(tag))
             continue;
         recorded.insert(tag);
         RecordMissingCode(m_state, {tag.section(u',', 1), tag.section(u',', 0, 0), reason}, u' ' + reason);
@@ -725,25 +728,28 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     view.SetActivity(state.sActivityRead);
     view.LetEventsRun();
 
-    OutputRun run{state, view, {}, {}, {}};
+    OutputRun run{state, view, {}, {}, {}, {}};
     const AppState settings = state;
     HistConversion conversion(run, settings);
-    bool finishing = false;
+    SectionsRead read = SectionsRead::Abandoned;
     {
         // Closed before the sync, so a download file removed by beforeSync is gone from the disk.
         DownloadSections sections(state, sectionChars);
         if (!sections.open(state.strTempPad + tempFileName))
             return result;
         view.SetActivity(state.sActivityCo);
-        const SectionsRead read = ConvertSections(sections, conversion, state, settings, view);
+        read = ConvertSections(sections, conversion, state, settings, view);
         conversion.publish();
         if (read == SectionsRead::Abandoned)
             return result;
-        finishing = read == SectionsRead::Read && !sections.failed();
+        if (sections.failed())
+            read = SectionsRead::Abandoned;
     }
-    if (finishing) {
+    if (read == SectionsRead::Read) {
         result.success = conversion.finish(tempFileName, runKind);
-        conversion.recordCodesWithoutQuotes();
+        conversion.recordCodesWithoutQuotes(false);
+    } else if (read == SectionsRead::Stopped) {
+        conversion.recordCodesWithoutQuotes(true);
     }
     if (beforeSync)
         beforeSync();

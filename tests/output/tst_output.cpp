@@ -883,6 +883,9 @@ void tst_Output::stopLaterKeepsWholeFiles()
         m_state.bStop = false;
         m_view.eventRounds = 0;
         m_view.onEvents = [&](int round) { m_state.bStop = m_state.bStop || round >= stopRound; };
+        m_state.outcome = RunOutcome();
+        for (int stock = 1; stock <= kStocks; ++stock)
+            m_state.outcome.downloaded << QStringLiteral("Stock %1,S%1.AS").arg(stock);
         const OutputResult result = run(download, 1);
         if (m_view.eventRounds < stopRound)
             continue;  // this time the conversion was done before that round
@@ -892,6 +895,12 @@ void tst_Output::stopLaterKeepsWholeFiles()
         for (int stock = 1; stock <= int(written.size()); ++stock) {
             const QString name = QStringLiteral("S%1.AS.csv").arg(stock);
             QCOMPARE(written.value(name), full.value(name));
+        }
+        // Every stock not written is accounted for.
+        QCOMPARE(m_state.outcome.missing.size(), kStocks - written.size());
+        for (const MissingCode& code : std::as_const(m_state.outcome.missing)) {
+            QVERIFY(!written.contains(code.code + u".csv"_qs));
+            QCOMPARE(code.reason, u"stopped before its file was written"_qs);
         }
         someWritten = someWritten || !written.isEmpty();
     }
