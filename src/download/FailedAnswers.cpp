@@ -4,6 +4,8 @@
 #include "download/HttpFetch.h"
 #include "state/AppState.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -36,6 +38,25 @@ QString PageTitle(const QString& answer)
     static const QRegularExpression title(QStringLiteral("<(title|h1)[^>]*>\\s*([^<]*?)\\s*</\\1>"),
                                           QRegularExpression::CaseInsensitiveOption);
     return title.match(answer).captured(2);
+}
+
+// The readable text of a provider's JSON notice, which may be spread over several lines:
+// {"detail": ...} (Tiingo), {"Error Message": ...}, {"Information": ...} or {"Note": ...} (Alpha
+// Vantage), {"errmsg": ...} (Market Data), {"error": {"message": ...}} (Marketstack); empty for
+// any other answer.
+QString NoticeText(const QString& answer)
+{
+    if (!answer.trimmed().startsWith(u'{'))
+        return QString();
+    const QJsonObject notice = QJsonDocument::fromJson(answer.toUtf8()).object();
+    for (const char* member : {"Error Message", "Information", "Note", "detail", "errmsg", "message", "error"}) {
+        const QJsonValue value = notice.value(QLatin1String(member));
+        if (value.isString())
+            return value.toString();
+        if (value.isObject() && value.toObject().value(QStringLiteral("message")).isString())
+            return value.toObject().value(QStringLiteral("message")).toString();
+    }
+    return QString();
 }
 
 // A code of the tag "name,code" with its line in the "no quotes" log and its reason.
@@ -74,6 +95,8 @@ QString AnswerToMessage(const AppState& state, const QString& answer)
         return noData;
     if (const QString title = PageTitle(answer); !title.isEmpty())
         return title;
+    if (const QString notice = NoticeText(answer); !notice.isEmpty())
+        return notice;
     return answer;
 }
 

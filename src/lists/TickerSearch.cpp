@@ -98,20 +98,6 @@ std::optional<SearchResults> ReadJsonAnswer(const QString& text)
     return results;
 }
 
-// The text of a provider's JSON notice: {"detail": ...} (Tiingo), {"Error Message": ...},
-// {"Information": ...} or {"Note": ...} (Alpha Vantage), {"error": {"message": ...}}.
-QString NoticeText(const QString& answer)
-{
-    const QJsonObject notice = QJsonDocument::fromJson(answer.toUtf8()).object();
-    for (const char* member : {"Error Message", "Information", "Note", "detail", "message", "error"}) {
-        const QJsonValue value = notice.value(QLatin1String(member));
-        if (value.isString())
-            return value.toString();
-        if (value.isObject() && value.toObject().value(QStringLiteral("message")).isString())
-            return value.toObject().value(QStringLiteral("message")).toString();
-    }
-    return QString();
-}
 }  // namespace
 
 void TickerSearch::ChooseSource(int index)
@@ -165,12 +151,7 @@ std::optional<SearchResults> ReadSearchAnswer(Source source, const QString& answ
 
 QString SearchRefusal(const AppState& state, const QString& answer)
 {
-    QString message = AnswerToMessage(state, answer);
-    if (message == answer) {
-        if (const QString notice = NoticeText(answer); !notice.isEmpty())
-            message = notice;
-    }
-    return MaskKeys(state, message.trimmed());
+    return MaskKeys(state, AnswerToMessage(state, answer).trimmed());
 }
 
 int ResultListTwips(qsizetype lastLine, int currentTwips)

@@ -209,8 +209,9 @@ private slots:
         QCOMPARE(AnswerToMessage(m_state, answer), texts.isEmpty() ? answer : expected.join(CrLf));
     }
 
-    // A web page in place of data says what it is in its title, or its first heading.
-    void answerToMessageOfPage_data()
+    // A web page in place of data says what it is in its title, or its first heading; a provider's
+    // JSON notice in the text of its message, however many lines the JSON takes.
+    void answerToMessageReadable_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
@@ -218,9 +219,22 @@ private slots:
                                << QStringLiteral("Down for maintenance");
         QTest::newRow("heading only") << QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body></html>")
                                       << QStringLiteral("500 Internal Server Error");
+        const QString note = Sample("av-error-note-perminute.json");
+        QTest::newRow("alpha vantage note") << note << note.section(u'"', 3, 3);
+        QTest::newRow("error message") << QStringLiteral(
+            "{\n  \"Error Message\": \"the parameter apikey is invalid\"\n}")
+                                       << QStringLiteral("the parameter apikey is invalid");
+        QTest::newRow("tiingo detail") << QStringLiteral("{\"detail\":\"Invalid token.\"}")
+                                       << QStringLiteral("Invalid token.");
+        QTest::newRow("market data errmsg")
+            << Sample("mktdata-error-ratelimit.json") << QStringLiteral("API credit limit reached for current window.");
+        QTest::newRow("marketstack error message")
+            << QStringLiteral("{\"error\":{\"code\":\"rate_limit_reached\",\"message\":\"Slow down.\"}}")
+            << QStringLiteral("Slow down.");
+        QTest::newRow("json without a notice") << QStringLiteral("{\"status\":7}") << QStringLiteral("{\"status\":7}");
     }
 
-    void answerToMessageOfPage()
+    void answerToMessageReadable()
     {
         QFETCH(QString, answer);
         QTEST(AnswerToMessage(m_state, answer), "message");
@@ -605,34 +619,39 @@ private slots:
         QTest::addColumn<bool>("kept");       // the faulty code's answer is taken
         QTest::addColumn<bool>("reported");   // a transport failure for the error log
         QTest::addColumn<QString>("reason");  // part of the reason recorded for it
-        QTest::newRow("error text") << "errortext" << false << false << QString();
-        QTest::newRow("provider's limit") << "ratelimit" << false << false << QString();
-        QTest::newRow("429") << "http429" << false << false << QString();
-        QTest::newRow("500") << "http500" << false << false << QString();
-        QTest::newRow("unknown ticker") << "unknown" << false << false << QString();
-        QTest::newRow("empty data") << "empty" << false << false << QString();
-        QTest::newRow("binary garbage") << "garbage" << false << false << QString();
-        QTest::newRow("404 without a body") << "blank404" << false << false << u"empty answer (404 Not Found)"_qs;
-        QTest::newRow("reset") << "reset" << false << true << QString();
-        QTest::newRow("silent") << "silent" << false << true << QString();
-        QTest::newRow("truncated") << "truncated" << false << true << QString();
-        QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString();
-        QTest::newRow("203 from a cache") << "cached" << true << false << QString();
+        QTest::addColumn<bool>("asked");      // the code after it is asked: a rate limit that outlasts
+                                              // the faulty code's waits stops the source
+        QTest::newRow("error text") << "errortext" << false << false << QString() << true;
+        QTest::newRow("provider's limit") << "ratelimit" << false << false << QString() << false;
+        QTest::newRow("429") << "http429" << false << false << QString() << false;
+        QTest::newRow("500") << "http500" << false << false << QString() << true;
+        QTest::newRow("unknown ticker") << "unknown" << false << false << QString() << true;
+        QTest::newRow("empty data") << "empty" << false << false << QString() << true;
+        QTest::newRow("binary garbage") << "garbage" << false << false << QString() << true;
+        QTest::newRow("404 without a body")
+            << "blank404" << false << false << u"empty answer (404 Not Found)"_qs << true;
+        QTest::newRow("reset") << "reset" << false << true << QString() << true;
+        QTest::newRow("silent") << "silent" << false << true << QString() << true;
+        QTest::newRow("truncated") << "truncated" << false << true << QString() << true;
+        QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString() << true;
+        QTest::newRow("203 from a cache") << "cached" << true << false << QString() << true;
         QTest::newRow("redirect to another host")
-            << "redirect" << false << true << u"redirect to another host refused"_qs;
-        QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs;
-        QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs;
-        QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString();
+            << "redirect" << false << true << u"redirect to another host refused"_qs << true;
+        QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs << true;
+        QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs << true;
+        QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString() << true;
     }
 
-    // The faulty code is recorded as missing, the others are downloaded, nothing hangs, and no key
-    // reaches the error log, the missing-quotes text or a box.
+    // The faulty code is recorded as missing, the others are downloaded (or, after a rate limit
+    // that did not lift, recorded as not asked), nothing hangs, and no key reaches the error log,
+    // the missing-quotes text or a box.
     void faults()
     {
         QFETCH(QString, fault);
         QFETCH(bool, kept);
         QFETCH(bool, reported);
         QFETCH(QString, reason);
+        QFETCH(bool, asked);
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("BAD"), fault);
@@ -653,10 +672,11 @@ private slots:
 
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
         QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,{\"pagination\"")));
-        QVERIFY(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,{\"pagination\"")));
+        QCOMPARE(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,{\"pagination\"")), asked);
         QCOMPARE(file.contains(QStringLiteral("Bad Corp,BAD,")), kept);
         QCOMPARE(m_state.sMissingQuotes.startsWith(QStringLiteral("\r\nBAD,Bad Corp")), !kept);
-        QCOMPARE(m_state.sMissingQuotes.count(CrLf), kept ? 0 : 1);
+        QCOMPARE(m_state.sMissingQuotes.count(CrLf), (kept ? 0 : 1) + (asked ? 0 : 1));
+        QCOMPARE(m_state.sMissingQuotes.contains(QStringLiteral("\r\nMSFT,Microsoft not asked: ")), !asked);
         const QString log = errorLog();
         QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
         QVERIFY2(kept || m_state.outcome.missing.value(0).reason.contains(reason),
