@@ -686,6 +686,41 @@ private slots:
             QVERIFY2(!shown.contains(Key), qPrintable(shown));
     }
 
+    void timeOuts_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("transferMs");  // the bound on the whole transfer
+        QTest::addColumn<QString>("reason");  // why the answer was given up; empty when it was taken
+        QTest::newRow("a steady trickle outlasting the silence bound")
+            << u"trickle:100"_qs << HttpSession::DefaultTransferMs << QString();
+        QTest::newRow("a pause longer than the silence bound")
+            << u"trickle:1500"_qs << HttpSession::DefaultTransferMs << u"Nothing received for 500 ms"_qs;
+        QTest::newRow("a trickle past the whole-transfer bound")
+            << u"trickle:100"_qs << 700 << u"Answer not complete within 700 ms"_qs;
+    }
+
+    // An answer that keeps arriving is taken however long it takes, up to the bound on the whole
+    // transfer; a request is given up when nothing arrives for the silence bound.
+    void timeOuts()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, transferMs);
+        QFETCH(QString, reason);
+        ErrorHandler handler(m_state);
+        installErrorSink(&handler);
+        m_provider->setFault(QStringLiteral("SLOW"), fault);
+        PrepareRun(m_state, Source::MarketStack, false, {QStringLiteral("SLOW,Slow Corp")});
+        RecordingRunView view;
+        HttpSession session(500, transferMs);
+        GetHistKoersen(m_state, view, session);
+
+        const QByteArray file = ReadAll(downloadFile());
+        QCOMPARE(file.startsWith("Slow Corp,SLOW,{\"pagination\""), reason.isEmpty());
+        QCOMPARE(m_state.outcome.missing.value(0).reason, reason);
+        const QString log = errorLog();
+        QVERIFY2(reason.isEmpty() ? log.isEmpty() : log.contains(reason), qPrintable(log));
+    }
+
     void stopDuringSecondCode_data()
     {
         QTest::addColumn<int>("button");

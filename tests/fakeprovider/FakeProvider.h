@@ -32,6 +32,7 @@ class QTcpServer;
 //   redirect    301 to the same URL on "localhost", which this server then answers as another host would
 //   blank404    404 Not Found with an empty body
 //   once:KIND   KIND for the first request of the code, the normal answer afterwards
+//   trickle:MS  the normal answer's head at once, then its body in ten parts, one every MS ms
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
 // says extended_hours=false, as the real one does.
@@ -94,6 +95,7 @@ private:
     QByteArray Sample(const QString& kind, const QString& symbol) const;
     void Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply);
     void Stream(QTcpSocket* socket, const Reply& reply, qint64 bytes);
+    void Trickle(QTcpSocket* socket, const QByteArray& bytes, qsizetype bodyBytes, int intervalMs);
 
     QString m_samples;
     QString m_key = QStringLiteral("fake-key");
