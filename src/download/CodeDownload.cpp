@@ -5,6 +5,7 @@
 #include "download/HttpFetch.h"
 #include "messages/ErrorScope.h"
 #include "messages/RunView.h"
+#include "messages/SecretMasking.h"
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
 

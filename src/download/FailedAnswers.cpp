@@ -2,6 +2,7 @@
 
 #include "convert/AnswerShape.h"
 #include "download/HttpFetch.h"
+#include "messages/SecretMasking.h"
 #include "state/AppState.h"
 
 #include <QJsonDocument>

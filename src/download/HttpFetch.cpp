@@ -105,20 +105,6 @@ HttpSession::HttpSession(int silenceTimeoutMs, int transferTimeoutMs)
     m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-QString MaskKeys(const AppState& state, const QString& text)
-{
-    QString masked = MaskUrlSecrets(text);
-    for (const SourceRecord& source : Sources()) {
-        if (!source.apiKey)
-            continue;
-        if (const QString& secret = state.*source.apiKey; !secret.isEmpty()) {
-            masked.replace(secret, QStringLiteral("********"));
-            masked.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QStringLiteral("********"));
-        }
-    }
-    return masked;
-}
-
 HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const Receiver& receiver)
 {
     QNetworkRequest request{QUrl(url)};
@@ -222,8 +208,8 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
         if (error == QNetworkReply::InsecureRedirectError)
             reason = QStringLiteral("redirect to another host refused: ")
                      + reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location"))).toString();
-        // Qt's error texts hold the whole URL, keys included.
-        answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
+        // Qt's error texts hold the whole URL, keys included, some characters decoded.
+        answer.errorDescription = MaskSecrets(reason, UrlSecretValues(url));
     }
     return answer;
 }

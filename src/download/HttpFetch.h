@@ -68,9 +68,6 @@ private:
     const bool* m_cancelFlag = nullptr;
 };
 
-// Masks the keys of the state wherever they stand in `text`, besides the secrets of any URL in it.
-QString MaskKeys(const AppState& state, const QString& text);
-
 // The status text of an answer: the reason phrase, or the standard phrase of the status code when
 // the protocol carries none (HTTP/2).
 QString StatusText(int statusCode, const QString& reasonPhrase);

@@ -6,6 +6,7 @@
 #include "download/RequestUrls.h"
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
+#include "messages/SecretMasking.h"
 #include "state/AppState.h"
 
 #include <QJsonArray>

@@ -9,6 +9,7 @@
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
 #include "errorlog/ErrorHandler.h"
+#include "messages/SecretMasking.h"
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -341,6 +343,53 @@ private slots:
             for (const char* placeholder : {"SYMBOL", "startDTM", "sEndDTM", "your"})
                 QVERIFY2(!url.contains(QLatin1String(placeholder)), qPrintable(url));
             QVERIFY(!MaskKeys(m_state, QStringLiteral("Error for ") + endpoint + url).contains(key));
+        }
+    }
+
+    void keyWithUrlCharacters_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<bool>("latest");
+        for (const SourceRecord& record : Sources()) {
+            if (!record.urlTemplate)
+                continue;
+            for (const bool latest : {true, false})
+                QTest::addRow("%s %s", record.commandLineName, latest ? "latest" : "historical")
+                    << record.source << latest;
+        }
+    }
+
+    // A key holding "&", "#", "+" and a blank reaches the server whole, and no part of it shows in
+    // the error log, the "no quotes" log, a reason or a box, even where an error text carries the
+    // URL with its blank decoded (a redirect to another host, refused).
+    void keyWithUrlCharacters()
+    {
+        QFETCH(Source, source);
+        QFETCH(bool, latest);
+        const QString key = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
+        m_provider->setKey(key);
+        const auto restore = qScopeGuard([this] { m_provider->setKey(Key); });
+        for (const SourceRecord& each : Sources()) {
+            if (each.apiKey)
+                m_state.*each.apiKey = key;
+        }
+        ErrorHandler handler(m_state);
+        installErrorSink(&handler);
+        m_provider->setFault(QStringLiteral("AWAY"), QStringLiteral("redirect"));
+        PrepareRun(m_state, source, latest, {QStringLiteral("AAPL,Apple"), QStringLiteral("AWAY,Away Inc")});
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+
+        QVERIFY(ReadAll(downloadFile()).startsWith("Apple,AAPL,"));
+        QCOMPARE(m_state.outcome.missing.size(), 1);
+        const QString log = errorLog();
+        QVERIFY2(log.contains(QStringLiteral("redirect to another host refused")), qPrintable(log));
+        const QStringList shown = {log, m_state.sMissingQuotes, m_state.outcome.missing.first().reason,
+                                   m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')};
+        for (const QString& text : shown) {
+            for (const char* part : {"K3y", "S3cr3t", "P4rt", "W1th", "Bl4nk"})
+                QVERIFY2(!text.contains(QLatin1String(part)), qPrintable(text));
         }
     }
 

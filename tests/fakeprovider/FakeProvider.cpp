@@ -38,8 +38,9 @@ QString PathPart(const QString& path, int index)
 std::optional<FakeProvider::Call> AvCall(const QUrlQuery& q)
 {
     const QString function = q.queryItemValue(QStringLiteral("function"));
-    FakeProvider::Call call{QStringLiteral("av"), QString(), q.queryItemValue(QStringLiteral("symbol")),
-                            q.queryItemValue(QStringLiteral("apikey")), false};
+    FakeProvider::Call call{QStringLiteral("av"), QString(),
+                            q.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded),
+                            q.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded), false};
     if (function == QStringLiteral("TIME_SERIES_DAILY"))
         call.kind = QStringLiteral("av-daily");
     else if (function == QStringLiteral("TIME_SERIES_DAILY_ADJUSTED"))

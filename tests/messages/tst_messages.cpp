@@ -58,6 +58,8 @@ private Q_SLOTS:
     void headlessNeverOffersMail();
     void maskingSecrets_data();
     void maskingSecrets();
+    void maskingKeys_data();
+    void maskingKeys();
     void rotationAtStartup();
     void help();
     void splitMessage_data();
@@ -266,6 +268,36 @@ void tst_Messages::maskingSecrets()
     QTEST(RemoveApiKeys(text), "masked");
     QCOMPARE(MaskUrlSecrets(QStringLiteral("Error transferring https://h/q?apikey=K1&symbol=X&api_token=K2 - x")),
              QStringLiteral("Error transferring https://h/q?apikey=********&symbol=X&api_token=******** - x"));
+}
+
+void tst_Messages::maskingKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    auto row = [](const char* name, const char16_t* text, const char16_t* masked) {
+        QTest::newRow(name) << QString::fromUtf16(text) << QString::fromUtf16(masked);
+    };
+    // The Tiingo key is "K3y&S3cr3t#P4rt+W1th Bl4nk", the EODHD key "s\u00E9cret".
+    row("as it is", u"key K3y&S3cr3t#P4rt+W1th Bl4nk here", u"key ******** here");
+    row("as the program sends it", u"/q?token=K3y%26S3cr3t%23P4rt%2BW1th%20Bl4nk&x=1", u"/q?token=********&x=1");
+    row("lower-case hex, blank as plus", u"K3y%26S3cr3t%23P4rt%2bW1th+Bl4nk.", u"********.");
+    row("as Qt's error texts show it", u"Error transferring http://h/q?token=K3y%26S3cr3t%23P4rt%2BW1th Bl4nk - x",
+        u"Error transferring http://h/q?token=******** - x");
+    row("every character encoded", u"%4B%33%79%26%53%33%63%72%33%74%23%50%34%72%74%2B%57%31%74%68%20%42%6C%34%6E%6B",
+        u"********");
+    row("beyond ASCII, in its UTF-8 bytes", u"s%C3%A9cret and s\u00E9cret", u"******** and ********");
+    row("another URL's secret", u"/q?apikey=other&x=1", u"/q?apikey=********&x=1");
+    row("a near miss stays", u"K3y&S3cr3t#P4rt+W1th", u"K3y&S3cr3t#P4rt+W1th");
+}
+
+// A key is masked whole wherever it stands, in any encoding a URL or an error text gives it.
+void tst_Messages::maskingKeys()
+{
+    QFETCH(QString, text);
+    AppState state;
+    state.sTiingoAPIkey = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
+    state.sEodHdAPIkey = QString::fromUtf16(u"s\u00E9cret");
+    QTEST(MaskKeys(state, text), "masked");
 }
 
 void tst_Messages::rotationAtStartup()
