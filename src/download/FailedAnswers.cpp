@@ -3,6 +3,7 @@
 #include "convert/AnswerShape.h"
 #include "download/HttpFetch.h"
 #include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "state/AppState.h"
 
 #include <QJsonDocument>
@@ -63,7 +64,8 @@ QString NoticeText(const QString& answer)
 // A code of the tag "name,code" with its line in the "no quotes" log and its reason.
 void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason)
 {
-    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason}, logText);
+    // Both come from a server's answer more often than not, and are shown and logged as lines.
+    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), ShownLine(reason)}, ShownLine(logText));
 }
 }  // namespace
 

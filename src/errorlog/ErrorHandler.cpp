@@ -6,6 +6,7 @@
 #include "messages/ErrorSink.h"
 #include "messages/HeadlessDialogs.h"
 #include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -104,7 +105,8 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
     m_writing = true;
     m_logFailure.clear();
     const QString lines = ErrorLines(m_state, error, location, iPos, extra);
-    const QString entry = AddGeneralInfo(lines);
+    // The one writer of the log: an error text may quote a server, its control characters not.
+    const QString entry = ShownText(AddGeneralInfo(lines));
     const bool written = WriteFileToDisk(ErrorLogPath(m_state), WriteMode::Append, entry);
     m_writing = false;
     const QString kind = location + u'|' + QString::number(error.number);

@@ -7,6 +7,7 @@
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "state/AppState.h"
 
 #include <QJsonArray>
@@ -145,9 +146,14 @@ std::optional<SearchResults> TickerSearch::Search()
 
 std::optional<SearchResults> ReadSearchAnswer(Source source, const QString& answer)
 {
-    if (source == Source::EodHd)
-        return ReadJsonAnswer(answer);
-    return ReadCsvAnswer(source, answer);
+    std::optional<SearchResults> results =
+        source == Source::EodHd ? ReadJsonAnswer(answer) : ReadCsvAnswer(source, answer);
+    // Each line is shown, and may be taken into a list.
+    if (results) {
+        for (QString& line : results->lines)
+            line = ShownLine(line);
+    }
+    return results;
 }
 
 QString SearchRefusal(const AppState& state, const QString& answer)

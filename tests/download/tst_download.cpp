@@ -671,6 +671,9 @@ private slots:
         QTest::addColumn<bool>("asked");      // the code after it is asked: a rate limit that outlasts
                                               // the faulty code's waits stops the source
         QTest::newRow("error text") << "errortext" << false << false << QString() << true;
+        QTest::newRow("control characters")
+            << "controlchars" << false << false << u"Error:\uFFFD]0;owned\uFFFD\uFFFD[2J gone\uFFFD \uFFFD1Amoved"_qs
+            << true;
         QTest::newRow("provider's limit") << "ratelimit" << false << false << QString() << false;
         QTest::newRow("429") << "http429" << false << false << QString() << false;
         QTest::newRow("500") << "http500" << false << false << QString() << true;
@@ -692,8 +695,8 @@ private slots:
     }
 
     // The faulty code is recorded as missing, the others are downloaded (or, after a rate limit
-    // that did not lift, recorded as not asked), nothing hangs, and no key reaches the error log,
-    // the missing-quotes text or a box.
+    // that did not lift, recorded as not asked), nothing hangs, and no key or control character
+    // (but line ends) reaches the error log, the missing-quotes text, a reason or a box.
     void faults()
     {
         QFETCH(QString, fault);
@@ -730,9 +733,12 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
         QVERIFY2(kept || m_state.outcome.missing.value(0).reason.contains(reason),
                  qPrintable(m_state.outcome.missing.value(0).reason));
-        for (const QString& shown :
-             {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
+        for (const QString& shown : {log, m_state.sMissingQuotes, m_state.outcome.missing.value(0).reason,
+                                     m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')}) {
             QVERIFY2(!shown.contains(Key), qPrintable(shown));
+            static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f-\\x9f]"));
+            QVERIFY2(!shown.contains(control), qPrintable(shown));
+        }
     }
 
     void timeOuts_data()

@@ -351,6 +351,10 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     const QString& s = call.source;
     if (fault == QStringLiteral("errortext"))
         return Make(200, "OK", Text, "Error: the service could not handle this request");
+    if (fault == QStringLiteral("controlchars"))
+        return Make(200, "OK", Text,
+                    "Error:\x1b]0;owned\x07\x1b[2J gone\x7f\r\xc2\x9b"
+                    "1Amoved");
     if (fault == QStringLiteral("http429"))
         return Make(429, "Too Many Requests", Text, "Too Many Requests");
     if (fault == QStringLiteral("perminute")) {

@@ -33,6 +33,7 @@ class QTcpServer;
 //   blank404    404 Not Found with an empty body
 //   once:KIND   KIND for the first request of the code, the normal answer afterwards
 //   trickle:MS  the normal answer's head at once, then its body in ten parts, one every MS ms
+//   controlchars  200 with an error text holding terminal control characters (ESC, BEL, DEL, CR, C1)
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
 // says extended_hours=false, as the real one does.

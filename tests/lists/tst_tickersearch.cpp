@@ -109,6 +109,10 @@ private Q_SLOTS:
                    ","
                    "{\"Name\":\"Odd \\\"Co\\\", {Ltd}\",\"Exchange\":\"LSE\",\"Code\":\"ODD\"}]")
             << QStringList{QStringLiteral("AAPL.US,Apple Inc"), QStringLiteral("ODD.LSE,Odd \"Co\", {Ltd}")} << 1;
+        QTest::newRow("EODHD: a name's control characters are shown, not obeyed")
+            << Source::EodHd
+            << QStringLiteral("[{\"Code\":\"EVIL\",\"Exchange\":\"US\",\"Name\":\"Evil\\u001b[2J\\u0007 Inc\\u009b\"}]")
+            << QStringList{QString::fromUtf16(u"EVIL.US,Evil\uFFFD[2J\uFFFD Inc\uFFFD")} << 0;
         QTest::newRow("EODHD: an empty array")
             << Source::EodHd << QStringLiteral("[]") << QStringList{NothingFound} << 0;
         QTest::newRow("EODHD: an error object")

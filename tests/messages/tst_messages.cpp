@@ -2,6 +2,7 @@
 #include "files/DiskRW.h"
 #include "messages/DialogLogic.h"
 #include "messages/ErrorScope.h"
+#include "messages/HeadlessDialogs.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+
+#include <string_view>
 
 namespace {
 // A program state with its folders in a fresh home and an installed handler.
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void maskingSecrets();
     void maskingKeys_data();
     void maskingKeys();
+    void controlCharacters_data();
+    void controlCharacters();
     void rotationAtStartup();
     void help();
     void splitMessage_data();
@@ -298,6 +303,44 @@ void tst_Messages::maskingKeys()
     state.sTiingoAPIkey = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
     state.sEodHdAPIkey = QString::fromUtf16(u"s\u00E9cret");
     QTEST(MaskKeys(state, text), "masked");
+}
+
+void tst_Messages::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");  // in a notice or the error log, its lines kept
+    QTest::addColumn<QString>("line");   // on one line (standard error)
+    // Views, so that a NUL is part of the text.
+    auto row = [](const char* name, std::u16string_view text, std::u16string_view shown, std::u16string_view line) {
+        QTest::newRow(name) << QStringView(text).toString() << QStringView(shown).toString()
+                            << QStringView(line).toString();
+    };
+    using namespace std::string_view_literals;
+    row("escape sequences and bell", u"a\u001b[2J\u001b]0;title\u0007b"sv, u"a\uFFFD[2J\uFFFD]0;title\uFFFDb"sv,
+        u"a\uFFFD[2J\uFFFD]0;title\uFFFDb"sv);
+    row("NUL, DEL and C1", u"x\u0000\u007f\u009b1A\u0085y"sv, u"x\uFFFD\uFFFD\uFFFD1A\uFFFDy"sv,
+        u"x\uFFFD\uFFFD\uFFFD1A\uFFFDy"sv);
+    row("tab and line ends", u"one\r\n\ttwo\rthree\u000bfour"sv, u"one\r\n\ttwo\rthree\uFFFDfour"sv,
+        u"one two three\uFFFDfour"sv);
+    row("plain text", u"Connection refused"sv, u"Connection refused"sv, u"Connection refused"sv);
+}
+
+// A server's text reaches a notice, the error log and standard error with its control characters
+// replaced: shown, never obeyed by a terminal.
+void tst_Messages::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    Handling h;
+    ShowNotification(text);
+    QCOMPARE(h.dialogs.notifications.value(0), shown);
+    QTEST(OneLine(text), "line");
+    HandleError(AppError(1, text), QStringLiteral("Test.Control"), 10);
+    const QString log = h.log();
+    QVERIFY2(log.contains(QStringLiteral("Error: 1; ") + shown), qPrintable(log));
+    for (const QChar c : log)
+        QVERIFY2(c == u'\t' || c == u'\r' || c == u'\n' || !(c < u' ' || (c >= u'\x7f' && c <= u'\x9f')),
+                 qPrintable(QString::number(c.unicode(), 16)));
 }
 
 void tst_Messages::rotationAtStartup()
