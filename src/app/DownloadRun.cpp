@@ -14,6 +14,7 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "messages/ErrorSink.h"
+#include "messages/SecretMasking.h"
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
 #include "schedule/ShutSystem.h"

@@ -5,6 +5,7 @@
 #include "download/HttpFetch.h"
 #include "messages/ErrorScope.h"
 #include "messages/RunView.h"
+#include "messages/SecretMasking.h"
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
 
@@ -85,7 +86,9 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         result.reason = state.outcome.missing.last().reason;
         if (!judgement.resetsAt.isEmpty())
             result.reason += QStringLiteral(" (until ") + judgement.resetsAt + u')';
-        result.stopAsking = judgement.verdict == Verdict::StopProvider;
+        // A rate limit still there after all the waits this code was given would cost every code
+        // after it the same waits in vain.
+        result.stopAsking = judgement.verdict == Verdict::StopProvider || judgement.rateLimit;
         result.connectionFailure = ConnectionFailure(reply);
         return result;
     }

@@ -14,7 +14,7 @@ struct CodeAnswer {
     bool written = false;       // its answer is in the download file
     bool fileError = false;     // the download file refused the answer
     bool stopped = false;       // Stop was pressed before the code had its answer
-    bool stopAsking = false;    // the provider will answer nothing more in this run
+    bool stopAsking = false;    // ask this provider nothing more in this run (see FailureVerdict)
     QString reason;             // of the last failure: why the codes after it are not asked
     int connectionFailure = 0;  // see ConnectionFailure
 };

@@ -168,8 +168,8 @@ QString StoppedReason(const AppState& state)
     return state.bStopSignalled ? QStringLiteral("stopped by a signal") : QStringLiteral("stopped by the user");
 }
 
-// Whether the codes after this answer can still be asked: not after the provider said no more,
-// nor when a few codes in a row could not reach it at all.
+// Whether the codes after this answer can still be asked: not after the provider said no more or
+// its rate limit did not lift, nor when a few codes in a row could not reach it at all.
 bool GoOnAsking(LoopContext& c, const CodeAnswer& answer)
 {
     if (answer.stopAsking)

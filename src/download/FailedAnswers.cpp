@@ -2,8 +2,12 @@
 
 #include "convert/AnswerShape.h"
 #include "download/HttpFetch.h"
+#include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "state/AppState.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -38,10 +42,30 @@ QString PageTitle(const QString& answer)
     return title.match(answer).captured(2);
 }
 
+// The readable text of a provider's JSON notice, which may be spread over several lines:
+// {"detail": ...} (Tiingo), {"Error Message": ...}, {"Information": ...} or {"Note": ...} (Alpha
+// Vantage), {"errmsg": ...} (Market Data), {"error": {"message": ...}} (Marketstack); empty for
+// any other answer.
+QString NoticeText(const QString& answer)
+{
+    if (!answer.trimmed().startsWith(u'{'))
+        return QString();
+    const QJsonObject notice = QJsonDocument::fromJson(answer.toUtf8()).object();
+    for (const char* member : {"Error Message", "Information", "Note", "detail", "errmsg", "message", "error"}) {
+        const QJsonValue value = notice.value(QLatin1String(member));
+        if (value.isString())
+            return value.toString();
+        if (value.isObject() && value.toObject().value(QStringLiteral("message")).isString())
+            return value.toObject().value(QStringLiteral("message")).toString();
+    }
+    return QString();
+}
+
 // A code of the tag "name,code" with its line in the "no quotes" log and its reason.
 void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason)
 {
-    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason}, logText);
+    // Both come from a server's answer more often than not, and are shown and logged as lines.
+    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), ShownLine(reason)}, ShownLine(logText));
 }
 }  // namespace
 
@@ -74,6 +98,8 @@ QString AnswerToMessage(const AppState& state, const QString& answer)
         return noData;
     if (const QString title = PageTitle(answer); !title.isEmpty())
         return title;
+    if (const QString notice = NoticeText(answer); !notice.isEmpty())
+        return notice;
     return answer;
 }
 

@@ -4,7 +4,8 @@
 
 struct AppState;
 
-// The message the user sees for a failed answer of a provider.
+// The message the user sees for a failed answer of a provider: a known answer's text, a web page's
+// title, a JSON notice's text, or else the answer itself.
 QString AnswerToMessage(const AppState& state, const QString& answer);
 
 // Adds the code of `tag` ("name,code") with the answer to sMissingQuotes, and to the run's outcome

@@ -93,11 +93,11 @@ Judgement JudgeFailure(const HttpAnswer& reply, const QString& answer, const Pac
         return {Verdict::StopProvider, 0, ResetTime(reply)};
     const int retryAfter = RetryAfterMs(reply, pacing);
     if (MinuteLimit(answer))
-        return {Verdict::WaitMinute, retryAfter >= 0 ? retryAfter : pacing.minuteMs, QString()};
-    if (reply.statusCode == 429 && retryAfter >= 0)
-        return {Verdict::WaitMinute, retryAfter, QString()};
+        return {Verdict::WaitMinute, retryAfter >= 0 ? retryAfter : pacing.minuteMs, QString(), true};
     const int status = reply.statusCode;
-    if (status == 429 || status == 500 || status == 502 || status == 503 || status == 504)
+    if (status == 429)
+        return {retryAfter >= 0 ? Verdict::WaitMinute : Verdict::Retry, qMax(retryAfter, 0), QString(), true};
+    if (status == 500 || status == 502 || status == 503 || status == 504)
         return {Verdict::Retry, qMax(retryAfter, 0), QString()};
     return {};
 }

@@ -27,6 +27,9 @@ struct Judgement {
     Verdict verdict = Verdict::Final;
     int waitMs = 0;    // a wait the answer asked for (Retry-After, a minute), 0 for none
     QString resetsAt;  // when a limit ends, as the answer gives it ("" when it does not)
+    // A limit of the provider's rate (429, a per-minute notice): one that has not lifted after
+    // the waits a code is given will not lift for the next code either.
+    bool rateLimit = false;
 };
 
 // Judges a failed request: `reply` as it arrived (or the transport failure), `answer` its text.

@@ -97,25 +97,12 @@ qint64 Utf8Characters(QByteArrayView bytes)
 constexpr qint64 ReadBufferBytes = qint64(4) << 20;  // the network layer waits while this is unread
 }  // namespace
 
-HttpSession::HttpSession(int transferTimeoutMs) : m_timeoutMs(transferTimeoutMs)
+HttpSession::HttpSession(int silenceTimeoutMs, int transferTimeoutMs)
+    : m_silenceMs(silenceTimeoutMs), m_transferMs(transferTimeoutMs)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     // The key travels in the request: a redirect goes to the same scheme, host and port or not at all.
     m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-}
-
-QString MaskKeys(const AppState& state, const QString& text)
-{
-    QString masked = MaskUrlSecrets(text);
-    for (const SourceRecord& source : Sources()) {
-        if (!source.apiKey)
-            continue;
-        if (const QString& secret = state.*source.apiKey; !secret.isEmpty()) {
-            masked.replace(secret, QStringLiteral("********"));
-            masked.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QStringLiteral("********"));
-        }
-    }
-    return masked;
 }
 
 HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const Receiver& receiver)
@@ -133,7 +120,7 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     HttpAnswer answer;
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool timedOut = false;
+    QString timedOut;  // why the request was given up for time; empty when it was not
     bool cancelled = false;
     bool tooLarge = false;
     qint64 received = 0;
@@ -171,13 +158,22 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
             reply->abort();
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    deadline.start(m_timeoutMs);
+    QTimer silence;
+    QTimer whole;
+    auto giveUpAfter = [&](QTimer& timer, int ms, const QString& reason) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&reply, &timedOut, reason] {
+            timedOut = reason;
+            reply->abort();
+        });
+        timer.start(ms);
+    };
+    giveUpAfter(silence, m_silenceMs, QStringLiteral("Nothing received for %1 ms").arg(m_silenceMs));
+    giveUpAfter(whole, m_transferMs, QStringLiteral("Answer not complete within %1 ms").arg(m_transferMs));
+    // Every part of the answer that arrives, its head included, starts the silence afresh.
+    auto heard = [&silence] { silence.start(); };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &silence, heard);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &silence, heard);
     QTimer stopPoll;
     if (m_cancelFlag) {
         QObject::connect(&stopPoll, &QTimer::timeout, reply.get(), [&] {
@@ -190,7 +186,8 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     }
     if (!reply->isFinished())
         loop.exec();
-    deadline.stop();
+    silence.stop();
+    whole.stop();
     stopPoll.stop();
     take();
 
@@ -199,20 +196,20 @@ HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const 
     if (tooLarge) {
         answer.errorNumber = InvalidResponse;
         answer.errorDescription = QStringLiteral("answer too large (over %1 MB)").arg(m_answerLimit >> 20);
-    } else if (!cancelled && !timedOut && !IsTransportError(error)) {
+    } else if (!cancelled && timedOut.isEmpty() && !IsTransportError(error)) {
         answer.delivered = true;
         answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.statusText =
             StatusText(answer.statusCode, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         answer.headers = HeaderBlock(*reply);
     } else if (!cancelled) {
-        answer.errorNumber = ErrorNumber(error, timedOut);
-        QString reason = timedOut ? QStringLiteral("No answer within %1 ms").arg(m_timeoutMs) : reply->errorString();
+        answer.errorNumber = ErrorNumber(error, !timedOut.isEmpty());
+        QString reason = timedOut.isEmpty() ? reply->errorString() : timedOut;
         if (error == QNetworkReply::InsecureRedirectError)
             reason = QStringLiteral("redirect to another host refused: ")
                      + reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location"))).toString();
-        // Qt's error texts hold the whole URL, keys included.
-        answer.errorDescription = MaskUrlSecrets(reason.replace(url, MaskUrlSecrets(url)));
+        // Qt's error texts hold the whole URL, keys included, some characters decoded.
+        answer.errorDescription = MaskSecrets(reason, UrlSecretValues(url));
     }
     return answer;
 }

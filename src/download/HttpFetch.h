@@ -32,7 +32,15 @@ struct HttpAnswer {
 // from one code to the next. Requests use the system proxy and verify TLS certificates.
 class HttpSession {
 public:
-    static constexpr int DefaultTimeoutMs = 60000;
+    // A request that receives nothing for a minute is given up: a server that answers at all sends
+    // something within seconds.
+    static constexpr int DefaultSilenceMs = 60000;
+    // A request that keeps receiving is given up after half an hour in all. A 20-year daily
+    // history is about a megabyte and the longest histories a few, which a slow line of 10 KB/s
+    // brings within ten minutes; only a server that sends a byte now and then for ever, which no
+    // silence bound sees, is cut. A time-out counts as a connection failure, so such a server
+    // costs the run three codes' bounds at most before it stops asking it.
+    static constexpr int DefaultTransferMs = 30 * 60000;
     // Ten times the longest real history (a stock's whole daily history with every column is a
     // few megabytes): a longer answer is a fault and is given up. One code's answer is converted
     // whole, at about six times its size, so this bound keeps a run under 300 MB.
@@ -42,10 +50,7 @@ public:
     // false stops the transfer.
     using Receiver = std::function<bool(QByteArray utf8)>;
 
-    explicit HttpSession(int transferTimeoutMs = DefaultTimeoutMs);
-
-    // A request that has not finished after this many milliseconds is given up.
-    void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    explicit HttpSession(int silenceTimeoutMs = DefaultSilenceMs, int transferTimeoutMs = DefaultTransferMs);
     // While a request is in flight the flag is polled; when it turns true the request is abandoned.
     void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
 
@@ -59,13 +64,11 @@ public:
 
 private:
     QNetworkAccessManager m_manager;
-    int m_timeoutMs;
+    int m_silenceMs;   // the longest a request may receive nothing
+    int m_transferMs;  // the longest a request may take in all
     qint64 m_answerLimit = DefaultAnswerLimit;
     const bool* m_cancelFlag = nullptr;
 };
-
-// Masks the keys of the state wherever they stand in `text`, besides the secrets of any URL in it.
-QString MaskKeys(const AppState& state, const QString& text);
 
 // The status text of an answer: the reason phrase, or the standard phrase of the status code when
 // the protocol carries none (HTTP/2).

@@ -19,6 +19,13 @@ QString Template(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
+
+// A value as it enters a URL: every character but letters, digits and "-._~" percent-encoded, so
+// that "&", "#", "+", "%", "/" or a blank stay part of the value and never end or change it.
+QString UrlValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 }  // namespace
 
 QString UrlTemplates::AvDaily(bool paid, bool full)
@@ -38,7 +45,7 @@ void SetUrlTemplates(AppState& state)
         QString& url = state.*record.urlTemplate;
         if (const char16_t* fixed = state.bVandaag ? requests.latest : requests.historical)
             url = Template(fixed);
-        url.replace(Template(requests.keyPlaceholder), state.*record.apiKey);
+        url.replace(Template(requests.keyPlaceholder), UrlValue(state.*record.apiKey));
     }
 }
 
@@ -47,13 +54,13 @@ void ChooseAvHistTemplate(AppState& state, qint32 startDate)
     const qint64 today = DayNumber(Clock::today());
     const double tradingDays = static_cast<double>(today - startDate) * 5.0 / 7.0;
     state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, tradingDays >= CompactTradingDays),
-                          QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+                          QStringLiteral("yourAvAPIkey"), UrlValue(state.sAvAPIkey));
 }
 
 void SetAvCompactTemplate(AppState& state)
 {
-    state.sAvUrl =
-        Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, false), QStringLiteral("yourAvAPIkey"), state.sAvAPIkey);
+    state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, false), QStringLiteral("yourAvAPIkey"),
+                          UrlValue(state.sAvAPIkey));
 }
 
 void FillDatePlaceholders(AppState& state, const QString& start, const QString& end)
@@ -81,9 +88,9 @@ void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls)
     urls = QStringList(state.aCodes.size(), QString());
     for (qsizetype i = 0; i < state.aCodes.size(); ++i) {
         const QString code = state.aCodes[i].section(u',', 0, 0);
-        // A code is a path segment or a query value: "&", "#", "/" and the like stay inside it.
+        // A code is a path segment or a query value.
         if (!code.isEmpty())
-            urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+            urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), UrlValue(code));
     }
 }
 
@@ -122,9 +129,10 @@ QString TickerSearchUrl(const AppState& state, Source source, const QString& sea
     const SourceRequests& requests = RequestsOf(source);
     if (!requests.search)
         return QString();
-    QString url = Filled(Template(requests.search), Template(requests.keyPlaceholder), state.*RecordOf(source).apiKey);
-    // The whole text as one value: "&", "#", "+", "%" or "/" typed by the user stay part of it.
-    url.replace(QStringLiteral("SearchTicker"), QString::fromLatin1(QUrl::toPercentEncoding(searchText)));
+    QString url =
+        Filled(Template(requests.search), Template(requests.keyPlaceholder), UrlValue(state.*RecordOf(source).apiKey));
+    // The whole text typed by the user as one value.
+    url.replace(QStringLiteral("SearchTicker"), UrlValue(searchText));
     if (source == Source::EodHd && bondsOnly)
         url.replace(QStringLiteral("bonds_only=0"), QStringLiteral("bonds_only=1"));
     url.remove(u' ');

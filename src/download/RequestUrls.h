@@ -13,7 +13,8 @@ QString AvDaily(bool paid, bool full);
 }  // namespace UrlTemplates
 
 // Sets the template of the current mode (latest or historical) of every source that takes requests
-// and inserts the keys. In historical mode sAvUrl is left to ChooseAvHistTemplate or SetAvCompactTemplate.
+// and inserts the keys, percent-encoded like every value of a request. In historical mode sAvUrl is
+// left to ChooseAvHistTemplate or SetAvCompactTemplate.
 void SetUrlTemplates(AppState& state);
 
 // Alpha Vantage over a historical range from `startDate` (day number): "compact" when the range

@@ -6,6 +6,7 @@
 #include "messages/ErrorSink.h"
 #include "messages/HeadlessDialogs.h"
 #include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -20,13 +21,14 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Separator = QStringLiteral("--- ---");
 
-QString ErrorLines(const AppError& error, const QString& location, int iPos, const QString& extra)
+QString ErrorLines(const AppState& state, const AppError& error, const QString& location, int iPos,
+                   const QString& extra)
 {
     QString lines = QStringLiteral("Sub-procedure: ") + location + CrLf + QStringLiteral("Error: ")
-                    + QString::number(error.number) + QStringLiteral("; ") + MaskUrlSecrets(error.description) + CrLf
+                    + QString::number(error.number) + QStringLiteral("; ") + MaskKeys(state, error.description) + CrLf
                     + QStringLiteral("iPos = ") + SignPosition(iPos);
     if (!extra.isEmpty())
-        lines += CrLf + MaskUrlSecrets(extra);
+        lines += CrLf + MaskKeys(state, extra);
     return lines;
 }
 
@@ -97,13 +99,14 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
 {
     if (m_writing) {
         // The log itself cannot be written; this is why.
-        m_logFailure = OneLine(MaskUrlSecrets(error.description));
+        m_logFailure = OneLine(MaskKeys(m_state, error.description));
         return;
     }
     m_writing = true;
     m_logFailure.clear();
-    const QString lines = ErrorLines(error, location, iPos, extra);
-    const QString entry = AddGeneralInfo(lines);
+    const QString lines = ErrorLines(m_state, error, location, iPos, extra);
+    // The one writer of the log: an error text may quote a server, its control characters not.
+    const QString entry = ShownText(AddGeneralInfo(lines));
     const bool written = WriteFileToDisk(ErrorLogPath(m_state), WriteMode::Append, entry);
     m_writing = false;
     const QString kind = location + u'|' + QString::number(error.number);
@@ -119,7 +122,8 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
         // Nobody is there to read a notice or answer the mail question: one line says what
         // failed and where the whole entry is. No mail program is opened without a display.
         PrintErrorLine(location, iPos,
-                       OneLine(MaskUrlSecrets(error.description)) + QStringLiteral("; see ") + ErrorLogPath(m_state));
+                       OneLine(MaskKeys(m_state, error.description)) + QStringLiteral("; see ")
+                           + ErrorLogPath(m_state));
         return;
     }
     ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
@@ -139,9 +143,9 @@ void ErrorHandler::TellUnwrittenEntry(const AppError& error, const QString& loca
     const QString cannot = (dutch ? QStringLiteral("het foutenlogboek %1 kan niet worden geschreven (%2)")
                                   : QStringLiteral("the error log %1 cannot be written (%2)"))
                                .arg(ErrorLogPath(m_state), m_logFailure);
-    QString description = OneLine(MaskUrlSecrets(error.description));
+    QString description = OneLine(MaskKeys(m_state, error.description));
     if (!extra.isEmpty())
-        description += QStringLiteral(" (") + OneLine(MaskUrlSecrets(extra)) + u')';
+        description += QStringLiteral(" (") + OneLine(MaskKeys(m_state, extra)) + u')';
     PrintErrorLine(location, iPos, description + QStringLiteral("; ") + cannot);
     if (dialogs().interactive())
         ShowNotification(cannot.left(1).toUpper() + cannot.mid(1) + u':' + CrLf + CrLf + lines);

@@ -6,6 +6,8 @@
 #include "download/RequestUrls.h"
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
+#include "messages/SecretMasking.h"
+#include "messages/ShownText.h"
 #include "state/AppState.h"
 
 #include <QJsonArray>
@@ -98,20 +100,6 @@ std::optional<SearchResults> ReadJsonAnswer(const QString& text)
     return results;
 }
 
-// The text of a provider's JSON notice: {"detail": ...} (Tiingo), {"Error Message": ...},
-// {"Information": ...} or {"Note": ...} (Alpha Vantage), {"error": {"message": ...}}.
-QString NoticeText(const QString& answer)
-{
-    const QJsonObject notice = QJsonDocument::fromJson(answer.toUtf8()).object();
-    for (const char* member : {"Error Message", "Information", "Note", "detail", "message", "error"}) {
-        const QJsonValue value = notice.value(QLatin1String(member));
-        if (value.isString())
-            return value.toString();
-        if (value.isObject() && value.toObject().value(QStringLiteral("message")).isString())
-            return value.toObject().value(QStringLiteral("message")).toString();
-    }
-    return QString();
-}
 }  // namespace
 
 void TickerSearch::ChooseSource(int index)
@@ -158,19 +146,19 @@ std::optional<SearchResults> TickerSearch::Search()
 
 std::optional<SearchResults> ReadSearchAnswer(Source source, const QString& answer)
 {
-    if (source == Source::EodHd)
-        return ReadJsonAnswer(answer);
-    return ReadCsvAnswer(source, answer);
+    std::optional<SearchResults> results =
+        source == Source::EodHd ? ReadJsonAnswer(answer) : ReadCsvAnswer(source, answer);
+    // Each line is shown, and may be taken into a list.
+    if (results) {
+        for (QString& line : results->lines)
+            line = ShownLine(line);
+    }
+    return results;
 }
 
 QString SearchRefusal(const AppState& state, const QString& answer)
 {
-    QString message = AnswerToMessage(state, answer);
-    if (message == answer) {
-        if (const QString notice = NoticeText(answer); !notice.isEmpty())
-            message = notice;
-    }
-    return MaskKeys(state, message.trimmed());
+    return MaskKeys(state, AnswerToMessage(state, answer).trimmed());
 }
 
 int ResultListTwips(qsizetype lastLine, int currentTwips)

@@ -1,8 +1,7 @@
 #include "messages/ErrorSink.h"
 
 #include "messages/SecretMasking.h"
-
-#include <cstdio>
+#include "messages/ShownText.h"
 
 namespace {
 ErrorSink* g_sink = nullptr;
@@ -30,9 +29,6 @@ void HandleError(const AppError& error, const QString& location, int iPos, const
 
 void PrintErrorLine(const QString& location, int iPos, const QString& description)
 {
-    const QByteArray bytes = (QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
-                              + QString::number(iPos) + QStringLiteral("): ") + description)
-                                 .toLocal8Bit()
-                             + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    PrintShownLine(QStringLiteral("Pricegleaner: error in ") + location + QStringLiteral(" (step ")
+                   + QString::number(iPos) + QStringLiteral("): ") + description);
 }

@@ -13,5 +13,6 @@ public:
     bool interactive() const override { return false; }
 };
 
-// One line for standard error: line ends and runs of blanks become single blanks.
+// One line for standard error: line ends and runs of blanks become single blanks, control
+// characters U+FFFD (see ShownText).
 QString OneLine(const QString& text);

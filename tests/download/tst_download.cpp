@@ -9,6 +9,7 @@
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
 #include "errorlog/ErrorHandler.h"
+#include "messages/SecretMasking.h"
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -209,8 +211,9 @@ private slots:
         QCOMPARE(AnswerToMessage(m_state, answer), texts.isEmpty() ? answer : expected.join(CrLf));
     }
 
-    // A web page in place of data says what it is in its title, or its first heading.
-    void answerToMessageOfPage_data()
+    // A web page in place of data says what it is in its title, or its first heading; a provider's
+    // JSON notice in the text of its message, however many lines the JSON takes.
+    void answerToMessageReadable_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
@@ -218,9 +221,22 @@ private slots:
                                << QStringLiteral("Down for maintenance");
         QTest::newRow("heading only") << QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body></html>")
                                       << QStringLiteral("500 Internal Server Error");
+        const QString note = Sample("av-error-note-perminute.json");
+        QTest::newRow("alpha vantage note") << note << note.section(u'"', 3, 3);
+        QTest::newRow("error message") << QStringLiteral(
+            "{\n  \"Error Message\": \"the parameter apikey is invalid\"\n}")
+                                       << QStringLiteral("the parameter apikey is invalid");
+        QTest::newRow("tiingo detail") << QStringLiteral("{\"detail\":\"Invalid token.\"}")
+                                       << QStringLiteral("Invalid token.");
+        QTest::newRow("market data errmsg")
+            << Sample("mktdata-error-ratelimit.json") << QStringLiteral("API credit limit reached for current window.");
+        QTest::newRow("marketstack error message")
+            << QStringLiteral("{\"error\":{\"code\":\"rate_limit_reached\",\"message\":\"Slow down.\"}}")
+            << QStringLiteral("Slow down.");
+        QTest::newRow("json without a notice") << QStringLiteral("{\"status\":7}") << QStringLiteral("{\"status\":7}");
     }
 
-    void answerToMessageOfPage()
+    void answerToMessageReadable()
     {
         QFETCH(QString, answer);
         QTEST(AnswerToMessage(m_state, answer), "message");
@@ -327,6 +343,53 @@ private slots:
             for (const char* placeholder : {"SYMBOL", "startDTM", "sEndDTM", "your"})
                 QVERIFY2(!url.contains(QLatin1String(placeholder)), qPrintable(url));
             QVERIFY(!MaskKeys(m_state, QStringLiteral("Error for ") + endpoint + url).contains(key));
+        }
+    }
+
+    void keyWithUrlCharacters_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<bool>("latest");
+        for (const SourceRecord& record : Sources()) {
+            if (!record.urlTemplate)
+                continue;
+            for (const bool latest : {true, false})
+                QTest::addRow("%s %s", record.commandLineName, latest ? "latest" : "historical")
+                    << record.source << latest;
+        }
+    }
+
+    // A key holding "&", "#", "+" and a blank reaches the server whole, and no part of it shows in
+    // the error log, the "no quotes" log, a reason or a box, even where an error text carries the
+    // URL with its blank decoded (a redirect to another host, refused).
+    void keyWithUrlCharacters()
+    {
+        QFETCH(Source, source);
+        QFETCH(bool, latest);
+        const QString key = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
+        m_provider->setKey(key);
+        const auto restore = qScopeGuard([this] { m_provider->setKey(Key); });
+        for (const SourceRecord& each : Sources()) {
+            if (each.apiKey)
+                m_state.*each.apiKey = key;
+        }
+        ErrorHandler handler(m_state);
+        installErrorSink(&handler);
+        m_provider->setFault(QStringLiteral("AWAY"), QStringLiteral("redirect"));
+        PrepareRun(m_state, source, latest, {QStringLiteral("AAPL,Apple"), QStringLiteral("AWAY,Away Inc")});
+        RecordingRunView view;
+        HttpSession session;
+        GetHistKoersen(m_state, view, session);
+
+        QVERIFY(ReadAll(downloadFile()).startsWith("Apple,AAPL,"));
+        QCOMPARE(m_state.outcome.missing.size(), 1);
+        const QString log = errorLog();
+        QVERIFY2(log.contains(QStringLiteral("redirect to another host refused")), qPrintable(log));
+        const QStringList shown = {log, m_state.sMissingQuotes, m_state.outcome.missing.first().reason,
+                                   m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')};
+        for (const QString& text : shown) {
+            for (const char* part : {"K3y", "S3cr3t", "P4rt", "W1th", "Bl4nk"})
+                QVERIFY2(!text.contains(QLatin1String(part)), qPrintable(text));
         }
     }
 
@@ -605,34 +668,42 @@ private slots:
         QTest::addColumn<bool>("kept");       // the faulty code's answer is taken
         QTest::addColumn<bool>("reported");   // a transport failure for the error log
         QTest::addColumn<QString>("reason");  // part of the reason recorded for it
-        QTest::newRow("error text") << "errortext" << false << false << QString();
-        QTest::newRow("provider's limit") << "ratelimit" << false << false << QString();
-        QTest::newRow("429") << "http429" << false << false << QString();
-        QTest::newRow("500") << "http500" << false << false << QString();
-        QTest::newRow("unknown ticker") << "unknown" << false << false << QString();
-        QTest::newRow("empty data") << "empty" << false << false << QString();
-        QTest::newRow("binary garbage") << "garbage" << false << false << QString();
-        QTest::newRow("404 without a body") << "blank404" << false << false << u"empty answer (404 Not Found)"_qs;
-        QTest::newRow("reset") << "reset" << false << true << QString();
-        QTest::newRow("silent") << "silent" << false << true << QString();
-        QTest::newRow("truncated") << "truncated" << false << true << QString();
-        QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString();
-        QTest::newRow("203 from a cache") << "cached" << true << false << QString();
+        QTest::addColumn<bool>("asked");      // the code after it is asked: a rate limit that outlasts
+                                              // the faulty code's waits stops the source
+        QTest::newRow("error text") << "errortext" << false << false << QString() << true;
+        QTest::newRow("control characters")
+            << "controlchars" << false << false << u"Error:\uFFFD]0;owned\uFFFD\uFFFD[2J gone\uFFFD \uFFFD1Amoved"_qs
+            << true;
+        QTest::newRow("provider's limit") << "ratelimit" << false << false << QString() << false;
+        QTest::newRow("429") << "http429" << false << false << QString() << false;
+        QTest::newRow("500") << "http500" << false << false << QString() << true;
+        QTest::newRow("unknown ticker") << "unknown" << false << false << QString() << true;
+        QTest::newRow("empty data") << "empty" << false << false << QString() << true;
+        QTest::newRow("binary garbage") << "garbage" << false << false << QString() << true;
+        QTest::newRow("404 without a body")
+            << "blank404" << false << false << u"empty answer (404 Not Found)"_qs << true;
+        QTest::newRow("reset") << "reset" << false << true << QString() << true;
+        QTest::newRow("silent") << "silent" << false << true << QString() << true;
+        QTest::newRow("truncated") << "truncated" << false << true << QString() << true;
+        QTest::newRow("slow within the time-out") << "slow:300" << true << false << QString() << true;
+        QTest::newRow("203 from a cache") << "cached" << true << false << QString() << true;
         QTest::newRow("redirect to another host")
-            << "redirect" << false << true << u"redirect to another host refused"_qs;
-        QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs;
-        QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs;
-        QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString();
+            << "redirect" << false << true << u"redirect to another host refused"_qs << true;
+        QTest::newRow("endless answer") << "endless" << false << true << u"answer too large"_qs << true;
+        QTest::newRow("answer over the limit") << "huge:6" << false << true << u"answer too large"_qs << true;
+        QTest::newRow("long answer under the limit") << "huge:3" << true << false << QString() << true;
     }
 
-    // The faulty code is recorded as missing, the others are downloaded, nothing hangs, and no key
-    // reaches the error log, the missing-quotes text or a box.
+    // The faulty code is recorded as missing, the others are downloaded (or, after a rate limit
+    // that did not lift, recorded as not asked), nothing hangs, and no key or control character
+    // (but line ends) reaches the error log, the missing-quotes text, a reason or a box.
     void faults()
     {
         QFETCH(QString, fault);
         QFETCH(bool, kept);
         QFETCH(bool, reported);
         QFETCH(QString, reason);
+        QFETCH(bool, asked);
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("BAD"), fault);
@@ -653,17 +724,56 @@ private slots:
 
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
         QVERIFY(file.startsWith(QStringLiteral("Apple,AAPL,{\"pagination\"")));
-        QVERIFY(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,{\"pagination\"")));
+        QCOMPARE(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,{\"pagination\"")), asked);
         QCOMPARE(file.contains(QStringLiteral("Bad Corp,BAD,")), kept);
         QCOMPARE(m_state.sMissingQuotes.startsWith(QStringLiteral("\r\nBAD,Bad Corp")), !kept);
-        QCOMPARE(m_state.sMissingQuotes.count(CrLf), kept ? 0 : 1);
+        QCOMPARE(m_state.sMissingQuotes.count(CrLf), (kept ? 0 : 1) + (asked ? 0 : 1));
+        QCOMPARE(m_state.sMissingQuotes.contains(QStringLiteral("\r\nMSFT,Microsoft not asked: ")), !asked);
         const QString log = errorLog();
         QCOMPARE(log.contains(QStringLiteral("DownloadBas.GetHist")), reported);
         QVERIFY2(kept || m_state.outcome.missing.value(0).reason.contains(reason),
                  qPrintable(m_state.outcome.missing.value(0).reason));
-        for (const QString& shown :
-             {log, m_state.sMissingQuotes, m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')})
+        for (const QString& shown : {log, m_state.sMissingQuotes, m_state.outcome.missing.value(0).reason,
+                                     m_dialogs->questions.join(u'|'), m_dialogs->notifications.join(u'|')}) {
             QVERIFY2(!shown.contains(Key), qPrintable(shown));
+            static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f-\\x9f]"));
+            QVERIFY2(!shown.contains(control), qPrintable(shown));
+        }
+    }
+
+    void timeOuts_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("transferMs");  // the bound on the whole transfer
+        QTest::addColumn<QString>("reason");  // why the answer was given up; empty when it was taken
+        QTest::newRow("a steady trickle outlasting the silence bound")
+            << u"trickle:100"_qs << HttpSession::DefaultTransferMs << QString();
+        QTest::newRow("a pause longer than the silence bound")
+            << u"trickle:1500"_qs << HttpSession::DefaultTransferMs << u"Nothing received for 500 ms"_qs;
+        QTest::newRow("a trickle past the whole-transfer bound")
+            << u"trickle:100"_qs << 700 << u"Answer not complete within 700 ms"_qs;
+    }
+
+    // An answer that keeps arriving is taken however long it takes, up to the bound on the whole
+    // transfer; a request is given up when nothing arrives for the silence bound.
+    void timeOuts()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, transferMs);
+        QFETCH(QString, reason);
+        ErrorHandler handler(m_state);
+        installErrorSink(&handler);
+        m_provider->setFault(QStringLiteral("SLOW"), fault);
+        PrepareRun(m_state, Source::MarketStack, false, {QStringLiteral("SLOW,Slow Corp")});
+        RecordingRunView view;
+        HttpSession session(500, transferMs);
+        GetHistKoersen(m_state, view, session);
+
+        const QByteArray file = ReadAll(downloadFile());
+        QCOMPARE(file.startsWith("Slow Corp,SLOW,{\"pagination\""), reason.isEmpty());
+        QCOMPARE(m_state.outcome.missing.value(0).reason, reason);
+        const QString log = errorLog();
+        QVERIFY2(reason.isEmpty() ? log.isEmpty() : log.contains(reason), qPrintable(log));
     }
 
     void stopDuringSecondCode_data()

@@ -1,6 +1,6 @@
 // How the download loop treats answers that bring no quotes: what it makes of each kind of
-// failure, the shape an answer must have to be kept, and a whole run against Alpha Vantage's free
-// plan (5 requests a minute, 25 a day) with 30 codes.
+// failure, the shape an answer must have to be kept, a whole run against Alpha Vantage's free
+// plan (5 requests a minute, 25 a day) with 30 codes, and limits that never lift.
 #include "FakeProvider.h"
 #include "support/RecordingRunView.h"
 #include "support/ScriptedDialogs.h"
@@ -9,11 +9,13 @@
 #include "convert/SourceConverters.h"
 #include "download/AnswerWriter.h"
 #include "download/DownloadLoop.h"
+#include "download/Endpoints.h"
 #include "download/FailureVerdict.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/Sources.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
 
@@ -53,6 +55,31 @@ QString Sample(const char* name)
     QFile file(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// A run of latest quotes from `source` at the fake provider on `port`, for `codes` codes named
+// C00, C01, ..., with its folders in `dir`.
+void PrepareRun(AppState& state, const QTemporaryDir& dir, Source source, quint16 port, int codes)
+{
+    for (const SourceRecord& record : Sources()) {
+        if (const SourceRequests& requests = RequestsOf(record.source); requests.latest)
+            qputenv(requests.endpointVariable, QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    }
+    qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
+    Clock::reset();
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    state.sAvAPIkey = state.sTiingoAPIkey = QStringLiteral("fake-key");
+    state.sUserAgent = Version::UserAgent();
+    state.strTempPad = dir.path() + u'/';
+    state.strOpslagPad = dir.path() + QStringLiteral("/out/");
+    state.source = source;
+    state.bVandaag = true;
+    state.bList = true;
+    for (int i = 0; i < codes; ++i)
+        state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
+    state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
+    SetUrlTemplates(state);
+    BuildUrlList(state);
+}
 }  // namespace
 
 class tst_Failures : public QObject {
@@ -65,6 +92,8 @@ private Q_SLOTS:
     void answerKeepsToItsCode_data();
     void answerKeepsToItsCode();
     void alphaVantageFreePlan();
+    void limitThatNeverLifts_data();
+    void limitThatNeverLifts();
 };
 
 void tst_Failures::judgeFailure_data()
@@ -259,26 +288,10 @@ void tst_Failures::alphaVantageFreePlan()
     const quint16 port = provider.start();
     QVERIFY(port != 0);
     provider.setAvPlan(5, 25, MinuteMs);
-    qputenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
-    qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
-    Clock::reset();
-
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     AppState state;
-    ApplyLanguageTexts(state, QStringLiteral("English"));
-    state.sAvAPIkey = QStringLiteral("fake-key");
-    state.sUserAgent = Version::UserAgent();
-    state.strTempPad = dir.path() + u'/';
-    state.strOpslagPad = dir.path() + QStringLiteral("/out/");
-    state.source = Source::AlphaVantage;
-    state.bVandaag = true;
-    state.bList = true;
-    for (int i = 0; i < 30; ++i)
-        state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
-    state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
-    SetUrlTemplates(state);
-    BuildUrlList(state);
+    PrepareRun(state, dir, Source::AlphaVantage, port, 30);
 
     RecordingRunView view;
     HttpSession session;
@@ -299,6 +312,68 @@ void tst_Failures::alphaVantageFreePlan()
     QCOMPARE(state.sMissingQuotes.count(QStringLiteral("\r\n")), 5);
     QVERIFY(!state.bStop);
     QCOMPARE(provider.requests(), 30);  // 25 answered, 4 minute limits waited out, 1 daily limit
+}
+
+void tst_Failures::limitThatNeverLifts_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("requests");    // in the whole run of four codes
+    QTest::addColumn<QString>("reason");  // the first code's reason begins so
+    QTest::addColumn<bool>("rest");       // the codes after it are not asked
+    const Pacing pacing;
+    const int waited = 1 + pacing.minuteWaits;
+    const int retried = 1 + pacing.retries;
+    QTest::newRow("alpha vantage's per-minute note") << int(Source::AlphaVantage) << u"perminute"_qs << waited
+                                                     << u"Thank you for using Alpha Vantage! Our standard API call "
+                                                        u"frequency is 5 calls per minute"_qs
+                                                     << true;
+    QTest::newRow("429 with Retry-After")
+        << int(Source::Tiingo) << u"perminute"_qs << waited << u"Too Many Requests"_qs << true;
+    QTest::newRow("429 without Retry-After")
+        << int(Source::Tiingo) << u"http429"_qs << retried << u"Too Many Requests"_qs << true;
+    // A server error may be the code's own: the codes after it are still asked.
+    QTest::newRow("500 is no limit") << int(Source::Tiingo) << u"http500"_qs << 4 * retried
+                                     << u"500 Internal Server Error"_qs << false;
+}
+
+// Every request meets the limit: the first code waits it out as often as the pacing allows, and
+// then the source is not asked again in this run; the other codes are recorded with the reason,
+// a readable line of the answer (not the brace its JSON begins with).
+void tst_Failures::limitThatNeverLifts()
+{
+    QFETCH(int, source);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, rest);
+    FakeProvider provider(QStringLiteral(PG_SHARED_SAMPLES));
+    const quint16 port = provider.start();
+    QVERIFY(port != 0);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    AppState state;
+    constexpr int Codes = 4;
+    PrepareRun(state, dir, static_cast<Source>(source), port, Codes);
+    for (const QString& entry : std::as_const(state.cboFondsItems))
+        provider.setFault(entry.section(u',', 0, 0), fault);
+
+    RecordingRunView view;
+    HttpSession session;
+    Pacing pacing;
+    pacing.minuteMs = 20;
+    pacing.firstRetryMs = 5;
+    pacing.longestWaitMs = 20;
+    GetHistKoersen(state, view, session, pacing);
+
+    QTEST(provider.requests(), "requests");
+    QCOMPARE(state.outcome.codes, Codes);
+    QCOMPARE(state.outcome.missing.size(), Codes);
+    const QString first = state.outcome.missing.first().reason;
+    QVERIFY2(first.startsWith(reason), qPrintable(first));
+    for (qsizetype i = 1; i < Codes; ++i)
+        QCOMPARE(state.outcome.missing[i].reason, rest ? u"not asked: "_qs + first : first);
+    QCOMPARE(state.sMissingQuotes.count(u" not asked: "_qs), rest ? Codes - 1 : 0);
+    QVERIFY(!state.bStop);
 }
 
 QTEST_GUILESS_MAIN(tst_Failures)

@@ -154,7 +154,8 @@ const QStringList Faults = {
     QStringLiteral("JUNK=garbage"),    QStringLiteral("VOID=empty"),         QStringLiteral("BLANK=leadingblank"),
     QStringLiteral("BOMB=bom"),        QStringLiteral("DOWN=maintenance"),   QStringLiteral("PLAIN=plain"),
     QStringLiteral("LIMIT=ratelimit"), QStringLiteral("FLAKY=once:http500"), QStringLiteral("BUSY=once:perminute"),
-    QStringLiteral("OLD=old"),         QStringLiteral("BBB=forged"),         QStringLiteral("SLOW=slow:60000")};
+    QStringLiteral("OLD=old"),         QStringLiteral("BBB=forged"),         QStringLiteral("SLOW=slow:60000"),
+    QStringLiteral("ESC=controlchars")};
 // Nobody listens there: every request is refused.
 const QString NobodyListens = QStringLiteral("http://127.0.0.1:9");
 
@@ -296,6 +297,17 @@ std::vector<Case> AccountedCases()
                entries({"AAPL", "LIMIT", "MSFT", "IBM"})};
     limit.stderrHas = {QStringLiteral("4 code(s) asked, 2 file(s) written in ")};
     cases.push_back(limit);
+    // An answer holding terminal control characters: the "no quotes" log and the summary on
+    // standard error show them replaced (every case is checked for a raw one on standard error).
+    Case control{QStringLiteral("control-characters"),
+                 ListArguments(tiingo, Modes[0].arguments),
+                 stock + noQuotesLog,
+                 EveningOfJan31,
+                 3,
+                 entries({"AAPL", "ESC"})};
+    control.stderrHas = {QString::fromUtf16(u"1 code(s) failed: Error:\uFFFD]0;owned\uFFFD\uFFFD[2J gone\uFFFD "
+                                            u"\uFFFD1Amoved (1); see ")};
+    cases.push_back(control);
     // A key the source refuses: nothing written, the reason said, exit code 1.
     Case key{QStringLiteral("wrong-key"), ListArguments(tiingo, Modes[0].arguments),
              stock + QStringList{QStringLiteral("Tiingo API key=not-the-key")}, EveningOfJan31, 1};
@@ -638,6 +650,9 @@ void tst_DownloadE2e::judge()
     if (!c.stderrLast.isEmpty())
         QVERIFY2(outcome.run.err.trimmed().split(u'\n').last() == c.stderrLast,
                  qPrintable(QStringLiteral("standard error does not end in \"%1\"\n%2").arg(c.stderrLast, log)));
+    // No control character, from a server's answer or anywhere else, reaches a terminal raw.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0b-\\x1f\\x7f-\\x9f]"));
+    QVERIFY2(!outcome.run.err.contains(control), qPrintable(log));
     // No run leaves its temporary download behind.
     QVERIFY2(FilesIn(home.tempFolder()).isEmpty(), qPrintable(FilesIn(home.tempFolder()).keys().join(u' ')));
 }

@@ -38,8 +38,9 @@ QString PathPart(const QString& path, int index)
 std::optional<FakeProvider::Call> AvCall(const QUrlQuery& q)
 {
     const QString function = q.queryItemValue(QStringLiteral("function"));
-    FakeProvider::Call call{QStringLiteral("av"), QString(), q.queryItemValue(QStringLiteral("symbol")),
-                            q.queryItemValue(QStringLiteral("apikey")), false};
+    FakeProvider::Call call{QStringLiteral("av"), QString(),
+                            q.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded),
+                            q.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded), false};
     if (function == QStringLiteral("TIME_SERIES_DAILY"))
         call.kind = QStringLiteral("av-daily");
     else if (function == QStringLiteral("TIME_SERIES_DAILY_ADJUSTED"))
@@ -305,8 +306,9 @@ FakeProvider::Reply FakeProvider::Answer(const Call& call, const QString& fault)
         return WrongKey(call.source);
     if (Reply limited; AvPlanAnswer(call, limited))
         return limited;
-    Reply reply =
-        fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) ? DataAnswer(call) : FaultAnswer(call, fault);
+    const bool normal =
+        fault.isEmpty() || fault.startsWith(QStringLiteral("slow")) || fault.startsWith(QStringLiteral("trickle"));
+    Reply reply = normal ? DataAnswer(call) : FaultAnswer(call, fault);
     AddQuotaHeaders(call, reply);
     return reply;
 }
@@ -349,6 +351,10 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
     const QString& s = call.source;
     if (fault == QStringLiteral("errortext"))
         return Make(200, "OK", Text, "Error: the service could not handle this request");
+    if (fault == QStringLiteral("controlchars"))
+        return Make(200, "OK", Text,
+                    "Error:\x1b]0;owned\x07\x1b[2J gone\x7f\r\xc2\x9b"
+                    "1Amoved");
     if (fault == QStringLiteral("http429"))
         return Make(429, "Too Many Requests", Text, "Too Many Requests");
     if (fault == QStringLiteral("perminute")) {
@@ -504,6 +510,10 @@ void FakeProvider::Deliver(QTcpSocket* socket, const QString& fault, const Reply
         Stream(socket, reply, fault == QStringLiteral("endless") ? -1 : qint64(fault.section(u':', 1).toInt()) << 20);
         return;
     }
+    if (fault.startsWith(QStringLiteral("trickle:"))) {
+        Trickle(socket, bytes, reply.body.size(), fault.section(u':', 1).toInt());
+        return;
+    }
     if (fault.startsWith(QStringLiteral("slow"))) {
         const int delay = fault.section(u':', 1).toInt();
         QTimer::singleShot(delay > 0 ? delay : 1000, socket, [socket = QPointer<QTcpSocket>(socket), bytes] {
@@ -522,6 +532,25 @@ QByteArray SerializeReply(const FakeProvider::Reply& reply)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     return out + reply.body;
+}
+
+// A whole answer (`bytes`, its body the last `bodyBytes`) as a slow line brings it: the head at
+// once, then the body in ten parts, one every `intervalMs`.
+void FakeProvider::Trickle(QTcpSocket* socket, const QByteArray& bytes, qsizetype bodyBytes, int intervalMs)
+{
+    constexpr int Parts = 10;
+    const qsizetype head = bytes.size() - bodyBytes;
+    socket->write(bytes.left(head));
+    const qsizetype part = bodyBytes / Parts + 1;
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(head);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, part, sent] {
+        socket->write(bytes.mid(*sent, part));
+        *sent += part;
+        if (*sent >= bytes.size())
+            timer->stop();
+    });
+    timer->start(intervalMs);
 }
 
 // The answer's head, then its last line over and over, a megabyte at a time while the client reads:

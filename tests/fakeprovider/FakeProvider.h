@@ -35,6 +35,8 @@ class QTcpServer;
 //   old         the normal answer with every date five years earlier (2024 becomes 2019)
 //   forged      the normal answer with a line shaped like the record start of "Intl Business
 //               Machines,IBM" and a quote after it, after the first quote
+//   trickle:MS  the normal answer's head at once, then its body in ten parts, one every MS ms
+//   controlchars  200 with an error text holding terminal control characters (ESC, BEL, DEL, CR, C1)
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
 // says extended_hours=false, as the real one does.
@@ -97,6 +99,7 @@ private:
     QByteArray Sample(const QString& kind, const QString& symbol) const;
     void Deliver(QTcpSocket* socket, const QString& fault, const Reply& reply);
     void Stream(QTcpSocket* socket, const Reply& reply, qint64 bytes);
+    void Trickle(QTcpSocket* socket, const QByteArray& bytes, qsizetype bodyBytes, int intervalMs);
 
     QString m_samples;
     QString m_key = QStringLiteral("fake-key");

@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "texts/Texts.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -108,6 +109,10 @@ private Q_SLOTS:
                    ","
                    "{\"Name\":\"Odd \\\"Co\\\", {Ltd}\",\"Exchange\":\"LSE\",\"Code\":\"ODD\"}]")
             << QStringList{QStringLiteral("AAPL.US,Apple Inc"), QStringLiteral("ODD.LSE,Odd \"Co\", {Ltd}")} << 1;
+        QTest::newRow("EODHD: a name's control characters are shown, not obeyed")
+            << Source::EodHd
+            << QStringLiteral("[{\"Code\":\"EVIL\",\"Exchange\":\"US\",\"Name\":\"Evil\\u001b[2J\\u0007 Inc\\u009b\"}]")
+            << QStringList{QString::fromUtf16(u"EVIL.US,Evil\uFFFD[2J\uFFFD Inc\uFFFD")} << 0;
         QTest::newRow("EODHD: an empty array")
             << Source::EodHd << QStringLiteral("[]") << QStringList{NothingFound} << 0;
         QTest::newRow("EODHD: an error object")
@@ -220,6 +225,26 @@ private Q_SLOTS:
         QCOMPARE(m_state.iTiingoCounter, 3);
         QCOMPARE(m_state.iAlphaVantageCounter, 1);
         QCOMPARE(m_state.iEodHdUsed, 2);
+        QVERIFY(dialogs.notifications.isEmpty());
+    }
+
+    // A key holding "&", "#", "+" and a blank reaches each source whole, percent-encoded.
+    void keyWithUrlCharacters()
+    {
+        ScriptedDialogs dialogs;
+        const QString key = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
+        m_provider->setKey(key);
+        const auto restore = qScopeGuard([this] { m_provider->setKey(Key); });
+        m_state.sTiingoAPIkey = m_state.sAvAPIkey = m_state.sEodHdAPIkey = key;
+        TickerSearch search(m_state);
+        search.SetText(QStringLiteral("apple"));
+        for (int option = 0; option < 3; ++option) {
+            search.ChooseSource(option);
+            const std::optional<SearchResults> results = search.Search();
+            QVERIFY2(results && results->lines.first() != NothingFound, qPrintable(dialogs.notifications.join(u'|')));
+            QVERIFY2(m_provider->lastTarget().contains("=K3y%26S3cr3t%23P4rt%2BW1th%20Bl4nk"),
+                     m_provider->lastTarget().constData());
+        }
         QVERIFY(dialogs.notifications.isEmpty());
     }
 

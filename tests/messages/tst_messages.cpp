@@ -2,6 +2,7 @@
 #include "files/DiskRW.h"
 #include "messages/DialogLogic.h"
 #include "messages/ErrorScope.h"
+#include "messages/HeadlessDialogs.h"
 #include "messages/SecretMasking.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+
+#include <string_view>
 
 namespace {
 // A program state with its folders in a fresh home and an installed handler.
@@ -58,6 +61,10 @@ private Q_SLOTS:
     void headlessNeverOffersMail();
     void maskingSecrets_data();
     void maskingSecrets();
+    void maskingKeys_data();
+    void maskingKeys();
+    void controlCharacters_data();
+    void controlCharacters();
     void rotationAtStartup();
     void help();
     void splitMessage_data();
@@ -266,6 +273,74 @@ void tst_Messages::maskingSecrets()
     QTEST(RemoveApiKeys(text), "masked");
     QCOMPARE(MaskUrlSecrets(QStringLiteral("Error transferring https://h/q?apikey=K1&symbol=X&api_token=K2 - x")),
              QStringLiteral("Error transferring https://h/q?apikey=********&symbol=X&api_token=******** - x"));
+}
+
+void tst_Messages::maskingKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    auto row = [](const char* name, const char16_t* text, const char16_t* masked) {
+        QTest::newRow(name) << QString::fromUtf16(text) << QString::fromUtf16(masked);
+    };
+    // The Tiingo key is "K3y&S3cr3t#P4rt+W1th Bl4nk", the EODHD key "s\u00E9cret".
+    row("as it is", u"key K3y&S3cr3t#P4rt+W1th Bl4nk here", u"key ******** here");
+    row("as the program sends it", u"/q?token=K3y%26S3cr3t%23P4rt%2BW1th%20Bl4nk&x=1", u"/q?token=********&x=1");
+    row("lower-case hex, blank as plus", u"K3y%26S3cr3t%23P4rt%2bW1th+Bl4nk.", u"********.");
+    row("as Qt's error texts show it", u"Error transferring http://h/q?token=K3y%26S3cr3t%23P4rt%2BW1th Bl4nk - x",
+        u"Error transferring http://h/q?token=******** - x");
+    row("every character encoded", u"%4B%33%79%26%53%33%63%72%33%74%23%50%34%72%74%2B%57%31%74%68%20%42%6C%34%6E%6B",
+        u"********");
+    row("beyond ASCII, in its UTF-8 bytes", u"s%C3%A9cret and s\u00E9cret", u"******** and ********");
+    row("another URL's secret", u"/q?apikey=other&x=1", u"/q?apikey=********&x=1");
+    row("a near miss stays", u"K3y&S3cr3t#P4rt+W1th", u"K3y&S3cr3t#P4rt+W1th");
+}
+
+// A key is masked whole wherever it stands, in any encoding a URL or an error text gives it.
+void tst_Messages::maskingKeys()
+{
+    QFETCH(QString, text);
+    AppState state;
+    state.sTiingoAPIkey = QStringLiteral("K3y&S3cr3t#P4rt+W1th Bl4nk");
+    state.sEodHdAPIkey = QString::fromUtf16(u"s\u00E9cret");
+    QTEST(MaskKeys(state, text), "masked");
+}
+
+void tst_Messages::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");  // in a notice or the error log, its lines kept
+    QTest::addColumn<QString>("line");   // on one line (standard error)
+    // Views, so that a NUL is part of the text.
+    auto row = [](const char* name, std::u16string_view text, std::u16string_view shown, std::u16string_view line) {
+        QTest::newRow(name) << QStringView(text).toString() << QStringView(shown).toString()
+                            << QStringView(line).toString();
+    };
+    using namespace std::string_view_literals;
+    row("escape sequences and bell", u"a\u001b[2J\u001b]0;title\u0007b"sv, u"a\uFFFD[2J\uFFFD]0;title\uFFFDb"sv,
+        u"a\uFFFD[2J\uFFFD]0;title\uFFFDb"sv);
+    row("NUL, DEL and C1", u"x\u0000\u007f\u009b1A\u0085y"sv, u"x\uFFFD\uFFFD\uFFFD1A\uFFFDy"sv,
+        u"x\uFFFD\uFFFD\uFFFD1A\uFFFDy"sv);
+    row("tab and line ends", u"one\r\n\ttwo\rthree\u000bfour"sv, u"one\r\n\ttwo\rthree\uFFFDfour"sv,
+        u"one two three\uFFFDfour"sv);
+    row("plain text", u"Connection refused"sv, u"Connection refused"sv, u"Connection refused"sv);
+}
+
+// A server's text reaches a notice, the error log and standard error with its control characters
+// replaced: shown, never obeyed by a terminal.
+void tst_Messages::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    Handling h;
+    ShowNotification(text);
+    QCOMPARE(h.dialogs.notifications.value(0), shown);
+    QTEST(OneLine(text), "line");
+    HandleError(AppError(1, text), QStringLiteral("Test.Control"), 10);
+    const QString log = h.log();
+    QVERIFY2(log.contains(QStringLiteral("Error: 1; ") + shown), qPrintable(log));
+    for (const QChar c : log)
+        QVERIFY2(c == u'\t' || c == u'\r' || c == u'\n' || !(c < u' ' || (c >= u'\x7f' && c <= u'\x9f')),
+                 qPrintable(QString::number(c.unicode(), 16)));
 }
 
 void tst_Messages::rotationAtStartup()
