@@ -1,5 +1,6 @@
 #include "errorlog/ErrorHandler.h"
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
 #include "files/OutputFile.h"
 #include "settings/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void largeFilesMatchWholeConversion();
     void settingsFileIsPrivate();
     void batchWritesLikeOutput();
+    void writeFailuresTellTheSystemsReason();
 
 private:
     QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
@@ -158,6 +160,24 @@ void tst_DiskRW::batchWritesLikeOutput()
     QCOMPARE(QDir(m_home->path(QStringLiteral("quotes"))).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}));
     QVERIFY(errorLog().isEmpty());
+}
+
+// A full disk is told as one, in the system's words, also where the failing call is not one of
+// the file's own (forcing its data to disk), which leaves the file without an error to tell.
+void tst_DiskRW::writeFailuresTellTheSystemsReason()
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.exists())
+        QSKIP("no /dev/full on this system");
+    QVERIFY(!WriteFileToDisk(full.fileName(), WriteMode::Append, QStringLiteral("quotes")));
+    QVERIFY(errorLog().contains("Error: 61; Disk full (No space left on device)"));
+
+    QFile synced(m_home->path(QStringLiteral("synced.csv")));
+    QVERIFY(synced.open(QIODevice::WriteOnly));
+    errno = ENOSPC;
+    const AppError error = FileError(synced);
+    QCOMPARE(error.number, 61);
+    QCOMPARE(error.description, QStringLiteral("Disk full (No space left on device)"));
 }
 
 QTEST_GUILESS_MAIN(tst_DiskRW)
