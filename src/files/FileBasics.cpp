@@ -1,6 +1,9 @@
 #include "files/FileBasics.h"
 
+#include "messages/ErrorScope.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 bool IsPlainFileName(QStringView name)
@@ -65,6 +68,21 @@ AppError FileError(const QFileDevice& file, int systemError)
     default:
         return AppError::PathAccess(file.errorString());
     }
+}
+
+bool OpenToRead(QFile& file, const QString& path, bool& failed)
+{
+    if (path.isEmpty() || NamesFolder(path))
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    file.setFileName(path);
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    failed = true;
+    ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
+    return err.fail(FileError(file), path);
 }
 
 bool WriteEncoded(QFileDevice& file, QStringView text)

@@ -2,6 +2,7 @@
 
 #include "messages/AppError.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QString>
 #include <QStringConverter>
@@ -43,6 +44,10 @@ AppError FileError(const QFileDevice& file, int systemError = errno);
 // The error a failed system call reports: a full disk or quota, a refusal, a device fault, or
 // else a path that cannot be used; described in the system's words ("No space left on device").
 AppError SystemError(const std::error_code& code);
+
+// Opens a file to read it: false for a missing file or a path that names a folder (without a
+// report), and for one that cannot be opened (reported, and `failed` set).
+bool OpenToRead(QFile& file, const QString& path, bool& failed);
 
 // Writes the text in the system encoding, piece by piece. A piece never ends after a high
 // surrogate, so encoding the pieces one by one gives the bytes of the whole.

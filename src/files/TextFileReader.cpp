@@ -3,8 +3,6 @@
 #include "files/FileBasics.h"
 #include "messages/ErrorScope.h"
 
-#include <QFileInfo>
-
 #include <cstring>
 
 TextFileReader::TextFileReader()
@@ -15,17 +13,7 @@ TextFileReader::TextFileReader()
 
 bool TextFileReader::open(const QString& path)
 {
-    if (path.isEmpty() || NamesFolder(path))
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    m_file.setFileName(path);
-    if (m_file.open(QIODevice::ReadOnly))
-        return true;
-    ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
-    m_failed = true;
-    return err.fail(FileError(m_file), path);
+    return OpenToRead(m_file, path, m_failed);
 }
 
 bool TextFileReader::readPiece(QString& text)
