@@ -38,11 +38,30 @@ bool LineFileReader::open(const QString& path)
     return true;
 }
 
+// Where the next line end begins, found by its last byte: a search for a single byte is the
+// fastest there is, and lines are short.
+qsizetype LineFileReader::lineEndIn(QByteArrayView bytes) const
+{
+    const char last = m_lineEnd.back();
+    for (qsizetype from = 0; from < bytes.size();) {
+        const void* found = std::memchr(bytes.data() + from, last, size_t(bytes.size() - from));
+        if (!found)
+            return -1;
+        const qsizetype at = static_cast<const char*>(found) - bytes.data();
+        if (m_lineEnd.size() == 1)
+            return at;
+        if (at > 0 && bytes[at - 1] == m_lineEnd[0])
+            return at - 1;
+        from = at + 1;
+    }
+    return -1;
+}
+
 bool LineFileReader::next(QByteArrayView& line)
 {
     for (;;) {
         const QByteArrayView unread = QByteArrayView(m_buffer).sliced(m_begin);
-        const qsizetype at = unread.indexOf(m_lineEnd);
+        const qsizetype at = lineEndIn(unread);
         if (at >= 0) {
             line = unread.first(at);
             m_begin += at + m_lineEnd.size();

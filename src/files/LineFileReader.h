@@ -32,6 +32,7 @@ public:
 private:
     // Reads the next piece after the unread bytes; false when none came (at the end, or a read error).
     bool fill();
+    qsizetype lineEndIn(QByteArrayView bytes) const;
 
     QFile m_file;
     QByteArray m_buffer;

@@ -171,9 +171,9 @@ struct NewLines {
 // What a pass assumes before it writes, and what it finds.
 struct Plan {
     TextEncoding encoding = TextEncoding::System;
-    bool sorted = false;                // the lines are written as the date sort writes them
-    bool firstKept = true;              // the existing file's first line outlives the doubles
-    std::optional<bool> headerInText;   // none: judged by the first line written
+    bool sorted = false;               // the lines are written as the date sort writes them
+    bool firstKept = true;             // the existing file's first line outlives the doubles
+    std::optional<bool> headerInText;  // none: judged by the first line written
     bool operator==(const Plan&) const = default;
 };
 

@@ -93,12 +93,21 @@ struct Layout {
 const QList<Layout>& Layouts()
 {
     static const QList<Layout> layouts = {
-        {{u"code"_s, u"text"_s, u"date"_s, u"price"_s, u"price"_s, u"price"_s}, u"MM/DD/YY"_s, u"MM/dd/yy"_s,
-         u","_s, u"Code,Per,Date,Open,Close,Volume"_s},
+        {{u"code"_s, u"text"_s, u"date"_s, u"price"_s, u"price"_s, u"price"_s},
+         u"MM/DD/YY"_s,
+         u"MM/dd/yy"_s,
+         u","_s,
+         u"Code,Per,Date,Open,Close,Volume"_s},
         {{u"date"_s, u"price"_s, u"price"_s}, u"YYYY-MM-DD"_s, u"yyyy-MM-dd"_s, u";"_s, {}},
-        {{u"code"_s, u"date"_s, u"price"_s}, u"DD-MMM-YYYY"_s, u"dd-MMM-yyyy"_s, u"\t"_s,
+        {{u"code"_s, u"date"_s, u"price"_s},
+         u"DD-MMM-YYYY"_s,
+         u"dd-MMM-yyyy"_s,
+         u"\t"_s,
          u"<TICKER>\t<DATE>\t<CLOSE>"_s},
-        {{u"code"_s, u"date"_s, u"price"_s, u"price"_s}, u"YYYYMMDD"_s, u"yyyyMMdd"_s, u"|"_s,
+        {{u"code"_s, u"date"_s, u"price"_s, u"price"_s},
+         u"YYYYMMDD"_s,
+         u"yyyyMMdd"_s,
+         u"|"_s,
          u"<TICKER>|<DTYYYYMMDD>|<OPEN>|<CLOSE>"_s},
         {{u"code"_s, u"text"_s, u"date"_s, u"price"_s}, u"DD/MM/YYYY"_s, u"dd/MM/yyyy"_s, u";;"_s, {}},
     };
@@ -174,7 +183,8 @@ Case MakeCase(Rng& r, const Layout& layout, bool ascending)
         c.existing += kCrLf;
     // A character of Windows-1252 that is no ASCII.
     if (r.chance(20))
-        c.existing.replace(layout.delimiter + u"D"_s + layout.delimiter, layout.delimiter + u"D\u00e9"_s + layout.delimiter);
+        c.existing.replace(layout.delimiter + u"D"_s + layout.delimiter,
+                           layout.delimiter + u"D\u00e9"_s + layout.delimiter);
 
     QStringList block;
     const int from = days - r.below(8);
@@ -187,7 +197,8 @@ Case MakeCase(Rng& r, const Layout& layout, bool ascending)
         std::reverse(block.begin(), block.end());
     c.block = block.join(kCrLf);
     if (r.chance(20))
-        c.block.replace(layout.delimiter + u"D"_s + layout.delimiter, layout.delimiter + u"D\u00e9"_s + layout.delimiter);
+        c.block.replace(layout.delimiter + u"D"_s + layout.delimiter,
+                        layout.delimiter + u"D\u00e9"_s + layout.delimiter);
     return c;
 }
 }  // namespace
@@ -296,13 +307,14 @@ void tst_Append::keepsTheFilesForm_data()
     const QByteArray a5 = "ASML.AS,D,01/05/24,1,1,1,1,1";
     QTest::newRow("LF") << a2 + "\n" << a2 + "\n" + kA3 + "\n" + kA4 + "\n";
     QTest::newRow("LF, the new days between the file's") << a2 + "\n" + a3 + "\n\n" + a5 + "\n"
-                                                          << a2 + "\n" + kA3 + "\n" + kA4 + "\n" + a5 + "\n";
+                                                         << a2 + "\n" + kA3 + "\n" + kA4 + "\n" + a5 + "\n";
     QTest::newRow("CR") << a2 + "\r" + a3 << a2 + "\r" + kA3 + "\r" + kA4 + "\r";
     const QByteArray windows2 = "ASML.AS,Caf\xe9 \x80 \x81,01/02/24,1,1,1,1,1";
     const QByteArray windows5 = "ASML.AS,Caf\xe9 \x80 \x81,01/05/24,1,1,1,1,1";
     QTest::newRow("Windows-1252") << windows2 + "\r\n" << windows2 + "\r\n" + kA3 + "\r\n" + kA4 + "\r\n";
     QTest::newRow("Windows-1252, the new days between the file's")
-        << windows2 + "\r\n" + windows5 + "\r\n" << windows2 + "\r\n" + kA3 + "\r\n" + kA4 + "\r\n" + windows5 + "\r\n";
+        << windows2 + "\r\n" + windows5 + "\r\n"
+        << windows2 + "\r\n" + kA3 + "\r\n" + kA4 + "\r\n" + windows5 + "\r\n";
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + a2 + "\r\n"
                                      << "\xEF\xBB\xBF" + a2 + "\r\n" + kA3 + "\r\n" + kA4 + "\r\n";
 }
