@@ -85,11 +85,6 @@ QList<QStringView> SplitCrLf(QStringView text)
     return lines;
 }
 
-bool ContainsDelimiter(QStringView line, QStringView delimiter)
-{
-    return delimiter.size() == 1 ? line.contains(delimiter[0]) : line.contains(delimiter);
-}
-
 // One data line on its way through the sort: where its date field lies and its sort key.
 struct SortEntry {
     qint64 number;    // the key's leading digits, for the order check and the plain-key sort
@@ -99,19 +94,6 @@ struct SortEntry {
     qsizetype keyAt;  // the key in the key pool; length 0 for a line that leaves the text
     qsizetype keyLength;
     bool plain;  // an eight-digit key
-};
-
-// A data line's date field and the key it sorts by: the eight digits of a date of the plain shape
-// (read without allocating), else the general routine's key. No key for a header line met among
-// the data or a line without the date field.
-struct LineKey {
-    qint64 number = 0;  // the key's leading digits
-    qsizetype start = 0;
-    qsizetype length = 0;
-    bool keyed = false;
-    bool plain = false;
-    char16_t digits[8] = {};
-    QString general;
 };
 
 void KeyDate(QStringView date, const DateKeyReader& reader, const QString& dateFormat, LineKey& key)
@@ -124,17 +106,6 @@ void KeyDate(QStringView date, const DateKeyReader& reader, const QString& dateF
         key.general = Convert2YYYYMMDD(date, dateFormat).trimmed();
         key.number = KeyNumber(key.general);
     }
-}
-
-LineKey KeyLine(QStringView line, int position, const QString& delimiter, const DateKeyReader& reader,
-                const QString& dateFormat)
-{
-    LineKey key;
-    if (ContainsCi(line, u"close") || !FieldBounds(line, position, delimiter, key.start, key.length))
-        return key;
-    key.keyed = true;
-    KeyDate(line.sliced(key.start, key.length), reader, dateFormat, key);
-    return key;
 }
 
 enum class Order {
@@ -180,6 +151,22 @@ Order CheckOrder(QStringView text, int headerLines, int position, const QString&
     }
 }
 }  // namespace
+
+bool ContainsDelimiter(QStringView line, QStringView delimiter)
+{
+    return delimiter.size() == 1 ? line.contains(delimiter[0]) : line.contains(delimiter);
+}
+
+LineKey KeyLine(QStringView line, int position, const QString& delimiter, const DateKeyReader& reader,
+                const QString& dateFormat)
+{
+    LineKey key;
+    if (ContainsCi(line, u"close") || !FieldBounds(line, position, delimiter, key.start, key.length))
+        return key;
+    key.keyed = true;
+    KeyDate(line.sliced(key.start, key.length), reader, dateFormat, key);
+    return key;
+}
 
 std::optional<qint64> DateOrderNumber(QStringView date, const DateKeyReader& reader, const QString& dateFormat)
 {
@@ -249,55 +236,88 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     }
 
     // Each kept line with its key in place of the date, the key written back in the output format.
-    const DateKeyWriter writer(dateFormat, state.strTaal);
+    const SortedLineWriter sortedLine(dateFormat, position, delimiter, state.strTaal);
     QString out;
-    out.reserve(text.size() + entries.size() * (writer.maxLength() + 2) + 2);
+    out.reserve(text.size() + entries.size() * (sortedLine.maxDateLength() + 2) + 2);
     if (headerLines == 1) {
         out += lines.first();
         out += kCrLf;
     }
-    QVarLengthArray<char16_t, 64> date(writer.maxLength());
     bool first = true;
     for (const SortEntry& e : entries) {
         if (!first)
             out += kCrLf;
         first = false;
-        const QStringView line = lines[e.line];
-        const QStringView key = keyOf(e);
-        const QStringView rest = line.sliced(e.start + e.length);
-        // The written-back date field is found anew in the keyed line: a key that holds the
-        // delimiter (or forms one with what follows) cuts it short, which the general routine handles.
-        bool clean = e.plain;
-        if (clean && delimiter.size() == 1)
-            clean = !key.contains(delimiter[0]);
-        else if (clean)
-            clean = !(key.toString() + rest.first(std::min(rest.size(), delimiter.size() - 1)).toString())
-                         .contains(delimiter);
-        if (clean) {
-            out += line.first(e.start);
-            out.append(reinterpret_cast<const QChar*>(date.data()),
-                       writer.write(reinterpret_cast<const char16_t*>(key.data()), date.data()));
-            out += rest;
-        } else {
-            QStringList one{line.first(e.start).toString() + key.toString() + rest.toString()};
-            ConvertBack2DateFormat(one, dateFormat, position, delimiter, state.strTaal);
-            out += one.first();
-        }
+        sortedLine.append(out, lines[e.line], e.start, e.length, keyOf(e), e.plain);
     }
-    // A blank after a delimiter goes. Most outputs have none: look for one before the
-    // replacement scans the whole text.
-    const QString blankAfter = delimiter + u' ';
-    for (qsizetype space = out.indexOf(u' ', delimiter.size()); space >= 0; space = out.indexOf(u' ', space + 1)) {
-        if (QStringView(out).sliced(space - delimiter.size(), delimiter.size()) == delimiter) {
-            out.replace(blankAfter, delimiter);
-            break;
-        }
-    }
+    RemoveBlanksAfterDelimiter(out, delimiter);
     qsizetype lead = 0;
     while (out.size() >= lead + 2 && out[lead] == u'\r' && out[lead + 1] == u'\n')
         lead += 2;
     out.remove(0, lead);
     text = std::move(out);
+}
+
+SortedLineWriter::SortedLineWriter(const QString& dateFormat, int position, const QString& delimiter,
+                                   const QString& taal)
+    : m_writer(dateFormat, taal), m_dateFormat(dateFormat), m_position(position), m_delimiter(delimiter), m_taal(taal)
+{
+}
+
+void SortedLineWriter::append(QString& out, QStringView line, qsizetype start, qsizetype length, QStringView key,
+                              bool plain) const
+{
+    const QStringView rest = line.sliced(start + length);
+    // The written-back date field is found anew in the keyed line: a key that holds the
+    // delimiter (or forms one with what follows) cuts it short, which the general routine handles.
+    bool clean = plain;
+    if (clean && m_delimiter.size() == 1)
+        clean = !key.contains(m_delimiter[0]);
+    else if (clean)
+        clean = !(key.toString() + rest.first(std::min(rest.size(), m_delimiter.size() - 1)).toString())
+                     .contains(m_delimiter);
+    if (clean) {
+        QVarLengthArray<char16_t, 64> date(m_writer.maxLength());
+        out += line.first(start);
+        out.append(reinterpret_cast<const QChar*>(date.data()),
+                   m_writer.write(reinterpret_cast<const char16_t*>(key.data()), date.data()));
+        out += rest;
+    } else {
+        QStringList one{line.first(start).toString() + key.toString() + rest.toString()};
+        ConvertBack2DateFormat(one, m_dateFormat, m_position, m_delimiter, m_taal);
+        out += one.first();
+    }
+}
+
+void RemoveBlanksAfterDelimiter(QString& text, const QString& delimiter)
+{
+    // Most texts have none: look for one before the replacement scans the whole text.
+    const QString blankAfter = delimiter + u' ';
+    for (qsizetype space = text.indexOf(u' ', delimiter.size()); space >= 0; space = text.indexOf(u' ', space + 1)) {
+        if (QStringView(text).sliced(space - delimiter.size(), delimiter.size()) == delimiter) {
+            text.replace(blankAfter, delimiter);
+            return;
+        }
+    }
+}
+
+QStringView DoublesDate(QStringView line, int position, const QString& delimiter)
+{
+    if (delimiter.size() == 1) {
+        qsizetype start = 0, length = 0;
+        if (position >= 0 && line.contains(delimiter[0]) && FieldBounds(line, position, delimiter, start, length))
+            return line.sliced(start, length);
+        return {};
+    }
+    // A longer delimiter is counted with overlaps but split without: keep both readings.
+    int count = 0;
+    CountDelimters(line, delimiter, count);
+    if (count >= position && count > 0 && position >= 0) {
+        const QList<QStringView> fields = line.split(delimiter);
+        if (position < fields.size())
+            return fields[position];
+    }
+    return {};
 }
 
 bool RemoveDoubles(QString& text, int position, const QString& delimiter)
@@ -321,22 +341,7 @@ bool RemoveDoubles(QString& text, int position, const QString& delimiter)
         return h ^ (h >> 29);
     };
     for (qsizetype i = 0; i < n; ++i) {
-        const QStringView line = lines[i];
-        QStringView date;
-        if (delimiter.size() == 1) {
-            qsizetype start = 0, length = 0;
-            if (position >= 0 && line.contains(delimiter[0]) && FieldBounds(line, position, delimiter, start, length))
-                date = line.sliced(start, length);
-        } else {
-            // A longer delimiter is counted with overlaps but split without: keep both readings.
-            int count = 0;
-            CountDelimters(line, delimiter, count);
-            if (count >= position && count > 0 && position >= 0) {
-                const QList<QStringView> fields = line.split(delimiter);
-                if (position < fields.size())
-                    date = fields[position];
-            }
-        }
+        const QStringView date = DoublesDate(lines[i], position, delimiter);
         if (date.isEmpty())
             continue;
         size_t slot = hashOf(date) & size_t(capacity - 1);

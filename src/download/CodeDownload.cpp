@@ -55,7 +55,8 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         CodeAnswer result;
         if (!ReceiveAnswer(state, session, request, writer, reply, err)) {
             result.fileError = true;
-            result.reason = QStringLiteral("the download file cannot be written: ") + file.errorString();
+            // The writer's own record: cutting the answer from the file again cleared the file's.
+            result.reason = QStringLiteral("the download file cannot be written: ") + writer.fileError();
             return result;
         }
         QString answer;

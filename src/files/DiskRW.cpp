@@ -6,6 +6,7 @@
 #include "messages/ErrorScope.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <limits>
 #include <optional>
@@ -68,15 +69,17 @@ constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2
                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-QString FromWindows1252(const QByteArray& bytes)
+// The five bytes Windows-1252 leaves unused read as the control characters of their values, and
+// those are written back as the same bytes.
+void FromWindows1252(QByteArrayView bytes, QString& text)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    text.resize(bytes.size());
+    QChar* to = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const char16_t high = byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : 0;
-        text[i] = QChar(high ? high : char16_t(byte));
+        to[i] = QChar(high ? high : char16_t(byte));
     }
-    return text;
 }
 
 QByteArray ToWindows1252(QStringView text)
@@ -85,7 +88,7 @@ QByteArray ToWindows1252(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         char byte = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c >= 0x80 && c < 0xA0 && Cp1252High[c - 0x80] == 0))
             byte = static_cast<char>(c);
         for (int high = 0; high < 32 && byte == '?' && c != u'?'; ++high) {
             if (Cp1252High[high] == c)
@@ -96,6 +99,27 @@ QByteArray ToWindows1252(QStringView text)
     return bytes;
 }
 }  // namespace
+
+bool DecodeText(QByteArrayView bytes, TextEncoding encoding, QString& text)
+{
+    if (encoding == TextEncoding::Windows1252) {
+        FromWindows1252(bytes, text);
+        return true;
+    }
+    QStringDecoder decoder(kSystemEncoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    text.resize(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.resize(end - text.constData());
+    return !decoder.hasError();
+}
+
+QByteArray EncodeText(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Windows1252)
+        return ToWindows1252(text);
+    QStringEncoder encoder(kSystemEncoding, QStringEncoder::Flag::Stateless);
+    return encoder.encode(text);
+}
 
 bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding)
 {
@@ -113,7 +137,7 @@ bool ReadTextFile(const QString& path, QString& content, TextEncoding& encoding)
     const QString strict = utf8.decode(bytes);
     if (!utf8.hasError())
         return true;
-    content = FromWindows1252(bytes);
+    FromWindows1252(bytes, content);
     encoding = TextEncoding::Windows1252;
     return true;
 }
@@ -125,7 +149,7 @@ bool WriteTextFile(const QString& path, const QString& content, TextEncoding enc
     if (NamesFolder(path))
         return false;
     OutputFile file(path, true);
-    return file.open() && file.write(ToWindows1252(content) + "\r\n") && file.commit();
+    return file.open() && file.write(EncodeText(content, encoding) + "\r\n") && file.commit();
 }
 
 bool WriteFileToDisk(const QString& path, WriteMode mode, const QString& content)

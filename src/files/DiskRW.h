@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringView>
 
 // Whole-file reading and writing. Text is the system's 8-bit encoding (UTF-8 here); line ends
 // inside the content are left exactly as they are.
@@ -31,6 +33,13 @@ bool ReadUserFile(const QString& path, QString& content);
 // The encodings a text file the user made may come in: the system's (UTF-8 here) or, for a file
 // that is not valid UTF-8, Windows-1252, as files made on Windows often are.
 enum class TextEncoding { System, Windows1252 };
+
+// Text in an encoding and back. Windows-1252 gives every byte a character of its own, so its bytes
+// come back exactly; a character it lacks becomes "?". DecodeText replaces `text`, keeping its
+// buffer for the next line, and tells whether the bytes were valid in the encoding (not valid
+// UTF-8: a replacement character for each fault).
+bool DecodeText(QByteArrayView bytes, TextEncoding encoding, QString& text);
+QByteArray EncodeText(QStringView text, TextEncoding encoding);
 
 // As ReadUserFile; a file that is not valid UTF-8 is read as Windows-1252. `encoding` tells
 // which, so that the file can be written back as it was.

@@ -2,10 +2,14 @@
 
 #include "messages/AppError.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QString>
 #include <QStringConverter>
 #include <QStringView>
+
+#include <cerrno>
+#include <system_error>
 
 // What the file routines share: the size of the pieces files move through memory in, so that a
 // large file is never held as bytes and as text at once, and the errors they report.
@@ -32,8 +36,18 @@ bool IsPlainFileName(QStringView name);
 // and holds no NUL, which would cut the name the system sees.
 bool IsInsideFolder(const QString& folder, const QString& path);
 
-// The error a failed file operation reports, by what went wrong.
-AppError FileError(const QFileDevice& file);
+// The error a failed file operation reports, by what went wrong. `systemError` is the system's
+// error number right after the failed call: a call that failed outside the file's own functions
+// (forcing its data to disk) leaves the file without an error of its own, and the system's reason
+// is the one to tell; a full disk is told as such whatever the file calls it.
+AppError FileError(const QFileDevice& file, int systemError = errno);
+// The error a failed system call reports: a full disk or quota, a refusal, a device fault, or
+// else a path that cannot be used; described in the system's words ("No space left on device").
+AppError SystemError(const std::error_code& code);
+
+// Opens a file to read it: false for a missing file or a path that names a folder (without a
+// report), and for one that cannot be opened (reported, and `failed` set).
+bool OpenToRead(QFile& file, const QString& path, bool& failed);
 
 // Writes the text in the system encoding, piece by piece. A piece never ends after a high
 // surrogate, so encoding the pieces one by one gives the bytes of the whole.

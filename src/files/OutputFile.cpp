@@ -35,8 +35,11 @@ bool OutputFile::open(std::optional<QFileDevice::Permissions> permissions)
         m_file.setFileName(m_path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36)
                            + LeftoverSuffix);
         // Only a name already taken is worth another try.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !m_file.exists())
-            break;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int openError = errno;
+            if (!m_file.exists())
+                return report(FileError(m_file, openError));
+        }
     }
     if (!m_file.isOpen())
         return report(FileError(m_file));
@@ -73,7 +76,7 @@ bool OutputFile::commit()
     std::error_code renamed;
     std::filesystem::rename(m_file.fileName().toStdU16String(), m_path.toStdU16String(), renamed);
     if (renamed)
-        return fail(AppError::PathAccess(QString::fromStdString(renamed.message())));
+        return fail(SystemError(renamed));
     m_file.setFileName(QString());
     return true;
 }

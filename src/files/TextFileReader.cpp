@@ -3,8 +3,6 @@
 #include "files/FileBasics.h"
 #include "messages/ErrorScope.h"
 
-#include <QFileInfo>
-
 #include <cstring>
 
 TextFileReader::TextFileReader()
@@ -15,25 +13,8 @@ TextFileReader::TextFileReader()
 
 bool TextFileReader::open(const QString& path, qint64 limit)
 {
-    if (path.isEmpty() || NamesFolder(path))
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    ErrorScope err(QStringLiteral("DiskRWBas.ReadFileFromDisk"));
     m_limit = limit;
-    if (!info.isFile()) {
-        m_failed = true;
-        return err.fail(AppError::PathAccess(path
-                                             + QStringLiteral(" is not a regular file (a device, a pipe or a "
-                                                              "socket) and is not read")),
-                        path);
-    }
-    m_file.setFileName(path);
-    if (m_file.open(QIODevice::ReadOnly))
-        return true;
-    m_failed = true;
-    return err.fail(FileError(m_file), path);
+    return OpenToRead(m_file, path, m_failed);
 }
 
 bool TextFileReader::readPiece(QString& text)

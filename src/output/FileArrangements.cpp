@@ -12,6 +12,7 @@
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "output/QuoteConversion.h"
+#include "output/StockFileAppend.h"
 #include "state/AppState.h"
 
 #include <QFileInfo>
@@ -22,44 +23,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kProtectedDot = QStringLiteral("'.'");
 
-void RecordWritten(OutputRun& run, const QString& path)
-{
-    if (!run.written.contains(path)) {
-        run.written.insert(path);
-        run.writtenFiles << path;
-    }
-}
-
-// Every output file lies inside the storage folder, whatever its name was made of.
-bool InsideStorageFolder(OutputRun& run, const QString& path)
-{
-    if (IsInsideFolder(run.state.strOpslagPad, path))
-        return true;
-    run.writeFailure = QStringLiteral("outside the storage folder");
-    ErrorScope err(QStringLiteral("ConvertBas.WriteOutputFile"));
-    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")),
-                    QStringLiteral("sTemp=") + path);
-}
-
-// Writes one output file whole and records it.
-bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
-{
-    if (!InsideStorageFolder(run, path) || !WriteFileToDisk(path, WriteMode::OutputBatch, text, run.writeFailure))
-        return false;
-    RecordWritten(run, path);
-    return true;
-}
-
 bool StartsWithHeader(const QString& text, const QString& header)
 {
     return !header.isEmpty() && text.startsWith(header)
            && (text.size() == header.size() || QStringView(text).sliced(header.size()).startsWith(kCrLf));
-}
-
-void AddHeader(QString& text, const AppState& state)
-{
-    if (state.bAddHeader && !text.contains(state.strHeaderText))
-        text = state.strHeaderText + kCrLf + text;
 }
 
 // One stock's file: sorted (unless known to be in order and without empty lines), in the decimal
@@ -77,16 +44,48 @@ bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder)
     if (IsReservedDeviceName(path))
         ApplyReservedNameRule(state, path, QString());
     if (state.bAppendFiles)
-        block = AppendedString(run, path, block);
+        return AppendStockFile(run, path, block);
     const bool hasQuotes = block.size() > 6;
     const qsizetype sorted = block.size();
     AddHeader(block, state);
-    // The sorted block holds no empty line: only the appended file or the header can bring one.
-    if (state.bAppendFiles || block.size() != sorted)
+    // The sorted block holds no empty line: only the header can bring one.
+    if (block.size() != sorted)
         RemoveEmptyLines(block, true, false);
     return hasQuotes && WriteOutputFile(run, path, block);
 }
 }  // namespace
+
+void RecordWritten(OutputRun& run, const QString& path)
+{
+    if (!run.written.contains(path)) {
+        run.written.insert(path);
+        run.writtenFiles << path;
+    }
+}
+
+bool InsideStorageFolder(OutputRun& run, const QString& path)
+{
+    if (IsInsideFolder(run.state.strOpslagPad, path))
+        return true;
+    run.writeFailure = QStringLiteral("outside the storage folder");
+    ErrorScope err(QStringLiteral("ConvertBas.WriteOutputFile"));
+    return err.fail(AppError::PathAccess(QStringLiteral("outside the storage folder")),
+                    QStringLiteral("sTemp=") + path);
+}
+
+bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text)
+{
+    if (!InsideStorageFolder(run, path) || !WriteFileToDisk(path, WriteMode::OutputBatch, text, run.writeFailure))
+        return false;
+    RecordWritten(run, path);
+    return true;
+}
+
+void AddHeader(QString& text, const AppState& state)
+{
+    if (state.bAddHeader && !text.contains(state.strHeaderText))
+        text = state.strHeaderText + kCrLf + text;
+}
 
 void SortOutputText(QString& text, const AppState& state)
 {
@@ -179,39 +178,6 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
             RecordUnwrittenStock(run, codes.value(k), names[k]);
     }
     return written;
-}
-
-QString AppendedString(OutputRun& run, const QString& path, const QString& block)
-{
-    const AppState& state = run.state;
-    ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
-    run.view.SetActivity(state.sActivityApp);
-    err.step(10);
-    QString existing;
-    const bool read = ReadFileFromDisk(path, existing);
-    // A file that is there but cannot be read is left as it is rather than replaced by the new
-    // days alone (the read has reported why).
-    if (!read && QFileInfo::exists(path))
-        return {};
-    if (!read || existing.size() <= 6) {
-        err.step(80);
-        QString sorted = block;
-        SortOutputText(sorted, state);
-        return sorted;
-    }
-    QString merged = existing + kCrLf + block;
-    RemoveEmptyLines(merged, true, true);
-    err.step(20);
-    const int position = FieldColumn(state.strOutputFormat, u"Date");
-    if (position < 0) {
-        err.fail(AppError::InvalidCall(QStringLiteral("no date column to merge by")), path);
-        return {};
-    }
-    if (!RemoveDoubles(merged, position, state.strDelimiter))
-        return {};
-    err.step(40);
-    SortOutputText(merged, state);
-    return merged;
 }
 
 bool WriteAllInOneFile(OutputRun& run, QString text)

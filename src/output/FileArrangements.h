@@ -24,10 +24,15 @@ struct OutputRun;
 bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes,
                           const std::vector<bool>& inOrder);
 
-// The existing file at `path` with `block` merged in (a new quote replaces an older one of the
-// same date), sorted; the sorted block alone when there is no usable file. Empty when the
-// existing file cannot be read or merged, so that it is left as it is.
-QString AppendedString(OutputRun& run, const QString& path, const QString& block);
+// What the writers share. Records a file written by the run (once).
+void RecordWritten(OutputRun& run, const QString& path);
+// Every output file lies inside the storage folder, whatever its name was made of: false (reported,
+// the run's write failure said) for one that would not.
+bool InsideStorageFolder(OutputRun& run, const QString& path);
+// Writes one output file whole and records it.
+bool WriteOutputFile(OutputRun& run, const QString& path, const QString& text);
+// The header text and CR LF on top, when the settings add a header and the text does not hold it.
+void AddHeader(QString& text, const AppState& state);
 
 // The whole converted text in one file named for the download list. False when that name option
 // (bDLlistFN) is off or the file was not written.

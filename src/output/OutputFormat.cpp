@@ -216,5 +216,17 @@ QString OutputCode(const QString& code, const AppState& state)
         out.truncate(out.indexOf(u'.'));
     if (!state.bDecimalDot)
         out.replace(u'.', QStringLiteral("'.'"));
-    return out;
+    return OutputText(out, state.strDelimiter);
+}
+
+QString OutputText(const QString& text, const QString& delimiter)
+{
+    const bool touched = text.contains(u',') || (!delimiter.isEmpty() && text.contains(delimiter));
+    if (!touched)
+        return text;
+    const QChar blank = delimiter.contains(u' ') ? u'_' : u' ';
+    QString out = text;
+    if (!delimiter.isEmpty())
+        out.replace(delimiter, blank);
+    return out.replace(u',', blank);
 }

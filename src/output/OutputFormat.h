@@ -77,6 +77,13 @@ void BuildOutputLine(QString& out, const CsvFields& quote, QStringView date, con
                      QStringView code, QStringView lineEnd = {});
 
 // The code as it goes into output lines: without its exchange extension when strLandCode is
-// "1", and with each "." written "'.'" for a decimal comma, so that the later change of decimal
-// sign leaves the code's dots alone.
+// "1", with each "." written "'.'" for a decimal comma, so that the later change of decimal
+// sign leaves the code's dots alone, and as OutputText makes it.
 QString OutputCode(const QString& code, const AppState& state);
+
+// A text column's value (a stock's name or code, the constant text) as it goes into output lines,
+// where a delimiter inside it would begin another column and shift the ones after it: each
+// delimiter and each comma (every comma of a line becomes the delimiter) is a blank, or an
+// underscore where the delimiter holds a blank. A blank keeps the words apart, as the comma or
+// semicolon did ("Coca;Cola", which a list's "Coca,Cola" becomes, is "Coca Cola").
+QString OutputText(const QString& text, const QString& delimiter);

@@ -211,6 +211,7 @@ bool HistConversion::start(qsizetype expectedSize)
     err.step(8);
     if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
         return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
+    m_map.constantText = OutputText(m_map.constantText, m_settings.strDelimiter);
     m_order.emplace(m_settings, m_map);
     m_perDate = !m_state.bOneFilePerStock && !m_state.bAllInOne;
     // Reserving costs nothing until the text is written. Per date holds the whole output; the
@@ -301,6 +302,8 @@ void HistConversion::header(QStringView line)
     ReadStockHeader(line, m_name, m_code);
     m_names << m_name;
     m_codes << m_code;
+    // From here on the name as the lines write it; file names take it from m_names.
+    m_name = OutputText(m_name, m_settings.strDelimiter);
     m_outputCode = OutputCode(m_code, m_settings);
     m_stockKept = false;
     m_stockAllowsOrder = m_order->stockAllows(m_name, m_outputCode);

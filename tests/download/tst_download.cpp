@@ -2,6 +2,7 @@
 #include "support/RecordingRunView.h"
 
 #include "convert/Dates.h"
+#include "download/CodeDownload.h"
 #include "download/DownloadLoop.h"
 #include "download/Endpoints.h"
 #include "download/ErrorTexts.h"
@@ -547,6 +548,15 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("DownloadBas.GetHist")));
         QVERIFY(log.contains(QStringLiteral("iPos =  70")));
         QVERIFY(!log.contains(Key));
+
+        // The code's reason names the full disk, also after its part of the answer has been cut
+        // from the download file again.
+        RecordingRunView view;
+        const CodeAnswer code =
+            DownloadCode(m_state, view, session, m_base + QStringLiteral("/api/eod/AAPL.US?api_token=fake-key&fmt=csv"),
+                         full, QStringLiteral("Apple,AAPL.US"), Pacing());
+        QVERIFY(code.fileError);
+        QCOMPARE(code.reason, QStringLiteral("the download file cannot be written: No space left on device"));
     }
 
     void rateLimitHeaders()

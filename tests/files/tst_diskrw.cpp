@@ -1,5 +1,7 @@
 #include "errorlog/ErrorHandler.h"
 #include "files/DiskRW.h"
+#include "files/FileBasics.h"
+#include "files/LineFileReader.h"
 #include "files/OutputFile.h"
 #include "settings/SettingsFile.h"
 #include "support/ScriptedDialogs.h"
@@ -36,6 +38,9 @@ private Q_SLOTS:
     void batchWritesLikeOutput();
     void userFilesAreRegularAndBounded_data();
     void userFilesAreRegularAndBounded();
+    void writeFailuresTellTheSystemsReason();
+    void linesAsTheFileHoldsThem_data();
+    void linesAsTheFileHoldsThem();
 
 private:
     QByteArray errorLog() const { return m_home->read(QStringLiteral("Documents/PricegleanerError.log")); }
@@ -195,6 +200,62 @@ void tst_DiskRW::userFilesAreRegularAndBounded()
     QVERIFY(!ReadUserFile(path, content));
     QVERIFY2(errorLog().contains(reason.toUtf8()), errorLog().constData());
     QVERIFY(errorLog().contains("Sub-procedure: DiskRWBas.ReadFileFromDisk"));
+}
+
+// A full disk is told as one, in the system's words, also where the failing call is not one of
+// the file's own (forcing its data to disk), which leaves the file without an error to tell.
+void tst_DiskRW::writeFailuresTellTheSystemsReason()
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.exists())
+        QSKIP("no /dev/full on this system");
+    QVERIFY(!WriteFileToDisk(full.fileName(), WriteMode::Append, QStringLiteral("quotes")));
+    QVERIFY(errorLog().contains("Error: 61; Disk full (No space left on device)"));
+
+    QFile synced(m_home->path(QStringLiteral("synced.csv")));
+    QVERIFY(synced.open(QIODevice::WriteOnly));
+    errno = ENOSPC;
+    const AppError error = FileError(synced);
+    QCOMPARE(error.number, 61);
+    QCOMPARE(error.description, QStringLiteral("Disk full (No space left on device)"));
+}
+
+// A file read a line at a time gives the pieces between its line ends (those of its first line),
+// also where a line end or a line straddles the pieces the file is read in, and a first line longer
+// than a piece; its bytes as they are, a byte order mark apart.
+void tst_DiskRW::linesAsTheFileHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("byteOrderMark");
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("LF, a byte order mark") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray();
+}
+
+void tst_DiskRW::linesAsTheFileHoldsThem()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, byteOrderMark);
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    // The first line end ends at the first piece's last byte and begins there.
+    QByteArrayList lines{QByteArray(piece - byteOrderMark.size() - 1, 'a'), QByteArray(2 * piece + 7, 'b')};
+    // The other kind of line end is part of a line.
+    lines << (lineEnd == "\n" ? "\r\r" : "\n") << "\xe9\x80 caf\xc3\xa9";
+    for (int i = 0; i < 40000; ++i)
+        lines << QByteArray(i % 97, char('c' + i % 20));
+    lines << "last, without a line end";
+    m_home->write(QStringLiteral("lines.csv"), byteOrderMark + lines.join(lineEnd));
+
+    LineFileReader reader;
+    QVERIFY(reader.open(m_home->path(QStringLiteral("lines.csv"))));
+    QCOMPARE(reader.byteOrderMark(), byteOrderMark);
+    QCOMPARE(reader.lineEnd(), lineEnd);
+    QByteArrayList read;
+    for (QByteArrayView line; reader.next(line);)
+        read << line.toByteArray();
+    QVERIFY(!reader.failed() && !reader.tooLong());
+    QCOMPARE(read.size(), lines.size());
+    QVERIFY(read == lines);
 }
 
 QTEST_GUILESS_MAIN(tst_DiskRW)

@@ -491,6 +491,18 @@ void tst_Output::writesFiles_data()
                   {"PHIA.AS.csv",
                    Lines({"Philips Scheiding,PHIA.AS,01/03/24,18.8", "Philips Scheiding,PHIA.AS,01/04/24,19.05"})}})
         << true;
+    // A delimiter inside a name, a code or the text column would shift the columns after it.
+    const QByteArray coca = QByteArray(kAsmlOnly).replace("Asml Holding,ASML.AS", "Coca;Cola,K;O");
+    QTest::newRow("per stock, the delimiter inside text columns")
+        << coca << "delim=;|format=Name,0,Code,1,Text,2,TextField,D;M,Date,3,Close,4," << none
+        << Files({{"K;O.csv", Lines({"Coca Cola;K O;D M;01/03/24;650.5", "Coca Cola;K O;D M;01/04/24;652.1"})}})
+        << true;
+    QTest::newRow("per date, a TAB inside a name")
+        << QByteArray(kAsmlOnly).replace("Asml Holding", "Asml\tHolding")
+        << "arrangement=date|delim=tab|format=Name,0,Date,1,Close,2," << none
+        << Files({{"2024-01-03 AEX.csv", Lines({"Asml Holding\t01/03/24\t650.5"})},
+                  {"2024-01-04 AEX.csv", Lines({"Asml Holding\t01/04/24\t652.1"})}})
+        << true;
     QTest::newRow("all in one, named for the list, with header")
         << two << QStringLiteral("arrangement=all|dllist|header=") + QLatin1String(kHeader) << none
         << Files({{"AEX.csv", Lines({kHeader, kA4, kA3, kP3, kP4})}}) << true;
