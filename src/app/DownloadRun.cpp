@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
+#include "app/RunSelection.h"
 #include "app/RunSummary.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
@@ -67,6 +68,7 @@ void DownloadRun::cmdGO_Click()
     });
     ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
     m_written.clear();
+    m_stopped = false;
     EnableDisableCmdGo(m_state);
     if (!m_state.bAnyApiKey) {
         int defaultBtn = 0;
@@ -116,7 +118,8 @@ void DownloadRun::cmdGO_Click()
 
     // Always back to idle, and never leave the download file behind.
     m_window.SetBusy(m_busy = false);
-    m_window.SetProgressToMaximum();
+    if (!m_stopped)
+        m_window.SetProgressToMaximum();
     if (m_state.bSaveRawData)
         SaveRawDataToOpslagPad(m_state);
     DeleteTempFile(m_state);
@@ -213,20 +216,23 @@ bool DownloadRun::DownloadAndConvert()
     const QString line = CommandLineText(m_state);
     if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
         return false;
+    // From here on the window may change the selection; the run keeps its own.
+    RunSelectionView view(m_state, m_window);
     HttpSession session;
-    GetHistKoersen(m_state, m_window, session);
+    m_stopped = GetHistKoersen(m_state, view, session);
+    if (m_stopped)
+        view.HoldProgress();
     ReleaseUrlList(m_state);
     if (m_state.bStop)
         return false;
-    m_window.SetActivity(m_state.sActivityCo);
-    m_window.LetEventsRun();
+    view.SetActivity(m_state.sActivityCo);
+    view.LetEventsRun();
     // Without a raw copy to make, the read download file goes before the output is synced, so the
     // sync never writes it.
-    const OutputResult result =
-        Convert2TaFiles(m_state, m_window, m_state.sTempFileName, QStringLiteral("Hist"), [this] {
-            if (!m_state.bSaveRawData)
-                DeleteTempFile(m_state);
-        });
+    const OutputResult result = Convert2TaFiles(m_state, view, m_state.sTempFileName, QStringLiteral("Hist"), [this] {
+        if (!m_state.bSaveRawData)
+            DeleteTempFile(m_state);
+    });
     m_written = result.writtenFiles;
     return result.success;
 }

@@ -149,6 +149,8 @@ struct LoopContext {
     const QStringList& urls;
     const Pacing& pacing;
     ErrorScope& err;
+    qsizetype first = 0;  // the entries asked for
+    qsizetype last = 0;
     int connectionFailure = 0;  // of the codes just before, all failing the same way
     int connectionFailures = 0;
 };
@@ -160,6 +162,13 @@ QString TagAt(const LoopContext& c, qsizetype i)
     if (!entry.contains(u',') || c.urls[i].isEmpty())
         return QString();
     return entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
+}
+
+// "12 of 30", in the interface language.
+QString CodeOfCodes(const AppState& state, qsizetype n, qsizetype total)
+{
+    const bool dutch = state.strTaal == QStringLiteral("Nederlands");
+    return QString::number(n) + (dutch ? QStringLiteral(" van ") : QStringLiteral(" of ")) + QString::number(total);
 }
 
 // Why the codes after a Stop were not asked: the Stop button, or the system's signal to stop.
@@ -195,7 +204,8 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
         return true;
     }
     c.err.step(31);
-    c.view.SetActivity(state.text(79) + u' ' + QString::number(i) + QStringLiteral("  -  ") + tag);
+    c.view.SetActivity(state.text(79) + u' ' + CodeOfCodes(state, i - c.first + 1, c.last - c.first + 1)
+                       + QStringLiteral("  -  ") + tag);
     c.err.step(34);
     const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
     if (answer.written)
@@ -228,10 +238,10 @@ void RecordRestNotAsked(LoopContext& c, qsizetype i, qsizetype last, const QStri
 }
 }  // namespace
 
-void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing)
+bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing)
 {
     if (state.bStop)
-        return;
+        return false;
     ErrorScope err(QStringLiteral("frmPricegleaner.GetHistKoersen"));
     PrepareStorageFolder(state);
     err.step(10);
@@ -240,13 +250,13 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     QStringList urls;
     if (!GetEndpointAndUrls(state, upperBound, endpoint, urls)) {
         err.fail(AppError::OutOfRange(QStringLiteral("no URL list for the selected source")));
-        return;
+        return false;
     }
     err.step(15);
     QString path;
     if (!CreateDownloadFile(state, path)) {
         err.fail(AppError(1001, QStringLiteral("MainBas.GetFileName_yymmdd niet gelukt.")));
-        return;
+        return false;
     }
     err.step(17);
     qsizetype first = 0;
@@ -254,7 +264,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     GetCodeRange(state, upperBound, first, last);
     if (first < 0) {
         ShowOk(state.text(252) + CrLf + state.text(253));
-        return;
+        return false;
     }
 
     view.SetProgressRange(0, static_cast<int>(last + 2));
@@ -264,11 +274,11 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     // once, so the answer can be cut from the file again whole.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         err.fail(AppError::PathAccess(file.errorString()));
-        return;
+        return false;
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, 0, 0};
+    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, first, last, 0, 0};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
@@ -277,7 +287,7 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
         if (i >= state.aCodes.size() || i >= urls.size()) {
             ShowOk(QStringLiteral("Something went wrong"));
             session.setCancelFlag(nullptr);
-            return;
+            return false;
         }
         QString stopReason;
         const bool goOn = AskForCode(context, i, stopReason);
@@ -287,7 +297,9 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
         err.step(64);
         if (!goOn) {
             RecordRestNotAsked(context, i, last, stopReason);
-            i = last + 1;
+            // The bar shows every code asked, or after Stop the ones done.
+            if (!state.bStop)
+                i = last + 1;
             break;
         }
         if (state.bStop) {
@@ -302,10 +314,12 @@ void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     file.close();
     view.SetActivity(QString());
     view.SetProgressValue(static_cast<int>(i - first));
+    const bool stopped = state.bStop;
     AskSavePartialDownload(state);
     // "No": the codes downloaded are not saved either, and the run's summary says so.
     if (state.bStop) {
         for (const QString& tag : std::as_const(state.outcome.downloaded))
             RecordNotSaved(state, tag);
     }
+    return stopped;
 }

@@ -13,8 +13,9 @@ struct AppState;
 // Every code ends with its answer in the file or recorded in state.outcome (and sMissingQuotes):
 // failed, or not asked once the provider has said it answers no more (a daily or hourly limit, a
 // refused key), its rate limit has outlasted the waits of one code, or a few codes in a row could
-// not reach it. On return bStop tells whether the run goes on to the conversion.
-void GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing = {});
+// not reach it. On return bStop tells whether the run goes on to the conversion; true when the loop
+// was stopped before every code was asked (Stop, a stop signal, a disk refusing the download).
+bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing = {});
 
 // First and last index to download; both the selected ticker (or -1) in "One fund" mode.
 void GetCodeRange(const AppState& state, qsizetype upperBound, qsizetype& first, qsizetype& last);

@@ -1,6 +1,7 @@
 #include "gui/MainWindowRun.h"
 
 #include "gui/WindowColours.h"
+#include "gui/frmEditList.h"
 #include "gui/frmPricegleaner.h"
 #include "gui/frmSchedule.h"
 #include "state/AppState.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,7 +21,8 @@ void MainWindowRun::cmdStop_Click()
     m_state.bAutoStart = false;
     m_state.bStop = true;
     m_window.lblActivity->hide();
-    SetBusy(false);
+    // Go is back at once, but the selection stays as the run began until it has wound down.
+    ShowGoButton(true);
     m_window.prgDownload->setValue(0);
     QCoreApplication::processEvents();
 }
@@ -51,15 +54,29 @@ void MainWindowRun::LetEventsRun()
 
 void MainWindowRun::SetBusy(bool busy)
 {
-    m_window.cmdGO->setVisible(!busy);
-    m_window.chkSchedule->setVisible(!busy);
-    m_window.cmdStop->setVisible(busy);
-    m_window.cmdStop->setEnabled(busy);
+    ShowGoButton(!busy);
+    // What a run was started with cannot be changed while it goes. Disabling the frame keeps each
+    // control's own state (a source without a key stays disabled afterwards).
+    const QList<QWidget*> selection{m_window.fraDate, m_window.cmdSettings, m_window.cmdEditList,
+                                    m_window.m_editor.data()};
+    for (QWidget* control : selection) {
+        if (control)
+            control->setEnabled(!busy);
+    }
     if (busy) {
         m_window.lblActivity->show();
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void MainWindowRun::ShowGoButton(bool go)
+{
+    const bool busy = !go;
+    m_window.cmdGO->setVisible(!busy);
+    m_window.chkSchedule->setVisible(!busy);
+    m_window.cmdStop->setVisible(busy);
+    m_window.cmdStop->setEnabled(busy);
 }
 
 void MainWindowRun::SetProgressToMaximum()

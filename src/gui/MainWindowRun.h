@@ -35,6 +35,9 @@ public:
     std::pair<int, int> CentredPosition() const override;
 
 private:
+    // Go and "Schedule" shown, Stop hidden; or the reverse.
+    void ShowGoButton(bool go);
+
     frmPricegleaner& m_window;
     AppState& m_state;
 };

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 
@@ -28,9 +29,11 @@ struct RecordingWindow : RunWindow {
     int busyCalls = 0;
     bool busy = false;
     int progress = -1;
+    int progressMaximum = -1;
+    QStringList activities;
     std::function<void()> onEvents;
-    void SetActivity(const QString&) override {}
-    void SetProgressRange(int, int) override {}
+    void SetActivity(const QString& text) override { activities << text; }
+    void SetProgressRange(int, int maximum) override { progressMaximum = maximum; }
     void SetProgressValue(int value) override { progress = value; }
     void SetQuotaLine(const QString&) override {}
     void LetEventsRun() override
@@ -110,7 +113,35 @@ struct Run {
     }
     ~Run() { installErrorSink(nullptr); }
     QStringList quotes() const { return QDir(state.strOpslagPad).entryList(QDir::Files); }
+    // Each output file's name and bytes.
+    QMap<QString, QByteArray> written() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : quotes())
+            files.insert(name, home.read(QStringLiteral("quotes/") + name));
+        return files;
+    }
 };
+
+// What a click in the window changes in the state.
+void ChangeSelection(AppState& state, const QString& what)
+{
+    if (what == QStringLiteral("source")) {
+        state.sEodHdAPIkey = QStringLiteral("fake-key");
+        state.source = Source::EodHd;
+    } else if (what == QStringLiteral("mode")) {
+        state.bVandaag = true;
+        state.bHist = false;
+    } else if (what == QStringLiteral("list")) {
+        state.bList = false;
+        state.aCodes = state.cboFondsItems = {QStringLiteral("KO,Coca-Cola")};
+        state.cboFondsListIndex = 0;
+    } else if (what == QStringLiteral("output format")) {
+        state.strDelimiter = QStringLiteral(";");
+        state.bOneFilePerStock = false;
+        state.bAllInOne = true;
+    }
+}
 }  // namespace
 
 class tst_DownloadRun : public QObject {
@@ -123,7 +154,11 @@ private Q_SLOTS:
     }
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
+    void aChangeDuringTheRunChangesNothing_data();
+    void aChangeDuringTheRunChangesNothing();
     void stopDuringTheDownloadSavesNothing();
+    void progressSaysCodeOfCodes_data();
+    void progressSaysCodeOfCodes();
     void stopSignalKeepsWhatWasDownloaded();
     void closingDuringARunAsksFirst_data();
     void closingDuringARunAsksFirst();
@@ -165,6 +200,37 @@ void tst_DownloadRun::goDuringARunStartsNoSecondRun()
     QCOMPARE(r.provider.requests(), 3);
 }
 
+void tst_DownloadRun::aChangeDuringTheRunChangesNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("afterRequests");
+    QTest::newRow("source, during the download") << QStringLiteral("source") << 1;
+    QTest::newRow("source, before the conversion") << QStringLiteral("source") << 3;
+    QTest::newRow("mode") << QStringLiteral("mode") << 1;
+    QTest::newRow("list") << QStringLiteral("list") << 1;
+    QTest::newRow("output format") << QStringLiteral("output format") << 3;
+}
+
+// A run writes the same files whatever the window changes while it goes.
+void tst_DownloadRun::aChangeDuringTheRunChangesNothing()
+{
+    QFETCH(QString, change);
+    QFETCH(int, afterRequests);
+    Run alone;
+    alone.run.cmdGO_Click();
+    QCOMPARE(alone.run.writtenFiles().size(), 3);
+
+    Run r;
+    r.window.onEvents = [&] {
+        if (r.provider.requests() >= afterRequests)
+            ChangeSelection(r.state, change);
+    };
+    r.run.cmdGO_Click();
+    QCOMPARE(r.provider.requests(), 3);
+    QCOMPARE(r.written(), alone.written());
+    QCOMPARE(r.state.sMissingQuotes, QString());
+}
+
 void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
 {
     Run r;
@@ -180,6 +246,36 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QVERIFY(r.state.bNoDataDontAsk);
     QVERIFY(!r.state.bStop);
     QCOMPARE(r.window.progress, 0);
+}
+
+void tst_DownloadRun::progressSaysCodeOfCodes_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("English") << QStringLiteral("English") << QStringLiteral("Downloading... 1 of 3  -  Apple,AAPL");
+    QTest::newRow("Dutch") << QStringLiteral("Nederlands") << QStringLiteral("Downloaden... 1 van 3  -  Apple,AAPL");
+}
+
+// The activity line counts the codes; Stop, with what was downloaded kept, leaves the bar on the
+// codes done, not on the conversion's end.
+void tst_DownloadRun::progressSaysCodeOfCodes()
+{
+    QFETCH(QString, taal);
+    QFETCH(QString, first);
+    Run r;
+    ApplyLanguageTexts(r.state, taal);
+    r.state.strTaal = taal;
+    bool stopped = false;
+    r.window.onEvents = [&] {
+        if (!stopped && !r.state.outcome.downloaded.isEmpty())
+            stopped = r.state.bStop = true;  // Stop once the first answer is in
+    };
+    r.dialogs.answers.enqueue({1, false});  // "Yes" to saving what was downloaded
+    r.run.cmdGO_Click();
+    QVERIFY(r.run.wroteOutput());
+    QCOMPARE(r.window.activities.value(1), first);
+    QCOMPARE(r.window.progressMaximum, 4);
+    QCOMPARE(r.window.progress, int(r.state.outcome.downloaded.size()));
 }
 
 // The system's signal to stop (as Application::StopSignalled sets it) while the second answer is

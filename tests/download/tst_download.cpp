@@ -651,7 +651,7 @@ private slots:
         }
         QCOMPARE(ReadAll(downloadFile()), expected);
         QVERIFY(QFileInfo(downloadFile()).fileName().startsWith(QStringLiteral("20240201_18;")));
-        QCOMPARE(view.activities.first(), m_state.text(79) + QStringLiteral(" 0  -  Name of AAPL,AAPL") + suffix);
+        QCOMPARE(view.activities.first(), m_state.text(79) + QStringLiteral(" 1 of 5  -  Name of AAPL,AAPL") + suffix);
         QCOMPARE(view.activities.last(), QString());
         QCOMPARE(view.range, qMakePair(0, 6));
         QCOMPARE(view.progress, (QList<int>{0, 1, 2, 3, 4, 5}));

@@ -1,4 +1,5 @@
 #include "gui/QtDialogs.h"
+#include "gui/frmEditList.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
 #include "gui/frmSchedule.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void goWithoutAnyAccount();
     void scheduleStoppedDuringTheCountdown();
     void escapeDuringARunAsksFirst();
+    void selectionIsLockedDuringARun();
     void stopSignalWithoutARunClosesAsExitDoes();
     void stopSignalDuringARunStopsWithoutAQuestion();
     void newUserEntersAKey();
@@ -241,6 +243,43 @@ void tst_Gui::escapeDuringARunAsksFirst()
     QCOMPARE(m.dialogs.questions.count(question), 2);
     QVERIFY(!m.window.isVisible());
     QVERIFY2(clock.elapsed() < 5000, "the run did not stop when asked");
+    qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
+}
+
+// Source, list, dates, modes, Settings and the list editor cannot be used while a run goes, not
+// even after Stop while it winds down; afterwards each is as it was.
+void tst_Gui::selectionIsLockedDuringARun()
+{
+    MainWindow m;
+    QVERIFY(m.ShownWithUnreachableSource());
+    QWidget* editor = m.window.OpenEditList();
+    const QList<QWidget*> selection{m.window.SourceOption(Source::Tiingo),
+                                    m.window.cboDownloadList,
+                                    m.window.optVandaag,
+                                    m.window.cboJaarStart,
+                                    m.window.cmdSettings,
+                                    m.window.cmdEditList,
+                                    editor};
+    QList<bool> duringRun;
+    QList<bool> afterStop;
+    QTimer::singleShot(300, &m.window, [&] {
+        for (QWidget* control : selection)
+            duringRun.append(control->isEnabled());
+        QTest::mouseClick(m.window.optVandaag, Qt::LeftButton);
+        m.dialogs.answers.enqueue({2, false});  // "No" to saving what was downloaded
+        m.dialogs.answers.enqueue({1, false});
+        m.window.cmdStop->click();
+        for (QWidget* control : selection)
+            afterStop.append(control->isEnabled());
+    });
+    m.window.cmdGO->click();
+    QCOMPARE(duringRun, QList<bool>(selection.size(), false));
+    QCOMPARE(afterStop, QList<bool>(selection.size(), false));
+    QVERIFY(!m.state.bVandaag && m.window.optHist->isChecked());
+    for (QWidget* control : selection)
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+    // A source without a key stays disabled.
+    QVERIFY(!m.window.SourceOption(Source::EodHd)->isEnabled());
     qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
 }
 
