@@ -5,6 +5,7 @@
 #include "app/RunSelection.h"
 #include "app/RunSummary.h"
 #include "app/TradingDays.h"
+#include "app/UnattendedNotices.h"
 #include "convert/Dates.h"
 #include "convert/QuoteText.h"
 #include "download/DownloadLoop.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <optional>
 
 #include <cmath>
 
@@ -84,11 +87,16 @@ void DownloadRun::cmdGO_Click()
     m_state.bSchudeledStop = false;
     err.step(30);
     bool stoppedInSchedule = false;
-    if (m_window.ScheduleTicked() && !m_state.bAutoStart) {
+    const bool scheduled = m_window.ScheduleTicked() && !m_state.bAutoStart;
+    if (scheduled) {
         m_window.OpenScheduleWindow();
         m_window.LetEventsRun();
         stoppedInSchedule = m_state.bStop;
     }
+    // Nobody may be there to click a box: the run's notices go to its log instead.
+    std::optional<UnattendedNotices> unattended;
+    if ((scheduled || m_state.bAutoStart) && !stoppedInSchedule)
+        unattended.emplace();
 
     bool converted = false;
     bool failed = false;
@@ -126,6 +134,8 @@ void DownloadRun::cmdGO_Click()
 
     if (!failed)
         ShowResult(converted);
+    if (unattended)
+        unattended->WriteLog(m_state);
     Finish();
 }
 
@@ -282,6 +292,11 @@ void RunWindow::ShowRunSummary(const QString& summary, bool anyFailed)
         ShowNotification(QString(summary).replace(QStringLiteral("; "), CrLf));
 }
 
+bool RunWindow::CountDownToShutdown()
+{
+    return true;
+}
+
 void DownloadRun::ShowFailure()
 {
     if (m_state.bSchudeledStop) {
@@ -305,16 +320,19 @@ void DownloadRun::Finish()
         m_state.bCmdLine = true;
         m_window.CloseMainWindow();
     }
-    if (m_state.bExitPricegleaner)
-        m_window.CloseMainWindow();
-    // Told to stop, the program stops: it does not go on to power the computer off.
+    // Told to stop, the program stops: it does not go on to power the computer off. The shutdown's
+    // countdown comes before the window closes, so that it can be cancelled.
     if (m_state.bShutSystemDown && !m_state.bStopSignalled)
         ShutDown();
+    if (m_state.bExitPricegleaner)
+        m_window.CloseMainWindow();
     m_state.bStop = false;
 }
 
 void DownloadRun::ShutDown()
 {
+    if (!m_window.CountDownToShutdown())
+        return;
     const ShutdownResult result = ShutDownSystem(shutdownDesktop());
     if (result == ShutdownNoPrivilege)
         ShowNotification(m_state.text(82));

@@ -28,6 +28,8 @@ public:
     // How the run ended, in one line: a notice when any code failed (a window shows the other
     // outcomes in its activity line and notices).
     virtual void ShowRunSummary(const QString& summary, bool anyFailed);
+    // Before the computer is shut down after a run: false when someone cancelled it.
+    virtual bool CountDownToShutdown();
 };
 
 // One complete download: account check, dates, download, conversion, notices, logs, clean-up.

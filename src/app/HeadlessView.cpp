@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include "messages/Dialogs.h"
+#include "state/AppState.h"
 
 #include <QCoreApplication>
 
@@ -19,4 +20,12 @@ void HeadlessView::ShowState()
 void HeadlessView::ShowRunSummary(const QString& summary, bool)
 {
     ShowNotification(summary);
+}
+
+bool HeadlessView::CountDownToShutdown()
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    ShowNotification(dutch ? QStringLiteral("De computer wordt nu afgesloten.")
+                           : QStringLiteral("The computer is shut down now."));
+    return true;
 }

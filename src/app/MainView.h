@@ -40,6 +40,8 @@ public:
     void UntickSchedule() override {}
     // Standard error hears how every run ended.
     void ShowRunSummary(const QString& summary, bool) override;
+    // Nobody can cancel: the line on standard error, then the shutdown.
+    bool CountDownToShutdown() override;
     void LanguageSwitched() override {}
     void PrepareForLoad() override {}
     void ShowConnectionState() override {}

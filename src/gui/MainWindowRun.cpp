@@ -12,7 +12,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int ShutdownSeconds = 60;
+}  // namespace
 
 MainWindowRun::MainWindowRun(frmPricegleaner& window, AppState& state) : m_window(window), m_state(state) {}
 
@@ -115,6 +121,30 @@ void MainWindowRun::OpenScheduleWindow()
         m_state, [this] { UntickSchedule(); }, &m_window);
     schedule.Form_Load();
     schedule.exec();
+}
+
+bool MainWindowRun::CountDownToShutdown()
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    const auto text = [dutch](int seconds) {
+        return (dutch ? QStringLiteral("De computer wordt over %1 seconden afgesloten.")
+                      : QStringLiteral("The computer shuts down in %1 seconds."))
+            .arg(seconds);
+    };
+    QProgressDialog countdown(text(ShutdownSeconds), dutch ? QStringLiteral("Annuleren") : QStringLiteral("Cancel"), 0,
+                              ShutdownSeconds, &m_window);
+    countdown.setObjectName(QStringLiteral("shutdownCountdown"));
+    countdown.setWindowTitle(QStringLiteral("Pricegleaner"));
+    countdown.setMinimumDuration(0);
+    countdown.setValue(0);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &countdown, [&] {
+        countdown.setValue(countdown.value() + 1);
+        countdown.setLabelText(text(ShutdownSeconds - countdown.value()));
+    });
+    tick.start(1000);
+    countdown.exec();
+    return !countdown.wasCanceled();
 }
 
 void MainWindowRun::LanguageSwitched()

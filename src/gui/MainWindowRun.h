@@ -27,6 +27,8 @@ public:
     void UntickSchedule() override;
     bool ScheduleTicked() const override;
     void OpenScheduleWindow() override;
+    // A minute's countdown with Cancel.
+    bool CountDownToShutdown() override;
     void LanguageSwitched() override;
     void PrepareForLoad() override;
     void ShowConnectionState() override;

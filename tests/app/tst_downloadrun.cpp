@@ -6,6 +6,7 @@
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
 #include "errorlog/ErrorHandler.h"
+#include "messages/Dialogs.h"
 #include "output/OutputFormat.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void scheduleWindow();
     void endOfRun_data();
     void endOfRun();
+    void unattendedRunWaitsForNobody_data();
+    void unattendedRunWaitsForNobody();
     void rawCopyMasksTheKey();
     void oldLeftoversAreRemoved();
 };
@@ -423,6 +426,42 @@ void tst_DownloadRun::endOfRun()
     const bool poweredOff = shutDown && privilege;
     QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), poweredOff);
     QCOMPARE(desktop.actions.contains(QStringLiteral("SIGTERM 42")), poweredOff);
+}
+
+void tst_DownloadRun::unattendedRunWaitsForNobody_data()
+{
+    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<bool>("shutDown");
+    QTest::newRow("schedule, close after") << true << false;
+    QTest::newRow("automatic start, close after") << false << false;
+    QTest::newRow("schedule, shut down") << true << true;
+}
+
+// A run started by the schedule or the automatic start, with a failed code: no box waits for a
+// click, the summary and the other notices are in the run's log, and the program closes (or the
+// computer shuts down) by itself.
+void tst_DownloadRun::unattendedRunWaitsForNobody()
+{
+    QFETCH(bool, scheduled);
+    QFETCH(bool, shutDown);
+    Run r;
+    FakeDesktop desktop;
+    r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("reset"));
+    r.state.bShowNotif = r.state.bShowNoQuotes = true;
+    r.window.scheduleTicked = scheduled;
+    r.state.bAutoStart = !scheduled;
+    r.state.bExitPricegleaner = !shutDown;
+    r.state.bShutSystemDown = shutDown;
+    r.run.cmdGO_Click();
+    QCOMPARE(r.run.writtenFiles().size(), 2);
+    QCOMPARE(r.dialogs.notifications, QStringList());
+    QCOMPARE(r.dialogs.questions, QStringList());
+    QCOMPARE(r.window.closes, 1);
+    QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), shutDown);
+    const QString log = QString::fromUtf8(r.home.read(QStringLiteral("Documents/Pricegleaner-Run.log")));
+    QVERIFY2(log.contains(QStringLiteral("3 code(s) asked, 2 file(s) written in ")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("1 code(s) failed: ")), qPrintable(log));
+    QCOMPARE(&dialogs(), &r.dialogs);  // the window's dialogs are back after the run
 }
 
 // An answer that echoes its request carries the key; the raw copy in the output folder must not.

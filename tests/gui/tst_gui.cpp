@@ -1,3 +1,4 @@
+#include "gui/MainWindowRun.h"
 #include "gui/QtDialogs.h"
 #include "gui/frmEditList.h"
 #include "gui/frmMsgBox.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void scheduleStoppedDuringTheCountdown();
     void escapeDuringARunAsksFirst();
     void selectionIsLockedDuringARun();
+    void shutdownCountdownCanBeCancelled();
     void stopSignalWithoutARunClosesAsExitDoes();
     void stopSignalDuringARunStopsWithoutAQuestion();
     void newUserEntersAKey();
@@ -281,6 +283,21 @@ void tst_Gui::selectionIsLockedDuringARun()
     // A source without a key stays disabled.
     QVERIFY(!m.window.SourceOption(Source::EodHd)->isEnabled());
     qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
+}
+
+// Before the computer is shut down after a run, a minute counts down; Cancel keeps it running.
+void tst_Gui::shutdownCountdownCanBeCancelled()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    MainWindowRun view(m.window, m.state);
+    QString label;
+    WhenModalShows([&](QWidget* modal) {
+        label = modal->findChild<QLabel*>()->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!view.CountDownToShutdown());
+    QCOMPARE(label, QStringLiteral("The computer shuts down in 60 seconds."));
 }
 
 // The system's signal to stop with no run going: the window closes as on Exit, settings saved.
