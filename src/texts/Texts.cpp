@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -42,6 +43,18 @@ QString CommandLineHelp(const QString& taal)
                                   : QStringLiteral("CommandLineHelp-English.txt"));
 }
 
+namespace {
+// The texts name the documents folder as it was called elsewhere, one with a quote left open; the
+// notice names the folder the log is in, once it is known.
+QString InDocumentsFolder(QString text, const AppState& state)
+{
+    if (state.sDocumentsFolder.isEmpty())
+        return text;
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(state.sDocumentsFolder));
+    return text.replace(QStringLiteral("'My Documents"), folder).replace(QStringLiteral("'Mijn Documenten'"), folder);
+}
+}  // namespace
+
 void ApplyLanguageTexts(AppState& state, const QString& taal)
 {
     state.texts = TextTable(taal);
@@ -58,7 +71,8 @@ void ApplyLanguageTexts(AppState& state, const QString& taal)
         return t(i).replace(QStringLiteral("ErrorPricegleaner.log"), QStringLiteral("PricegleanerError.log"));
     };
     state.strErrorWrittenDesktop = logNamed(84);
-    state.strErrorWritten = state.bLogsOnDesktop ? state.strErrorWrittenDesktop : logNamed(74);
+    state.strErrorWritten =
+        state.bLogsOnDesktop ? state.strErrorWrittenDesktop : InDocumentsFolder(logNamed(74), state);
     state.strSavingDataNOK = t(75);
     state.strIncorrectSetting = t(32);
     state.strInsertDiskette = t(35);

@@ -83,6 +83,14 @@ void tst_Texts::namedStrings()
     // The notice names the log that is written, not the old name in the table.
     QCOMPARE(state.strErrorWritten,
              QStringLiteral("Een foutmelding (PricegleanerError.log) is in 'Mijn Documenten' geschreven."));
+    // Once the documents folder is known, the notice names it.
+    state.sDocumentsFolder = QStringLiteral("/home/ann/Documents/");
+    ApplyLanguageTexts(state, QStringLiteral("Nederlands"));
+    QCOMPARE(state.strErrorWritten,
+             QStringLiteral("Een foutmelding (PricegleanerError.log) is in /home/ann/Documents geschreven."));
+    ApplyLanguageTexts(state, QStringLiteral("English"));
+    QCOMPARE(state.strErrorWritten,
+             QStringLiteral("An error message (PricegleanerError.log) has been written in /home/ann/Documents."));
     state.bLogsOnDesktop = true;
     ApplyLanguageTexts(state, QStringLiteral("English"));
     QCOMPARE(state.strErrorWritten,
