@@ -48,12 +48,11 @@ frmEditList::frmEditList(AppState& state, ListSelectorModel& mainLists, QWidget*
     layout->addWidget(framClose);
     setSizeGripEnabled(true);
 
-    // Enter (outside the code and name boxes) and Escape close the editor; no other button takes
-    // Enter.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button != cmdCancel)
-            button->setAutoDefault(false);
-    }
+    // Enter never closes the editor: what was typed would be lost. Escape and Close do. The boxes
+    // that act on Enter say so in eventFilter; elsewhere it does nothing.
+    cmdCancel->setDefault(false);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 }
 
 QWidget* frmEditList::BuildListPart()
@@ -174,9 +173,10 @@ QWidget* frmEditList::BuildSearchFrame()
     grid->addWidget(txtSearchField, 1, 0, 1, 3);
     grid->addWidget(cmdSearch, 1, 3);
     cmdSearch->setEnabled(false);
+    txtSearchField->installEventFilter(this);
 
-    const QRadioButton* options[] = {optSearchTiingo, optSearchAlphaVantage, optSearchEodHd};
-    for (int index = 0; index < 3; ++index)
+    const auto options = SearchOptions();
+    for (int index = 0; index < static_cast<int>(options.size()); ++index)
         connect(options[index], &QRadioButton::clicked, this, [this, index] { optSearchSource_Click(index); });
     connect(txtSearchField, &QLineEdit::textChanged, this, &frmEditList::txtSearchField_Change);
     connect(chkBonds, &QCheckBox::toggled, this, [this](bool bonds) { m_search.SetBondsOnly(bonds); });
@@ -196,8 +196,14 @@ void frmEditList::txtSearchField_Change(const QString& text)
     ShowSearchFrame();
 }
 
+std::array<QRadioButton*, TickerSearch::SearchSources.size()> frmEditList::SearchOptions() const
+{
+    return {optSearchTiingo, optSearchAlphaVantage, optSearchEodHd};
+}
+
 void frmEditList::ShowSearchFrame()
 {
+    framSearchTicker->setTitle(m_search.frameTitle());
     chkBonds->setVisible(m_search.bondsShown());
     cmdSearch->setToolTip(m_search.searchToolTip());
     cmdSearch->setEnabled(m_search.searchEnabled());
@@ -252,7 +258,6 @@ void frmEditList::SetTexts()
     cmdDelete->setToolTip(t(210));
     cmdHelp->setToolTip(t(212));
     cmdCancel->setToolTip(t(213));
-    framSearchTicker->setTitle(t(94));
     framSearchTicker->setToolTip(t(100));
     txtSearchField->setToolTip(t(92));
     cmdSearch->setText(t(97));
@@ -264,11 +269,15 @@ void frmEditList::Form_Load()
 {
     SetTexts();
     ColourWindow(this);
+    m_search.ChooseDefaultSource();
+    if (const int chosen = m_search.sourceIndex(); chosen >= 0)
+        SearchOptions()[static_cast<std::size_t>(chosen)]->setChecked(true);
+    ShowSearchFrame();
     SizeToContents(this);
     CentreOverOwner(this);
     m_list.Load();
     ShowLists();
-    ShowEntries();
+    ShowListEntries();
 }
 
 void frmEditList::ShowLists()
@@ -292,6 +301,15 @@ void frmEditList::ShowEntries()
         ShowEntryFields(m_list.SelectEntry(m_list.currentEntry()));
 }
 
+void frmEditList::ShowListEntries()
+{
+    ShowEntries();
+    if (m_list.currentEntry() < 0) {
+        txtCode->clear();
+        txtNaam->clear();
+    }
+}
+
 void frmEditList::ShowEntryFields(const ListEditor::EntryFields& fields)
 {
     if (fields.setCode)
@@ -310,7 +328,7 @@ void frmEditList::ShowRenameControls(bool shown)
 void frmEditList::cboDownloadList_Click(int index)
 {
     m_list.SelectList(index);
-    ShowEntries();
+    ShowListEntries();
 }
 
 void frmEditList::cboLijstInhoud_Click(int index)
@@ -325,14 +343,14 @@ void frmEditList::cmdChangeName_Click()
         chkChangeName->setChecked(false);
     }
     ShowLists();
-    ShowEntries();
+    ShowListEntries();
 }
 
 void frmEditList::cmdDeleteList_Click()
 {
     m_list.DeleteList();
     ShowLists();
-    ShowEntries();
+    ShowListEntries();
 }
 
 void frmEditList::cmdStartNewFile_Click()
@@ -342,7 +360,7 @@ void frmEditList::cmdStartNewFile_Click()
         return;
     m_list.CreateList(path);
     ShowLists();
-    ShowEntries();
+    ShowListEntries();
 }
 
 void frmEditList::cmdAddFile_Click()
@@ -371,16 +389,37 @@ QString frmEditList::ChooseFile(bool save)
     return dialog.selectedFiles().constFirst();
 }
 
+void frmEditList::EnterEntry()
+{
+    // A name the user did not type is the one shown with the selected entry: a new code does not
+    // take it over, the name is asked for instead.
+    if (m_list.EnterEntry(txtCode->text(), txtNaam->text(), txtNaam->isModified()) == ListEditor::Entered::NameNeeded) {
+        txtNaam->clear();
+        txtNaam->setFocus();
+        return;
+    }
+    ShowEntries();
+}
+
 bool frmEditList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Enter in the code or name box takes the entry into the list; it does not close the editor.
-    if ((watched == txtCode || watched == txtNaam) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        m_list.EnterEntry(txtCode->text(), txtNaam->text());
-        ShowEntries();
-        return true;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (watched == txtCode || watched == txtNaam) {
+            EnterEntry();
+            return true;
+        }
+        if (watched == txtSearchField) {
+            if (cmdSearch->isEnabled())
+                cmdSearch_Click();
+            return true;
+        }
+        if (watched == txtNewName) {
+            cmdChangeName_Click();
+            return true;
+        }
     }
     const QString typed = key->text();
     if (typed.size() != 1)

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
+
 struct AppState;
 class ListSelectorModel;
 class QCheckBox;
@@ -52,6 +54,8 @@ private:
     void SetTexts();
     void ShowLists();
     void ShowEntries();
+    // Another list is shown: its selected entry fills the boxes, an empty list empties them.
+    void ShowListEntries();
     void ShowEntryFields(const ListEditor::EntryFields& fields);
     void ShowRenameControls(bool shown);
     QString ChooseFile(bool save);
@@ -66,6 +70,9 @@ private:
     void txtSearchField_Change(const QString& text);
     void cmdSearch_Click();
     void ShowSearchFrame();
+    std::array<QRadioButton*, TickerSearch::SearchSources.size()> SearchOptions() const;
+    // Enter in the code or name box.
+    void EnterEntry();
 
     AppState& m_state;
     ListEditor m_list;

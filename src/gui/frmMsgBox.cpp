@@ -139,7 +139,9 @@ int frmMsgBox::PlaceButtons(const QStringList& btnText, int top, int windowWidth
     for (int i = 0; i < btnText.size(); ++i) {
         auto* button = new QPushButton(btnText[i], this);
         button->setObjectName(QStringLiteral("btnAction%1").arg(i));
-        button->setAutoDefault(false);
+        // Return presses the button that has the focus: a user who tabs to "No" and presses Return
+        // answers No, whatever the default is.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, i] {
             g_lBtnClicked = i + 1;
             g_bDontAsk = m_chkDontAsk->isVisible() && m_chkDontAsk->isChecked();

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,10 +150,12 @@ void frmPricegleaner::ShowCaptions()
     lblStart->setText(t(17));
     lblEnd->setText(t(20));
     cmdEditList->setToolTip(t(9));
-    cmdExit->setToolTip(t(10));
-    cmdHelp->setToolTip(t(11));
-    cmdSettings->setToolTip(t(12));
-    cmdStop->setToolTip(t(13));
+    // The buttons' captions carry their mnemonics; their tool tips say the same without the "&".
+    const auto plain = [&t](int i) { return t(i).remove(u'&'); };
+    cmdExit->setToolTip(plain(10));
+    cmdHelp->setToolTip(plain(11));
+    cmdSettings->setToolTip(plain(12));
+    cmdStop->setToolTip(plain(13));
     cmdExit->setText(t(10));
     cmdHelp->setText(t(11));
     cmdSettings->setText(t(12));
@@ -341,6 +344,29 @@ bool frmPricegleaner::eventFilter(QObject* watched, QEvent* event)
             OpenMail();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmPricegleaner::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter reaches the window from controls that do nothing with it themselves: a focused
+        // button is pressed, anywhere else Enter starts the download.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else if (cmdGO->isVisible() && cmdGO->isEnabled())
+            cmdGO->click();
+        return;
+    case Qt::Key_Escape:
+        // One Escape too many after closing another window must not end the program: idle, it
+        // does nothing; during a download it asks whether to stop and close.
+        if (!cmdStop->isHidden())
+            close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void frmPricegleaner::closeEvent(QCloseEvent* event)

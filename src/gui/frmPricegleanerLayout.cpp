@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -186,8 +185,6 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
 
     // Go and Stop share one place; "Schedule" sits under it.
     auto* go = new QVBoxLayout;

@@ -259,9 +259,8 @@ void frmSchedule::ShowAfterDownload()
 
 void frmSchedule::cmdActivate_Click()
 {
-    // While the countdown runs only Stop acts.
+    // While the countdown runs, Skip starts the download at once and Stop ends it.
     cmdActivate->setEnabled(false);
-    cmdSkip->setEnabled(false);
     ShowStartTime();
     lblWaiting->show();
     m_counting = true;
@@ -272,8 +271,9 @@ void frmSchedule::cmdActivate_Click()
 
 void frmSchedule::cmdSkip_Click()
 {
-    m_form.Skip();
-    done(Accepted);
+    // During the countdown the window closes when the countdown has ended.
+    if (m_form.Skip())
+        done(Accepted);
 }
 
 void frmSchedule::cmdStop_Click()

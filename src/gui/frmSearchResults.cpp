@@ -37,6 +37,8 @@ frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
     framButtons = foot.frame;
     cmdHelp = foot.help;
     cmdCancel = foot.cancel;
+    // Enter takes the selected result, as the button does, rather than closing the results.
+    cmdAddTicker->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSearchResults);

@@ -73,20 +73,22 @@ ListEditor::EntryFields ListEditor::SelectEntry(int index)
     return fields;
 }
 
-void ListEditor::Add(const QString& code, const QString& name)
+bool ListEditor::Add(const QString& code, const QString& name)
 {
     if (!ListSelected())
-        return;
+        return false;
     if (code.contains(u',')) {
         ShowNotification(m_state.text(241), true);
-        return;
+        return false;
     }
     const QString entry = code + u',' + name;
     QString text = m_listText + CrLf + entry;
     if (text.startsWith(CrLf))
         text.remove(0, 2);
-    if (Commit(text, 0, 235))
-        m_currentEntry = static_cast<int>(m_entries.indexOf(entry));
+    if (!Commit(text, 0, std::nullopt))
+        return false;
+    m_currentEntry = static_cast<int>(m_entries.indexOf(entry));
+    return true;
 }
 
 void ListEditor::Change(const QString& code, const QString& name)
@@ -126,17 +128,21 @@ void ListEditor::Delete(const QString& code, const QString& name)
     Commit(text, position, 237);
 }
 
-void ListEditor::EnterEntry(const QString& code, const QString& name)
+ListEditor::Entered ListEditor::EnterEntry(const QString& code, const QString& name, bool nameTyped)
 {
     if (code.trimmed().isEmpty())
-        return;
+        return Entered::Nothing;
     QString selectedCode;
     QString selectedName;
-    if (m_currentEntry >= 0 && SplitEntry(m_entries.value(m_currentEntry), selectedCode, selectedName)
-        && selectedCode == code)
+    const bool selected =
+        m_currentEntry >= 0 && SplitEntry(m_entries.value(m_currentEntry), selectedCode, selectedName);
+    if (selected && selectedCode == code) {
         Change(code, name);
-    else
-        Add(code, name);
+        return Entered::Changed;
+    }
+    if (selected && !nameTyped && !name.isEmpty() && name == selectedName)
+        return Entered::NameNeeded;
+    return Add(code, name) ? Entered::Added : Entered::Nothing;
 }
 
 void ListEditor::AddFile(const QString& path)
@@ -282,15 +288,15 @@ void ListEditor::DeleteList()
     m_main.ListDeleted(fileName);
 }
 
-bool ListEditor::Commit(const QString& text, int select, int notice)
+bool ListEditor::Commit(const QString& text, int select, std::optional<int> notice)
 {
     // A failed write (reported by the write) leaves the editor showing what is on disk.
     if (!WriteDownloadListFile(m_state, currentName(), text, false))
         return false;
     m_listText = text;
     SetEntries(select);
-    if (m_state.bShowNotif)
-        ShowNotification(m_state.text(notice));
+    if (notice && m_state.bShowNotif)
+        ShowNotification(m_state.text(*notice));
     HandOver();
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct AppState;
 class ListSelectorModel;
 
@@ -32,12 +34,16 @@ public:
     void SelectList(int index);
     EntryFields SelectEntry(int index);
 
-    void Add(const QString& code, const QString& name);
+    // Adds the entry and selects it; the selection shows it, no notice is given.
+    bool Add(const QString& code, const QString& name);
     void Change(const QString& code, const QString& name);
     void Delete(const QString& code, const QString& name);
+    // What Enter in the code or name box did.
+    enum class Entered { Nothing, Added, Changed, NameNeeded };
     // Enter in the code or name box: changes the selected entry when the code is its code, else
-    // adds the entry. Nothing without a code.
-    void EnterEntry(const QString& code, const QString& name);
+    // adds the entry. Nothing without a code. A new code beside the selected entry's own name,
+    // which the user did not type (`nameTyped` false), is not added under that name: NameNeeded.
+    Entered EnterEntry(const QString& code, const QString& name, bool nameTyped);
     // Adds the entries of a file of codes to the list being edited.
     void AddFile(const QString& path);
     // Creates an empty list under the file name the user chose ("Tech.csv" gives "Tech List.csv").
@@ -53,8 +59,9 @@ public:
 
 private:
     bool DeleteListConfirmed(const QString& fileName) const;
-    // Writes the new text of the list; then shows it, tells the user (text `notice`) and hands it over.
-    bool Commit(const QString& text, int select, int notice);
+    // Writes the new text of the list; then shows it, tells the user (text `notice`, when given)
+    // and hands it over.
+    bool Commit(const QString& text, int select, std::optional<int> notice);
     void SetEntries(int select);
     void HandOver();
     QString Say(const char* english, const char* dutch) const;

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -108,16 +110,34 @@ void TickerSearch::ChooseSource(int index)
     m_source = SearchSources[known ? static_cast<std::size_t>(index) : 0];
 }
 
-void TickerSearch::SetText(const QString& text)
+void TickerSearch::ChooseDefaultSource()
 {
-    m_text = text;
-    if (!m_source && text.size() == 1)
-        ShowNotification(m_state.text(229));
+    const auto searchable = [this](Source source) {
+        return std::ranges::find(SearchSources, source) != SearchSources.end()
+               && !(m_state.*RecordOf(source).apiKey).isEmpty();
+    };
+    if (m_state.source && searchable(*m_state.source)) {
+        m_source = m_state.source;
+        return;
+    }
+    const auto withKey = std::ranges::find_if(SearchSources, searchable);
+    m_source = withKey != SearchSources.end() ? std::optional(*withKey) : std::nullopt;
+}
+
+int TickerSearch::sourceIndex() const
+{
+    const auto chosen = m_source ? std::ranges::find(SearchSources, *m_source) : SearchSources.end();
+    return chosen != SearchSources.end() ? static_cast<int>(chosen - SearchSources.begin()) : -1;
 }
 
 QString TickerSearch::searchToolTip() const
 {
     return m_source ? m_state.text(262) + QLatin1String(RecordOf(*m_source).name) : QString();
+}
+
+QString TickerSearch::frameTitle() const
+{
+    return m_source ? m_state.text(94) + QLatin1String(RecordOf(*m_source).name) : m_state.text(229);
 }
 
 std::optional<SearchResults> TickerSearch::Search()

@@ -33,8 +33,14 @@ public:
 
     // Option button `index` was chosen; any index outside the three chooses Tiingo.
     void ChooseSource(int index);
-    // The search text changed. With no source chosen, the first character typed asks for one.
-    void SetText(const QString& text);
+    // The source chosen when the editor opens: the main window's, when it can be searched and has
+    // a key, else the first that has a key; none when none has.
+    void ChooseDefaultSource();
+    // The option button of the chosen source; -1 before a source is chosen.
+    int sourceIndex() const;
+    // The search text changed. Typing is never interrupted: the frame's title asks for a source
+    // while none is chosen.
+    void SetText(const QString& text) { m_text = text; }
     void SetBondsOnly(bool bondsOnly) { m_bondsOnly = bondsOnly; }
 
     std::optional<Source> source() const { return m_source; }
@@ -42,6 +48,9 @@ public:
     bool bondsShown() const { return m_source == Source::EodHd; }
     // "Search with " and the chosen source's name; empty before a source is chosen.
     QString searchToolTip() const;
+    // The search frame's title: "Search for ticker using " and the chosen source's name, or the
+    // request to choose a source.
+    QString frameTitle() const;
 
     // Asks the chosen source. Nothing when the source refused (its reason is shown to the user) or
     // could not be reached (reported by GetHist).

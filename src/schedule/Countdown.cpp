@@ -31,7 +31,7 @@ void SleepToNextSecond(const QElapsedTimer& passed)
 }
 }  // namespace
 
-bool CountDown(AppState& state, RunView& view, int seconds)
+bool CountDown(AppState& state, RunView& view, int seconds, const bool* skipped)
 {
     QElapsedTimer passed;
     passed.start();
@@ -41,6 +41,8 @@ bool CountDown(AppState& state, RunView& view, int seconds)
     while (remaining > 0) {
         if (state.bStop)
             return false;
+        if (skipped && *skipped)
+            break;
         SleepToNextSecond(passed);
         remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {

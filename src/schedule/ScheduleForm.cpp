@@ -124,15 +124,20 @@ bool ScheduleForm::Activate(RunView& view)
     m_state.bExitPricegleaner = m_closeAfter;
     const int seconds = SecondsToWait();
     view.SetProgressValue(0);
-    const bool reached = CountDown(m_state, view, seconds);
+    const bool reached = CountDown(m_state, view, seconds, &m_skipped);
     if (!reached && m_untickSchedule)
         m_untickSchedule();
     return reached;
 }
 
-void ScheduleForm::Skip()
+bool ScheduleForm::Skip()
 {
+    if (m_activated) {
+        m_skipped = true;
+        return false;
+    }
     m_state.bShutSystemDown = m_shutDown;
+    return true;
 }
 
 bool ScheduleForm::Stop()

@@ -47,8 +47,10 @@ public:
     // Activate: counts down on `view`; false when Stop ended the countdown.
     bool Activate(RunView& view);
     bool activated() const { return m_activated; }
-    // Skip: download at once (the "close" box is not taken over).
-    void Skip();
+    // Skip: download at once. Before Activate the "close" box is not taken over; during the
+    // countdown the wait ends and the choices made at Activate hold. True when the window closes at
+    // once (no countdown runs).
+    bool Skip();
     // Stop: no download. True when the window closes at once (no countdown runs).
     bool Stop();
 
@@ -63,4 +65,5 @@ private:
     bool m_closeAfter = false;
     bool m_shutDown = false;
     bool m_activated = false;
+    bool m_skipped = false;
 };

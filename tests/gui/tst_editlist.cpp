@@ -129,12 +129,14 @@ void tst_EditList::editingEntries()
     editor->txtNaam->clear();
     QTest::keyClicks(editor->txtCode, QStringLiteral("BRK,B"));
     QTest::keyClicks(editor->txtNaam, QStringLiteral("Berkshire;Hathaway"));
+    const qsizetype told = s.dialogs.notifications.size();
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Main List.csv")),
              QByteArray("PG,Procter\r\nKO,Coca-Cola\r\nBRK.B,Berkshire.Hathaway\r\n"));
+    // The selection shows what was added; no box has to be clicked away.
     QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("BRK.B,Berkshire.Hathaway"));
     QCOMPARE(s.window->cboFonds->count(), 3);
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(235));
+    QCOMPARE(s.dialogs.notifications.size(), told);
 
     // A pasted comma stops the add.
     editor->txtCode->setText(QStringLiteral("A,B"));
@@ -167,6 +169,16 @@ void tst_EditList::editingEntries()
     QCOMPARE(s.list(QStringLiteral("Main List.csv")),
              QByteArray("PG,Procter & Gamble\r\nBRK.B,Berkshire.Hathaway\r\nMSFT,Microsoft Corp\r\n"));
 
+    // Without a key to search with, the search frame asks for a source in its title; typing is
+    // not interrupted, and Enter in the search box neither searches nor closes the editor.
+    QCOMPARE(editor->framSearchTicker->title(), s.state.text(229));
+    const qsizetype beforeSearch = s.dialogs.notifications.size();
+    QTest::keyClicks(editor->txtSearchField, QStringLiteral("apple"));
+    QTest::keyClick(editor->txtSearchField, Qt::Key_Return);
+    QVERIFY(editor->isVisible() && !editor->searchResults());
+    QCOMPARE(editor->txtSearchField->text(), QStringLiteral("apple"));
+    QCOMPARE(s.dialogs.notifications.size(), beforeSearch);
+
     // Editing another list leaves the main window's list and tickers alone.
     Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
     QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("X,Ex"));
@@ -187,6 +199,22 @@ void tst_EditList::editingEntries()
     QTest::mouseClick(editor->cmdAddFile, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\nC,3\r\nD,4\r\n"));
     QCOMPARE(editor->cboLijstInhoud->count(), 4);
+
+    // A new code and Enter beside the name shown with the selected entry: that name is not taken
+    // over; the name box is emptied for the new code's own name, and Enter there adds the entry.
+    const qsizetype toldBefore = s.dialogs.notifications.size();
+    editor->txtCode->clear();
+    QTest::keyClicks(editor->txtCode, QStringLiteral("KO"));
+    QCOMPARE(editor->txtNaam->text(), QStringLiteral("3"));
+    QTest::keyClick(editor->txtCode, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->txtNaam->text().isEmpty() && editor->focusWidget() == editor->txtNaam);
+    QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\nC,3\r\nD,4\r\n"));
+    QTest::keyClicks(editor->txtNaam, QStringLiteral("Coca-Cola"));
+    QTest::keyClick(editor->txtNaam, Qt::Key_Return);
+    QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\nC,3\r\nD,4\r\nKO,Coca-Cola\r\n"));
+    QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("KO,Coca-Cola"));
+    QCOMPARE(s.dialogs.notifications.size(), toldBefore);
 
     // F1 opens the editor's help; Escape closes it, and the next opening starts afresh.
     editor->activateWindow();
@@ -215,6 +243,8 @@ void tst_EditList::managingLists()
     QCOMPARE(s.list(QStringLiteral("Tech List.csv")), QByteArray("\r\n"));
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
     QCOMPARE(editor->cboLijstInhoud->count(), 0);
+    // The new list starts with empty boxes, not with the entry of the list before it.
+    QVERIFY(editor->txtCode->text().isEmpty() && editor->txtNaam->text().isEmpty());
     QCOMPARE(Items(s.window->cboDownloadList),
              (QStringList{QStringLiteral("Main List.csv"), QStringLiteral("Other List.csv"),
                           QStringLiteral("Tech List.csv")}));
@@ -241,6 +271,12 @@ void tst_EditList::managingLists()
     QCOMPARE(s.dialogs.notifications.last(), QStringLiteral("A download list with this name already exists."));
     QCOMPARE(s.list(QStringLiteral("Core List.csv")), QByteArray("M,1\r\n"));
     QCOMPARE(editor->txtNewName->text(), QStringLiteral("Other"));
+    // Enter in the name box renames, as the button does; the editor stays open.
+    editor->txtNewName->setText(QStringLiteral("Kern"));
+    QTest::keyClick(editor->txtNewName, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(s.list(QStringLiteral("Kern List.csv")), QByteArray("M,1\r\n"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern List.csv"));
 
     // Deleting a list asks first, naming it and its entries; the default, No, keeps it.
     Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
@@ -253,10 +289,10 @@ void tst_EditList::managingLists()
     QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
     QVERIFY(!QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
     QCOMPARE(Items(editor->cboDownloadList),
-             (QStringList{QStringLiteral("Core List.csv"), QStringLiteral("Tech List.csv")}));
+             (QStringList{QStringLiteral("Kern List.csv"), QStringLiteral("Tech List.csv")}));
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
     QCOMPARE(Items(s.window->cboDownloadList), Items(editor->cboDownloadList));
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern List.csv"));
     QCOMPARE(Items(s.window->cboFonds), QStringList{QStringLiteral("M,1")});
 
     // Folder button: the list folder, handed to the file manager.
@@ -281,14 +317,22 @@ void tst_EditList::searchingTickers()
     frmEditList* editor = s.window->OpenEditList();
     const qsizetype shown = s.dialogs.notifications.size();
 
-    // Typing before a source is chosen asks for one, once.
+    // The first source with a key is chosen, and the frame's title names the source chosen;
+    // typing is never interrupted.
+    QVERIFY(editor->optSearchTiingo->isChecked());
+    QCOMPARE(editor->framSearchTicker->title(), QStringLiteral("Search for ticker using Tiingo"));
     QTest::keyClicks(editor->txtSearchField, QStringLiteral("apple"));
-    QCOMPARE(s.dialogs.notifications.mid(shown), QStringList{s.state.text(229)});
-    QVERIFY(!editor->cmdSearch->isEnabled() && !editor->chkBonds->isVisible());
+    QCOMPARE(editor->txtSearchField->text(), QStringLiteral("apple"));
+    QVERIFY(editor->cmdSearch->isEnabled() && !editor->chkBonds->isVisible());
     QTest::mouseClick(editor->optSearchEodHd, Qt::LeftButton);
     QVERIFY(editor->cmdSearch->isEnabled() && editor->chkBonds->isVisible());
     QCOMPARE(editor->cmdSearch->toolTip(), QStringLiteral("Search with EODHD"));
-    QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+    QCOMPARE(editor->framSearchTicker->title(), QStringLiteral("Search for ticker using EODHD"));
+    QCOMPARE(s.dialogs.notifications.size(), shown);
+    // Enter in the search box searches; the editor stays open with its text.
+    QTest::keyClick(editor->txtSearchField, Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->txtSearchField->text(), QStringLiteral("apple"));
     frmSearchResults* results = editor->searchResults();
     QVERIFY(results && results->isVisible() && !results->isModal());
     QCOMPARE(results->windowTitle(), s.state.text(43));
@@ -315,9 +359,10 @@ void tst_EditList::searchingTickers()
     QTest::keyClick(results, Qt::Key_F1);
     QVERIFY(s.shell.opened.last().toLocalFile().endsWith(QStringLiteral("/help/English/90.html")));
 
-    // Taking a result fills the boxes and closes the window; Add puts it in the list.
+    // Taking a result (Enter in the results does as the button) fills the boxes and closes the
+    // window; Add puts it in the list.
     results->cboSearchResults->setCurrentRow(0);
-    QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
+    QTest::keyClick(results->cboSearchResults, Qt::Key_Return);
     QTRY_VERIFY(!editor->searchResults());
     QCOMPARE(editor->txtCode->text() + u'|' + editor->txtNaam->text(), QStringLiteral("AAPL.US|Apple Inc"));
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);

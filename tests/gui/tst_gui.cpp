@@ -11,15 +11,19 @@
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +81,8 @@ private Q_SLOTS:
     void mainWindowInBothLanguages();
     void sourcesFollowKeys();
     void helpKeyAndExit();
+    void buttonMnemonicsInBothLanguages();
+    void enterAndMnemonicStartTheDownload();
     void goWithoutAnyAccount();
     void scheduleStoppedDuringTheCountdown();
     void escapeDuringARunAsksFirst();
@@ -91,6 +97,8 @@ private Q_SLOTS:
     void notificationBox();
     void noticeBelongsToTheActiveWindow();
     void messageBoxButtons();
+    void questionBoxAnswersTheFocusedButton_data();
+    void questionBoxAnswersTheFocusedButton();
     void messageBoxWrapsLongCaptions();
 };
 
@@ -146,9 +154,71 @@ void tst_Gui::helpKeyAndExit()
     QVERIFY(m.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/English/10.html")));
     QVERIFY(m.shell.opened[1].toLocalFile().endsWith(QStringLiteral("/help/English/100.html")));
 
+    // Escape on the idle window (once too often after closing another window) does nothing;
+    // Exit closes.
     QTest::keyClick(&m.window, Qt::Key_Escape);
+    QVERIFY(m.window.isVisible());
+    QVERIFY(!m.state.bStop);
+    m.window.cmdExit->click();
     QVERIFY(!m.window.isVisible());
     QVERIFY(m.state.bStop);
+}
+
+// Every button of the main window has a mnemonic of its own, in both languages; the tool tips show
+// the captions without the "&".
+void tst_Gui::buttonMnemonicsInBothLanguages()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    for (const QString& taal : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
+        m.window.SetLanguage(taal);
+        QMap<QKeySequence, QString> taken;
+        for (const QAbstractButton* button : m.window.findChildren<QAbstractButton*>()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            if (mnemonic.isEmpty())
+                continue;
+            QVERIFY2(!taken.contains(mnemonic), qPrintable(taal + QStringLiteral(": ") + button->text()
+                                                           + QStringLiteral(" and ") + taken.value(mnemonic)));
+            taken.insert(mnemonic, button->text());
+        }
+        for (const QPushButton* button : {m.window.cmdGO, m.window.cmdSettings, m.window.cmdEditList, m.window.cmdHelp,
+                                          m.window.cmdExit, m.window.cmdStop}) {
+            QVERIFY2(!QKeySequence::mnemonic(button->text()).isEmpty(),
+                     qPrintable(taal + QStringLiteral(": ") + button->text()));
+            QVERIFY(!button->toolTip().contains(u'&'));
+        }
+    }
+    QCOMPARE(m.window.cmdSettings->toolTip(), QStringLiteral("Instellingen"));
+}
+
+// Enter starts the download from a control that does nothing with it, and so does the Download
+// button's mnemonic; on a focused button Enter presses that button.
+void tst_Gui::enterAndMnemonicStartTheDownload()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("program/help/English/10.html"), "<p>main</p>");
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    m.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m.window));
+    QSignalSpy go(m.window.cmdGO, &QPushButton::clicked);
+
+    // A mnemonic presses its button the way a click looks: a moment later.
+    QTest::keyClick(&m.window, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(go.size(), 1);
+
+    m.window.optHist->setFocus();
+    QTest::keyClick(m.window.optHist, Qt::Key_Return);
+    QCOMPARE(go.size(), 2);
+    m.window.cboDownloadList->setFocus();
+    QTest::keyClick(m.window.cboDownloadList, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(go.size(), 3);
+
+    m.window.cmdHelp->setFocus();
+    QTest::keyClick(m.window.cmdHelp, Qt::Key_Return);
+    QCOMPARE(go.size(), 3);
+    QCOMPARE(m.shell.opened.size(), 1);
+    QVERIFY(m.window.isVisible());
 }
 
 void tst_Gui::goWithoutAnyAccount()
@@ -408,13 +478,13 @@ void tst_Gui::settingsWindowLanguageAndHelp()
         settings.cboTaal->setCurrentText(QStringLiteral("Nederlands"));
         emit settings.cboTaal->textActivated(QStringLiteral("Nederlands"));
         QCOMPARE(settings.cmdGeneral->text(), QStringLiteral("Algemeen"));
-        QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("Settings"));
+        QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("&Settings"));
         settings.cmdOK->click();
     });
     QCOMPARE(m.shell.opened.size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY(m.shell.opened[i].toLocalFile().endsWith(QStringLiteral("English/%1.html").arg(40 + 10 * i)));
-    QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("Instellingen"));
+    QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("In&stellingen"));
     QVERIFY(SettingsFile(m).contains("\r\nTaal=Nederlands\r\n"));
 }
 
@@ -518,6 +588,44 @@ void tst_Gui::messageBoxButtons()
     QCOMPARE(closed.clicked, 0);
     QVERIFY(!closed.dontAsk);
     QCOMPARE(again.windowTitle(), QStringLiteral("Pricegleaner"));
+}
+
+void tst_Gui::questionBoxAnswersTheFocusedButton_data()
+{
+    QTest::addColumn<int>("defaultBtn");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Return on the default") << 1 << 0 << int(Qt::Key_Return) << 1;
+    QTest::newRow("Tab to No, Return") << 1 << 1 << int(Qt::Key_Return) << 2;
+    QTest::newRow("Tab to No, keypad Enter") << 1 << 1 << int(Qt::Key_Enter) << 2;
+    QTest::newRow("default No, Tab to Yes, Return") << 2 << 1 << int(Qt::Key_Return) << 1;
+    QTest::newRow("Tab round to the default") << 1 << 2 << int(Qt::Key_Return) << 1;
+}
+
+// A question asked through the window session's dialogs, as "Save what has been downloaded?" and
+// "Mail the error?" are: Return answers with the button the user moved the focus to.
+void tst_Gui::questionBoxAnswersTheFocusedButton()
+{
+    QFETCH(int, defaultBtn);
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    AppState state;
+    QtDialogs dialogs(state);
+    installDialogs(&dialogs);
+    WhenModalShows([tabs, key](QWidget* box) {
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), keypad);
+        if (box->isVisible())
+            box->close();  // not answered: the test fails below instead of waiting
+    });
+    const MsgBoxResult result = MsgCstm(QStringLiteral("Save what has been downloaded?"), QStringLiteral("Save?"), 4,
+                                        defaultBtn, false, {QStringLiteral("Yes"), QStringLiteral("No")});
+    installDialogs(nullptr);
+    QTEST(result.clicked, "answer");
 }
 
 void tst_Gui::messageBoxWrapsLongCaptions()

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 // The schedule window on a clock fixed at `now` ("2024-01-31T14:50:00").
 struct Schedule {
@@ -40,6 +42,14 @@ struct Schedule {
         box->clear();
         QTest::keyClicks(box, keys);
     }
+
+    // Activates a wait of an hour and runs `during` 1.3 s into the countdown.
+    void countDownAnHour(const std::function<void()>& during)
+    {
+        type(window->txtUur, QStringLiteral("1"));
+        QTimer::singleShot(1300, window.get(), during);
+        window->cmdActivate->click();
+    }
 };
 }  // namespace
 
@@ -65,6 +75,7 @@ private Q_SLOTS:
     void stopEndsTheCountdownWithinASecond();
     void stopBeforeActivate();
     void skipLeavesCloseAfterDownload();
+    void skipDuringTheCountdownStartsAtOnce();
     void helpButtonAndF1();
 };
 
@@ -255,15 +266,14 @@ void tst_ScheduleWindow::startInTheCurrentMinuteWaitsOneSecond()
 void tst_ScheduleWindow::stopEndsTheCountdownWithinASecond()
 {
     Schedule s("2024-01-31T14:50:00");
-    s.type(s.window->txtUur, QStringLiteral("1"));
     s.window->chkShutDown->click();
     QElapsedTimer sinceStop;
     bool counting = false;
     QString shown;
     bool openAfterClose = false;
-    QTimer::singleShot(1300, s.window.get(), [&] {
+    s.countDownAnHour([&] {
         counting =
-            !s.window->cmdActivate->isEnabled() && !s.window->cmdSkip->isEnabled() && s.window->lblWaiting->isVisible();
+            !s.window->cmdActivate->isEnabled() && s.window->cmdSkip->isEnabled() && s.window->lblWaiting->isVisible();
         shown = s.window->lblWaiting->text();
         // Closing the window does not end the countdown; Stop does.
         s.window->close();
@@ -271,7 +281,6 @@ void tst_ScheduleWindow::stopEndsTheCountdownWithinASecond()
         sinceStop.start();
         s.window->cmdStop->click();
     });
-    s.window->cmdActivate->click();
     QVERIFY2(sinceStop.elapsed() <= 1100, qPrintable(QString::number(sinceStop.elapsed())));
     QVERIFY(counting && openAfterClose);
     QCOMPARE(shown, QStringLiteral("Time to wait: 3599 seconds."));
@@ -307,6 +316,32 @@ void tst_ScheduleWindow::skipLeavesCloseAfterDownload()
     shut.window->chkShutDown->click();
     shut.window->cmdSkip->click();
     QVERIFY(!shut.state.bShutSystemDown);
+}
+
+// Skip during the countdown ends the wait within a second and downloads with the choices made at
+// Activate.
+void tst_ScheduleWindow::skipDuringTheCountdownStartsAtOnce()
+{
+    Schedule s("2024-01-31T14:50:00");
+    s.window->chkCloseAfterDL->click();
+    QElapsedTimer sinceSkip;
+    bool skipUsable = false;
+    // A Skip that does not work fails the test instead of waiting the hour.
+    QTimer::singleShot(4000, s.window.get(), [&] { s.window->cmdStop->click(); });
+    QElapsedTimer waited;
+    waited.start();
+    s.countDownAnHour([&] {
+        skipUsable = s.window->cmdSkip->isEnabled() && s.window->lblWaiting->isVisible();
+        sinceSkip.start();
+        QTest::mouseClick(s.window->cmdSkip, Qt::LeftButton);
+    });
+    QVERIFY(skipUsable);
+    QVERIFY2(sinceSkip.isValid() && sinceSkip.elapsed() <= 1100, qPrintable(QString::number(sinceSkip.elapsed())));
+    QVERIFY(waited.elapsed() < 5000);
+    QVERIFY(s.window->isHidden());
+    QCOMPARE(s.window->result(), int(QDialog::Accepted));
+    QVERIFY(!s.state.bStop && s.state.bExitPricegleaner && !s.state.bShutSystemDown);
+    QCOMPARE(s.unticked, 0);
 }
 
 void tst_ScheduleWindow::helpButtonAndF1()

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void lastUsedListAndTickers();
 
     void editorEntries();
+    void editorEnterTakesNoStaleName_data();
+    void editorEnterTakesNoStaleName();
     void editorFilesOfCodes();
     void editorCreatesRenamesAndDeletesLists();
     void editorOpenCases();
@@ -366,12 +368,15 @@ void tst_Lists::editorEntries()
     QCOMPARE(e.currentName(), QStringLiteral("Main List.csv"));
     QCOMPARE(e.entries(), (QStringList{QStringLiteral("KO,Coca-Cola"), QStringLiteral("PG,Procter")}));
 
-    // Adding to an empty list writes just that entry; the main window keeps its own list.
+    // Adding to an empty list writes just that entry, selected and without a notice; the main
+    // window keeps its own list.
     e.SelectList(1);
     QVERIFY(e.entries().isEmpty());
-    e.Add(QStringLiteral("SAP.DE"), QStringLiteral("SAP SE"));
+    const qsizetype told = l.dialogs.notifications.size();
+    QVERIFY(e.Add(QStringLiteral("SAP.DE"), QStringLiteral("SAP SE")));
     QCOMPARE(l.file(QStringLiteral("Other List.csv")), QByteArray("SAP.DE,SAP SE\r\n"));
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(235));
+    QCOMPARE(e.entries().value(e.currentEntry()), QStringLiteral("SAP.DE,SAP SE"));
+    QCOMPARE(l.dialogs.notifications.size(), told);
     QCOMPARE(l.state.strAlleCodes, QStringLiteral("KO,Coca-Cola\r\nPG,Procter"));
 
     // Back on the main window's list: a comma in the code changes nothing; an add is handed over.
@@ -411,6 +416,48 @@ void tst_Lists::editorEntries()
     QVERIFY(bare.setCode && !bare.setName);
     QCOMPARE(bare.code, QStringLiteral("MSFT"));
     QCOMPARE(l.dialogs.notifications.last(), l.state.text(240));
+}
+
+void tst_Lists::editorEnterTakesNoStaleName_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("nameTyped");
+    QTest::addColumn<int>("entered");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray before = "KO,Coca-Cola\r\nSH,Silent Hang\r\n";
+    const auto entered = [](ListEditor::Entered e) { return static_cast<int>(e); };
+    QTest::newRow("the selected code: changed")
+        << QStringLiteral("SH") << QStringLiteral("Silent Hang Inc") << true << entered(ListEditor::Entered::Changed)
+        << QByteArray("KO,Coca-Cola\r\nSH,Silent Hang Inc\r\n");
+    QTest::newRow("a new code beside the shown name: asked for a name")
+        << QStringLiteral("PEP") << QStringLiteral("Silent Hang") << false << entered(ListEditor::Entered::NameNeeded)
+        << before;
+    QTest::newRow("a new code with the same name typed: added")
+        << QStringLiteral("SH.B") << QStringLiteral("Silent Hang") << true << entered(ListEditor::Entered::Added)
+        << QByteArray("KO,Coca-Cola\r\nSH,Silent Hang\r\nSH.B,Silent Hang\r\n");
+    QTest::newRow("a new code with a name of its own: added")
+        << QStringLiteral("PEP") << QStringLiteral("PepsiCo") << false << entered(ListEditor::Entered::Added)
+        << QByteArray("KO,Coca-Cola\r\nSH,Silent Hang\r\nPEP,PepsiCo\r\n");
+    QTest::newRow("no code: nothing") << QStringLiteral(" ") << QStringLiteral("Silent Hang") << true
+                                      << entered(ListEditor::Entered::Nothing) << before;
+}
+
+// Enter in the code or name box: a new code never takes over the name that was shown with the
+// selected entry, unless the user typed that name.
+void tst_Lists::editorEnterTakesNoStaleName()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, nameTyped);
+    Lists l;
+    l.list(QStringLiteral("Main List.csv"), "KO,Coca-Cola\r\nSH,Silent Hang\r\n");
+    l.startWith(QStringLiteral("Main List.csv"));
+    ListEditor e(l.state, l.main);
+    e.Load();
+    e.SelectEntry(static_cast<int>(e.entries().indexOf(QStringLiteral("SH,Silent Hang"))));
+    QTEST(static_cast<int>(e.EnterEntry(code, name, nameTyped)), "entered");
+    QTEST(l.file(QStringLiteral("Main List.csv")), "file");
 }
 
 void tst_Lists::editorFilesOfCodes()

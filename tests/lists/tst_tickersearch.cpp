@@ -157,8 +157,9 @@ private Q_SLOTS:
         QCOMPARE(ResultListTwips(lastLine, current), twips);
     }
 
-    // No source: the first character asks for one, once; a source and a text enable Search, its
-    // tooltip names the source, and only EODHD shows the bonds box.
+    // No source: typing is never interrupted, the frame's title asks for a source and Search is
+    // off; a source and a text enable Search, the title and the tooltip name the source, and only
+    // EODHD shows the bonds box.
     void frameRules()
     {
         ScriptedDialogs dialogs;
@@ -166,23 +167,58 @@ private Q_SLOTS:
         search.SetText(QStringLiteral("a"));
         search.SetText(QStringLiteral("ap"));
         search.SetText(QStringLiteral("app"));
-        QCOMPARE(dialogs.notifications, QStringList{QStringLiteral("Please select a source for the search")});
-        QVERIFY(!search.searchEnabled());
+        QCOMPARE(search.frameTitle(), QStringLiteral("Please select a source for the search"));
+        QVERIFY(!search.searchEnabled() && search.sourceIndex() == -1);
         QVERIFY(!search.Search());
 
         search.ChooseSource(2);
         QVERIFY(search.searchEnabled() && search.bondsShown());
         QCOMPARE(search.searchToolTip(), QStringLiteral("Search with EODHD"));
+        QCOMPARE(search.frameTitle(), QStringLiteral("Search for ticker using EODHD"));
         search.ChooseSource(1);
         QVERIFY(!search.bondsShown());
         QCOMPARE(search.searchToolTip(), QStringLiteral("Search with Alpha Vantage"));
+        QCOMPARE(search.frameTitle(), QStringLiteral("Search for ticker using Alpha Vantage"));
         search.ChooseSource(7);
         QCOMPARE(search.source(), Source::Tiingo);
+        QCOMPARE(search.sourceIndex(), 0);
         search.SetText(QString());
         QVERIFY(!search.searchEnabled());
         search.SetText(QStringLiteral("x"));
         QVERIFY(search.searchEnabled());
-        QCOMPARE(dialogs.notifications.size(), 1);
+        QVERIFY(dialogs.notifications.isEmpty());
+
+        ApplyLanguageTexts(m_state, QStringLiteral("Nederlands"));
+        QCOMPARE(search.frameTitle(), QStringLiteral("Zoek ticker met Tiingo"));
+    }
+
+    // The source chosen when the editor opens: the main window's when it can be searched with a
+    // key, else the first with a key, else none.
+    void defaultSource_data()
+    {
+        QTest::addColumn<int>("mainSource");  // -1: none chosen
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("chosen");
+        const QStringList all{QStringLiteral("tiingo"), QStringLiteral("av"), QStringLiteral("eodhd")};
+        QTest::newRow("the main window's") << int(Source::AlphaVantage) << all << 1;
+        QTest::newRow("main window's not searchable") << int(Source::MarketData) << all << 0;
+        QTest::newRow("main window's without a key")
+            << int(Source::Tiingo) << QStringList{QStringLiteral("eodhd")} << 2;
+        QTest::newRow("none chosen, one key") << -1 << QStringList{QStringLiteral("av")} << 1;
+        QTest::newRow("no key at all") << int(Source::EodHd) << QStringList{} << -1;
+    }
+
+    void defaultSource()
+    {
+        QFETCH(int, mainSource);
+        QFETCH(QStringList, keys);
+        m_state.sTiingoAPIkey = keys.contains(QStringLiteral("tiingo")) ? Key : QString();
+        m_state.sAvAPIkey = keys.contains(QStringLiteral("av")) ? Key : QString();
+        m_state.sEodHdAPIkey = keys.contains(QStringLiteral("eodhd")) ? Key : QString();
+        m_state.source = mainSource < 0 ? std::nullopt : std::optional(static_cast<Source>(mainSource));
+        TickerSearch search(m_state);
+        search.ChooseDefaultSource();
+        QTEST(search.sourceIndex(), "chosen");
     }
 
     // Against the fake provider: each source's results, the search text sent whole as one value

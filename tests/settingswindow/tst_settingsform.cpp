@@ -422,7 +422,7 @@ void tst_SettingsForm::okSavesAndApplies()
     w.form->SetField(Field::FixedFileName, QStringLiteral("quotes"));
     w.form->SetField(Field::FixedExtension, QStringLiteral("txt"));
     QVERIFY(w.form->Ok());
-    QCOMPARE(w.followed, (QStringList{u"language Instellingen"_s, u"schedule 1"_s, u"run line"_s, u"sources 1"_s}));
+    QCOMPARE(w.followed, (QStringList{u"language In&stellingen"_s, u"schedule 1"_s, u"run line"_s, u"sources 1"_s}));
     QCOMPARE(w.state.sTiingoAPIkey, QStringLiteral("tiingo-key"));
     QCOMPARE(w.state.strTaal, QStringLiteral("Nederlands"));
     QVERIFY(w.state.strHTMLHelpFilePath.endsWith(QStringLiteral("/Nederlands/")));

@@ -32,7 +32,7 @@ void tst_Texts::tablesMatchTheTextTables()
     }
     const QStringList en = TextTable(QStringLiteral("English"));
     const QStringList nl = TextTable(QStringLiteral("Nederlands"));
-    QCOMPARE(en[5], QStringLiteral(" Download "));
+    QCOMPARE(en[5], QStringLiteral(" &Download "));
     QCOMPARE(en[37], QStringLiteral(" seconds."));
     QCOMPARE(en[98], QStringLiteral("(Credits remaining: "));
     QCOMPARE(nl[3], QStringLiteral("&Historische koersen"));
