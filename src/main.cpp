@@ -1,4 +1,6 @@
+#include "app/ApiKeyCommand.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/MainView.h"
 #include "desktop/SystemDesktop.h"
 #include "gui/DesktopShell.h"
@@ -9,7 +11,9 @@
 #include "platform/MemoryTuning.h"
 #include "platform/PlatformFolders.h"
 #include "platform/ProcessSetup.h"
+#include "platform/SecretInput.h"
 #include "platform/StopSignals.h"
+#include "settings/ProgramPaths.h"
 #include "state/AppState.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
@@ -48,8 +52,15 @@ bool Headless()
     return true;
 }
 
-// --help and --version answer at once, the Unix way.
-int AnswerOption(int argc, char** argv)
+// The command-line help with the lists a "/lst," can name, as standard output shows it.
+QString HelpWithLists(const QString& taal, const QString& listFolder)
+{
+    return HelpWithListNames(CommandLineHelp(taal), DownloadListNamesIn(listFolder));
+}
+
+// --help and --version answer at once, the Unix way; --help looks for the lists without making
+// any folder.
+int AnswerOption(int& argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -57,7 +68,8 @@ int AnswerOption(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            PrintTo(stdout, CommandLineHelp(DefaultLanguage()));
+            const QCoreApplication app(argc, argv);
+            PrintTo(stdout, HelpWithLists(DefaultLanguage(), DownloadListFolder(PlatformFolders::System())));
             return 0;
         }
     }
@@ -87,16 +99,25 @@ int RunHeadless(int argc, char** argv)
         return 1;  // what failed has been said on standard error
     if (!state.bCmdLine) {
         // Unattended runs need a valid command line; without one there is nothing to do.
-        PrintTo(stdout, CommandLineHelp(state.strTaal));
+        PrintTo(stdout, HelpWithLists(state.strTaal, state.sDownloadListPath));
         return 2;
     }
     program.StartUnattendedRun(0);
     if (state.bHelpShown) {
-        PrintTo(stdout, CommandLineHelp(state.strTaal));
+        PrintTo(stdout, HelpWithLists(state.strTaal, state.sDownloadListPath));
         return 0;
     }
     // 0 every code written, 3 some written and some failed, 1 nothing written.
     return program.exitCode();
+}
+
+// "--set-key SOURCE": the key comes from standard input and goes into the settings file; no
+// window and no run, with a display or without.
+int SetKey(int argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    AppState state;
+    return SetApiKeyCommand(state, PlatformFolders::System(), QCoreApplication::arguments().mid(2), ReadSecretLine);
 }
 
 int RunWithWindows(int argc, char** argv)
@@ -143,5 +164,7 @@ int main(int argc, char** argv)
                      qPrintable(Version::ProductName), qPrintable(Version::ProductName));
         return 2;
     }
+    if (argc > 1 && std::strcmp(argv[1], "--set-key") == 0)
+        return SetKey(argc, argv);
     return Headless() ? RunHeadless(argc, argv) : RunWithWindows(argc, argv);
 }

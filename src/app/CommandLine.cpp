@@ -163,14 +163,33 @@ QString HelpTextForDialog(const QString& help)
 
 QStringList DownloadListNames(const AppState& state)
 {
+    return DownloadListNamesIn(state.sDownloadListPath);
+}
+
+QStringList DownloadListNamesIn(const QString& folder)
+{
     QStringList names;
-    const QStringList files = QDir(state.sDownloadListPath).entryList({QStringLiteral("*List.csv")}, QDir::Files);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*List.csv")}, QDir::Files);
     for (QString file : files) {
         if (file.endsWith(ListSuffix))
             file.chop(ListSuffix.size());
         names.append(file);
     }
     return names;
+}
+
+QString HelpWithListNames(const QString& help, const QStringList& names)
+{
+    QStringList lines = help.split(QStringLiteral("\r\n"));
+    if (names.isEmpty()) {
+        // No list to name: the heading goes, and the blank line before it.
+        lines.removeLast();
+        while (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+    }
+    for (const QString& name : names)
+        lines.append(QStringLiteral("/lst,") + name);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool WriteParametersFile(const AppState& state)

@@ -38,3 +38,8 @@ bool WriteParametersFile(const AppState& state);
 
 // The names of the download lists in the list folder (file names without " List.csv").
 QStringList DownloadListNames(const AppState& state);
+QStringList DownloadListNamesIn(const QString& folder);
+
+// The command-line help as standard output shows it: the help with one "/lst,<name>" line per
+// list after its closing heading, or without that heading when there is no list.
+QString HelpWithListNames(const QString& help, const QStringList& names);

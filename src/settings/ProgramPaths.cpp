@@ -34,7 +34,7 @@ bool ProgramPaths::SetProgramPaths()
 bool ProgramPaths::SetCommonPath()
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.SetCommonPath"));
-    m_portable = QFile::exists(WithSlash(m_folders.programFolder) + QStringLiteral("Portable.dat"));
+    m_portable = IsPortable(m_folders);
     if (m_portable) {
         m_common = WithSlash(m_folders.programFolder);
         return true;
@@ -64,12 +64,10 @@ bool ProgramPaths::SetSettingsPath()
 bool ProgramPaths::SetDownloadListPath()
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.SetDownloadListPath"));
-    if (m_portable) {
-        m_state.sDownloadListPath = m_common + QStringLiteral("Data/");
+    m_state.sDownloadListPath = DownloadListFolder(m_folders);
+    if (m_portable)
         return true;
-    }
     err.step(10);
-    m_state.sDownloadListPath = WithSlash(m_folders.commonAppData) + QStringLiteral("Pricegleaner/");
     if (!MakeFolder(m_state.sDownloadListPath))
         return err.fail(AppError::PathAccess(m_state.sDownloadListPath));
     return true;
@@ -132,4 +130,16 @@ QString HelpFolderBeside(const QString& programFolder)
 QString HelpFolderFor(const AppState& state)
 {
     return state.strHelpFilePath + state.strTaal + u'/';
+}
+
+bool IsPortable(const PlatformFolders& folders)
+{
+    return QFile::exists(WithSlash(folders.programFolder) + QStringLiteral("Portable.dat"));
+}
+
+QString DownloadListFolder(const PlatformFolders& folders)
+{
+    if (IsPortable(folders))
+        return WithSlash(folders.programFolder) + QStringLiteral("Data/");
+    return WithSlash(folders.commonAppData) + QStringLiteral("Pricegleaner/");
 }

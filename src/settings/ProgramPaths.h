@@ -38,6 +38,11 @@ private:
     QString m_common;
 };
 
+// Whether "Portable.dat" lies next to the program.
+bool IsPortable(const PlatformFolders& folders);
+// The folder of the download lists, found without making anything.
+QString DownloadListFolder(const PlatformFolders& folders);
+
 // "path" with a "/" appended when it does not end in one.
 QString WithSlash(const QString& path);
 

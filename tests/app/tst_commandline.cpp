@@ -29,6 +29,8 @@ private Q_SLOTS:
     void evaluation();
     void unknownListEndsCommandLineMode();
     void helpAndParameterFile();
+    void helpWithListNames_data();
+    void helpWithListNames();
 };
 
 void tst_CommandLine::validation_data()
@@ -146,6 +148,33 @@ void tst_CommandLine::helpAndParameterFile()
     QVERIFY(shown.startsWith(QStringLiteral("Pricegleaner command line")));
     QVERIFY(!shown.contains(QStringLiteral("available lists")));
     QVERIFY(!shown.contains(QStringLiteral("   ")));
+}
+
+void tst_CommandLine::helpWithListNames_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("two lists") << QStringLiteral("English")
+                               << QStringList{QStringLiteral("CAC 40"), QStringLiteral("Dow")}
+                               << QStringLiteral(
+                                      "\r\n\r\navailable lists (with parameter):\r\n/lst,CAC 40\r\n/lst,Dow");
+    QTest::newRow("een lijst") << QStringLiteral("Nederlands") << QStringList{QStringLiteral("AEX")}
+                               << QStringLiteral("\r\n\r\nbeschikbare lijsten (met parameter):\r\n/lst,AEX");
+    QTest::newRow("no list: no heading") << QStringLiteral("English") << QStringList{}
+                                         << QStringLiteral("(a command line that is not valid).");
+    QTest::newRow("geen lijst: geen kop")
+        << QStringLiteral("Nederlands") << QStringList{} << QStringLiteral("2 (ongeldige opdrachtregel).");
+}
+
+void tst_CommandLine::helpWithListNames()
+{
+    QFETCH(QString, taal);
+    QFETCH(QStringList, names);
+    QFETCH(QString, end);
+    const QString help = HelpWithListNames(CommandLineHelp(taal), names);
+    QVERIFY2(help.endsWith(end), qPrintable(help.right(80)));
+    QVERIFY(help.startsWith(CommandLineHelp(taal).left(200)));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

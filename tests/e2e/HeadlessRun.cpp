@@ -92,11 +92,14 @@ void HeadlessHome::prepare(QProcess& program, const QStringList& arguments, cons
     program.setArguments(arguments);
 }
 
-ProgramRun HeadlessHome::run(const QStringList& arguments, const QString& endpoint, const QString& now) const
+ProgramRun HeadlessHome::run(const QStringList& arguments, const QString& endpoint, const QString& now,
+                             const QByteArray& input) const
 {
     QProcess program;
     prepare(program, arguments, endpoint, now);
     program.start();
+    program.write(input);
+    program.closeWriteChannel();
     if (!program.waitForFinished(30000)) {
         program.kill();
         program.waitForFinished();

@@ -55,8 +55,9 @@ public:
     // Prepares `program` to run the real binary headless in this home: the clock fixed at `now`
     // (such as 2024-01-31T18:00:00) and every source's endpoint at `endpoint`. The caller starts it.
     void prepare(QProcess& program, const QStringList& arguments, const QString& endpoint, const QString& now) const;
-    // Runs the program to its end (it must end within 30 seconds).
-    ProgramRun run(const QStringList& arguments, const QString& endpoint = {}, const QString& now = {}) const;
+    // Runs the program to its end (it must end within 30 seconds), `input` on its standard input.
+    ProgramRun run(const QStringList& arguments, const QString& endpoint = {}, const QString& now = {},
+                   const QByteArray& input = {}) const;
 
 private:
     QTemporaryDir m_dir;

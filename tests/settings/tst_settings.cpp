@@ -1,6 +1,7 @@
 #include "errorlog/ErrorHandler.h"
 #include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLookup.h"
 #include "settings/SettingsReader.h"
 #include "state/AppState.h"
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void lookup_data();
     void lookup();
     void lookupIgnoresLongFiles();
+    void withSettingsLine_data();
+    void withSettingsLine();
     void conversions_data();
     void conversions();
     void conversionErrors();
@@ -140,6 +143,30 @@ void tst_Settings::lookupIgnoresLongFiles()
     QVERIFY(!ReadSettings(lines, QStringLiteral("Taal"), QStringLiteral("="), value, index));
 }
 
+void tst_Settings::withSettingsLine_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("replaced where it stands") << QStringLiteral("A=1\r\nTiingo API key=old\r\nB=2\r\n")
+                                              << QStringLiteral("A=1\r\nTiingo API key=new\r\nB=2\r\n");
+    QTest::newRow("the first of two, as it is read")
+        << QStringLiteral("Tiingo API key=old\r\nTiingo API key=other\r\n")
+        << QStringLiteral("Tiingo API key=new\r\nTiingo API key=other\r\n");
+    QTest::newRow("missing: added at the end")
+        << QStringLiteral("A=1\r\n\r\n") << QStringLiteral("A=1\r\nTiingo API key=new\r\n");
+    QTest::newRow("a blank before = is another key")
+        << QStringLiteral("Tiingo API key =old") << QStringLiteral("Tiingo API key =old\r\nTiingo API key=new\r\n");
+    QTest::newRow("LF-only lines get CR LF")
+        << QStringLiteral("A=1\nTiingo API key=\nB=2") << QStringLiteral("A=1\r\nTiingo API key=new\r\nB=2\r\n");
+    QTest::newRow("empty file") << QString() << QStringLiteral("Tiingo API key=new\r\n");
+}
+
+void tst_Settings::withSettingsLine()
+{
+    QFETCH(QString, content);
+    QTEST(WithSettingsLine(content, QStringLiteral("Tiingo API key"), QStringLiteral("new")), "expected");
+}
+
 void tst_Settings::conversions_data()
 {
     QTest::addColumn<QString>("text");
@@ -201,7 +228,9 @@ void tst_Settings::firstStartWritesDefaultFile()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QVERIFY(QFile::exists(r.home.path(QStringLiteral("Documents/Pricegleaner Downloads"))));
 
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    // One welcome that says what to do first, and no settings window.
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(298)});
+    QVERIFY(r.state.bFirstStart);
     QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
     QCOMPARE(r.state.iYearStart, 18);
     QCOMPARE(r.state.iMonthStart, 10);
@@ -244,6 +273,7 @@ void tst_Settings::unusableFilesAreReplaced()
     r.reader.ReadAndCorrectSettings();
     QVERIFY(r.settings().startsWith("OpslagPad="));
     QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    QVERIFY(!r.state.bFirstStart);
 }
 
 void tst_Settings::lfOnlyFileReadsLikeCrLf()
