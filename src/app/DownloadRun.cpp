@@ -252,13 +252,8 @@ void DownloadRun::ShowResult(bool converted)
     m_window.SetActivity(m_state.text(85));
     if (!m_state.bStop && converted) {
         m_missingLogWritten = NotifyMissingQuotes(m_state);
-        if (wroteOutput()) {
-            if (m_state.bShowNotif && !m_state.bCmdLine)
-                ShowNotification(m_state.text(29));
-        } else {
+        if (!wroteOutput())
             m_window.SetProgressValue(0);
-            ShowNotification(m_state.text(34));
-        }
         ShowSummary();
         return;
     }
@@ -275,9 +270,12 @@ void DownloadRun::ShowSummary()
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const bool anyFailed = !m_state.outcome.missing.isEmpty();
+    // The one notice at the end of the run: always when something went wrong, when all went well
+    // as the settings ask.
+    const bool tell = anyFailed || !wroteOutput() || (m_state.bShowNotif && !m_state.bCmdLine);
     m_window.ShowRunSummary(RunSummary(m_state.strTaal, m_state.outcome, static_cast<int>(m_written.size()), folder,
                                        anyFailed && m_missingLogWritten ? MissingQuotesLogPath(m_state) : QString()),
-                            anyFailed || !wroteOutput());
+                            folder, tell);
 }
 
 int DownloadRun::exitCode() const
@@ -285,11 +283,11 @@ int DownloadRun::exitCode() const
     return RunExitCode(m_state.outcome, wroteOutput());
 }
 
-void RunWindow::ShowRunSummary(const QString& summary, bool anyFailed)
+void RunWindow::ShowRunSummary(const QString& summary, const QString& folder, bool tell)
 {
     // One part a line: the summary's line would run off the screen in a box.
-    if (anyFailed)
-        ShowNotification(QString(summary).replace(QStringLiteral("; "), CrLf));
+    if (tell)
+        ShowNoticeWithFolder(QString(summary).replace(QStringLiteral("; "), CrLf), folder);
 }
 
 bool RunWindow::CountDownToShutdown()

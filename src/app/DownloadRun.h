@@ -25,9 +25,8 @@ public:
     virtual bool ScheduleTicked() const { return false; }
     // The schedule window, modal. Without a window nobody can choose: the run goes on as after Skip.
     virtual void OpenScheduleWindow() {}
-    // How the run ended, in one line: a notice when any code failed (a window shows the other
-    // outcomes in its activity line and notices).
-    virtual void ShowRunSummary(const QString& summary, bool anyFailed);
+    // How the run ended, in one line, with the folder the files went to: a notice when `tell`.
+    virtual void ShowRunSummary(const QString& summary, const QString& folder, bool tell);
     // Before the computer is shut down after a run: false when someone cancelled it.
     virtual bool CountDownToShutdown();
 };

@@ -167,6 +167,9 @@ private Q_SLOTS:
     void scheduleWindow();
     void endOfRun_data();
     void endOfRun();
+    void oneNoticeEndsTheRun_data();
+    void oneNoticeEndsTheRun();
+    void refusedKeyIsReadableInTheSummary();
     void unattendedRunWaitsForNobody_data();
     void unattendedRunWaitsForNobody();
     void rawCopyMasksTheKey();
@@ -426,6 +429,54 @@ void tst_DownloadRun::endOfRun()
     const bool poweredOff = shutDown && privilege;
     QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), poweredOff);
     QCOMPARE(desktop.actions.contains(QStringLiteral("SIGTERM 42")), poweredOff);
+}
+
+void tst_DownloadRun::oneNoticeEndsTheRun_data()
+{
+    QTest::addColumn<bool>("showNotices");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");  // its start; empty for none
+    QTest::newRow("all well") << true << QString() << QStringLiteral("3 code(s) asked, 3 file(s) written in ");
+    QTest::newRow("all well, notices off") << false << QString() << QString();
+    QTest::newRow("one failed") << false << QStringLiteral("reset")
+                                << QStringLiteral("3 code(s) asked, 2 file(s) written in ");
+    QTest::newRow("one failed, notices on")
+        << true << QStringLiteral("reset") << QStringLiteral("3 code(s) asked, 2 file(s) written in ");
+}
+
+// The end of a run is one notice, the summary, with the folder of the files.
+void tst_DownloadRun::oneNoticeEndsTheRun()
+{
+    QFETCH(bool, showNotices);
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    Run r;
+    r.state.bShowNotif = showNotices;
+    if (!fault.isEmpty())
+        r.provider.setFault(QStringLiteral("IBM"), fault);
+    r.run.cmdGO_Click();
+    // The error log's own notice (a reset connection is an error) is not about the run's end.
+    QStringList ends = r.dialogs.notifications;
+    ends.removeAll(r.state.strErrorWritten);
+    QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
+    if (!notice.isEmpty())
+        QVERIFY2(ends.first().startsWith(notice + r.state.strOpslagPad), qPrintable(ends.first()));
+}
+
+// Alpha Vantage refuses a key in a JSON notice of several lines: the summary gives its message.
+void tst_DownloadRun::refusedKeyIsReadableInTheSummary()
+{
+    Run r;
+    qputenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE",
+            QByteArray("http://127.0.0.1:") + QByteArray::number(r.provider.serverPorts().value(0)));
+    r.state.source = Source::AlphaVantage;
+    r.state.sAvAPIkey = QStringLiteral("wrong-key");
+    r.run.cmdGO_Click();
+    qunsetenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE");
+    const QString summary = r.dialogs.notifications.value(r.dialogs.notifications.size() - 1);
+    QVERIFY2(summary.contains(QStringLiteral("3 code(s) failed: the parameter apikey is invalid or missing.")),
+             qPrintable(summary));
+    QVERIFY2(!summary.contains(QStringLiteral(": { (")), qPrintable(summary));
 }
 
 void tst_DownloadRun::unattendedRunWaitsForNobody_data()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void settingsWindowLanguageAndHelp();
     void webAndMailLinks();
     void notificationBox();
+    void summaryOpensTheFolder_data();
+    void summaryOpensTheFolder();
     void noticeBelongsToTheActiveWindow();
     void messageBoxButtons();
     void messageBoxWrapsLongCaptions();
@@ -457,6 +459,52 @@ void tst_Gui::notificationBox()
     installDialogs(nullptr);
     QCOMPARE(shown, forty.left(23) + u'\n' + forty.mid(23));
     QVERIFY(linkVisible);
+}
+
+void tst_Gui::summaryOpensTheFolder_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<QString>("after");  // the notice after "Open folder"
+    QTest::newRow("opened") << QStringLiteral("English") << true << QString();
+    QTest::newRow("no file manager") << QStringLiteral("English") << false
+                                     << QStringLiteral("No file manager opened. The folder is:\n/tmp/quotes/");
+    QTest::newRow("geen bestandsbeheerder")
+        << QStringLiteral("Nederlands") << false
+        << QStringLiteral("Er is geen bestandsbeheerder geopend. De map is:\n/tmp/quotes/");
+}
+
+// The summary's "Open folder" opens the folder of the files, and says so when nothing opens it.
+void tst_Gui::summaryOpensTheFolder()
+{
+    QFETCH(QString, taal);
+    QFETCH(bool, fileManager);
+    QFETCH(QString, after);
+    struct Files : RecordingShell {
+        bool works = true;
+        bool openUrl(const QUrl& url) override { return RecordingShell::openUrl(url) && works; }
+    } shell;
+    shell.works = fileManager;
+    AppState state;
+    state.strTaal = taal;
+    state.sDocumentsFolder = QStringLiteral("/tmp/");
+    QtDialogs dialogs(state);
+    installDialogs(&dialogs);
+    QString shownAfter;
+    WhenModalShows([&](QWidget* box) {
+        static_cast<frmMsgBox*>(box)->buttons().value(1)->click();
+        if (!fileManager) {
+            WhenModalShows([&](QWidget* next) {
+                shownAfter = next->findChild<QLabel*>(QStringLiteral("lblMsgBox"))->text();
+                next->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+        }
+    });
+    ShowNoticeWithFolder(QStringLiteral("3 code(s) asked, 3 file(s) written in /tmp/quotes/."),
+                         QStringLiteral("/tmp/quotes/"));
+    installDialogs(nullptr);
+    QCOMPARE(shell.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/quotes/"))});
+    QCOMPARE(shownAfter, after);
 }
 
 // A notice of another window (the list editor) belongs to it, and focus goes back to it: the next
