@@ -95,7 +95,7 @@ void DownloadRun::cmdGO_Click()
     }
     // Nobody may be there to click a box: the run's notices go to its log instead.
     std::optional<UnattendedNotices> unattended;
-    if ((scheduled || m_state.bAutoStart) && !stoppedInSchedule)
+    if ((scheduled || m_automatic) && !stoppedInSchedule)
         unattended.emplace();
 
     bool converted = false;
@@ -174,7 +174,9 @@ void DownloadRun::WaitForDownload()
             return;
         }
     }
+    m_automatic = true;
     cmdGO_Click();
+    m_automatic = false;
 }
 
 bool DownloadRun::MakeDatums()

@@ -67,8 +67,10 @@ private:
     QStringList m_written;
     bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
     bool m_running = false;
-    bool m_busy = false;     // downloading or converting: closing would throw the work away
-    bool m_stopped = false;  // the download loop was stopped before every code was asked
+    bool m_busy = false;  // downloading or converting: closing would throw the work away
+    bool m_stopped = false;
+    bool m_automatic = false;  // the run the automatic start began, not Go  // the download loop was stopped before
+                               // every code was asked
 };
 
 // Recomputes bAnyApiKey from the keys of the sources.

@@ -481,37 +481,44 @@ void tst_DownloadRun::refusedKeyIsReadableInTheSummary()
 
 void tst_DownloadRun::unattendedRunWaitsForNobody_data()
 {
-    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("shutDown");
-    QTest::newRow("schedule, close after") << true << false;
-    QTest::newRow("automatic start, close after") << false << false;
-    QTest::newRow("schedule, shut down") << true << true;
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("schedule, close after") << QStringLiteral("schedule") << false << true;
+    QTest::newRow("automatic start, close after") << QStringLiteral("automatic") << false << true;
+    QTest::newRow("schedule, shut down") << QStringLiteral("schedule") << true << true;
+    QTest::newRow("Go, with auto-start on") << QStringLiteral("Go") << false << false;
 }
 
 // A run started by the schedule or the automatic start, with a failed code: no box waits for a
 // click, the summary and the other notices are in the run's log, and the program closes (or the
-// computer shuts down) by itself.
+// computer shuts down) by itself. Go clicked by hand keeps its notices, whatever the settings.
 void tst_DownloadRun::unattendedRunWaitsForNobody()
 {
-    QFETCH(bool, scheduled);
+    QFETCH(QString, start);
     QFETCH(bool, shutDown);
+    QFETCH(bool, unattended);
     Run r;
     FakeDesktop desktop;
     r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("reset"));
     r.state.bShowNotif = r.state.bShowNoQuotes = true;
-    r.window.scheduleTicked = scheduled;
-    r.state.bAutoStart = !scheduled;
+    r.window.scheduleTicked = start == QStringLiteral("schedule");
+    r.state.bAutoStart = start != QStringLiteral("schedule");
     r.state.bExitPricegleaner = !shutDown;
     r.state.bShutSystemDown = shutDown;
-    r.run.cmdGO_Click();
+    if (start == QStringLiteral("automatic"))
+        r.run.WaitForDownload();
+    else
+        r.run.cmdGO_Click();
     QCOMPARE(r.run.writtenFiles().size(), 2);
-    QCOMPARE(r.dialogs.notifications, QStringList());
-    QCOMPARE(r.dialogs.questions, QStringList());
+    QCOMPARE(r.dialogs.notifications.isEmpty(), unattended);
+    // By hand the error log asks whether to mail the error.
+    QCOMPARE(r.dialogs.questions.isEmpty(), unattended);
     QCOMPARE(r.window.closes, 1);
     QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), shutDown);
     const QString log = QString::fromUtf8(r.home.read(QStringLiteral("Documents/Pricegleaner-Run.log")));
-    QVERIFY2(log.contains(QStringLiteral("3 code(s) asked, 2 file(s) written in ")), qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("1 code(s) failed: ")), qPrintable(log));
+    QCOMPARE(log.contains(QStringLiteral("3 code(s) asked, 2 file(s) written in ")), unattended);
+    QCOMPARE(log.contains(QStringLiteral("1 code(s) failed: ")), unattended);
     QCOMPARE(&dialogs(), &r.dialogs);  // the window's dialogs are back after the run
 }
 
