@@ -161,7 +161,7 @@ void DownloadRun::WaitForDownload()
         m_state.lWaitSeconds = 1;
     m_window.SetProgressRange(0, m_state.lWaitSeconds + 1);
     m_window.SetProgressValue(0);
-    m_window.SetBusy(true);
+    m_window.SetWaiting(true);
     m_state.bStop = false;
     m_window.SetActivity(m_state.text(81));
     m_window.LetEventsRun();
@@ -170,7 +170,7 @@ void DownloadRun::WaitForDownload()
         if (m_state.bStop) {
             m_window.UntickSchedule();
             m_window.SetProgressValue(0);
-            m_window.SetBusy(false);
+            m_window.SetWaiting(false);
             return;
         }
     }

@@ -14,6 +14,9 @@ class RunWindow : public RunView {
 public:
     // Busy: Go and "Schedule" hidden, Stop and the activity line shown; idle: the reverse.
     virtual void SetBusy(bool busy) = 0;
+    // Waiting for the automatic start: as busy, but the selection can still be changed (the run
+    // takes it when it starts).
+    virtual void SetWaiting(bool waiting) { SetBusy(waiting); }
     virtual void SetProgressToMaximum() = 0;
     // The settings window (modal or on its accounts page); without one this shows nothing.
     virtual void OpenSettingsWindow(bool accountsPage) = 0;

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void escapeDuringARunAsksFirst();
     void selectionIsLockedDuringARun();
     void shutdownCountdownCanBeCancelled();
+    void selectionOpenWhileWaitingForTheAutomaticStart();
     void stopSignalWithoutARunClosesAsExitDoes();
     void stopSignalDuringARunStopsWithoutAQuestion();
     void newUserEntersAKey();
@@ -285,6 +286,29 @@ void tst_Gui::selectionIsLockedDuringARun()
     // A source without a key stays disabled.
     QVERIFY(!m.window.SourceOption(Source::EodHd)->isEnabled());
     qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
+}
+
+// Waiting for the time of the automatic start is not a run yet: the selection can still be changed.
+void tst_Gui::selectionOpenWhileWaitingForTheAutomaticStart()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("quotes/.keep"), {});
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 "OpslagPad=" + m.home.path(QStringLiteral("quotes/")).toUtf8()
+                     + "\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\nAuto start=True\r\n");
+    bool waiting = false;
+    bool selectionOpen = false;
+    // The countdown starts as soon as the window has loaded and events run.
+    QTimer::singleShot(300, &m.window, [&] {
+        waiting = !m.window.cmdStop->isHidden();
+        selectionOpen = m.window.cboDownloadList->isEnabled() && m.window.cmdSettings->isEnabled();
+        m.window.cmdStop->click();
+    });
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QTRY_VERIFY(waiting);
+    QVERIFY(selectionOpen);
+    QTRY_VERIFY(m.window.cmdStop->isHidden());
 }
 
 // Before the computer is shut down after a run, a minute counts down; Cancel keeps it running.
