@@ -95,7 +95,7 @@ void DownloadRun::cmdGO_Click()
     }
     // Nobody may be there to click a box: the run's notices go to its log instead.
     std::optional<UnattendedNotices> unattended;
-    if ((scheduled || m_state.bAutoStart) && !stoppedInSchedule)
+    if ((scheduled || m_automatic) && !stoppedInSchedule)
         unattended.emplace();
 
     bool converted = false;
@@ -161,7 +161,7 @@ void DownloadRun::WaitForDownload()
         m_state.lWaitSeconds = 1;
     m_window.SetProgressRange(0, m_state.lWaitSeconds + 1);
     m_window.SetProgressValue(0);
-    m_window.SetBusy(true);
+    m_window.SetWaiting(true);
     m_state.bStop = false;
     m_window.SetActivity(m_state.text(81));
     m_window.LetEventsRun();
@@ -170,11 +170,13 @@ void DownloadRun::WaitForDownload()
         if (m_state.bStop) {
             m_window.UntickSchedule();
             m_window.SetProgressValue(0);
-            m_window.SetBusy(false);
+            m_window.SetWaiting(false);
             return;
         }
     }
+    m_automatic = true;
     cmdGO_Click();
+    m_automatic = false;
 }
 
 bool DownloadRun::MakeDatums()
@@ -252,13 +254,8 @@ void DownloadRun::ShowResult(bool converted)
     m_window.SetActivity(m_state.text(85));
     if (!m_state.bStop && converted) {
         m_missingLogWritten = NotifyMissingQuotes(m_state);
-        if (wroteOutput()) {
-            if (m_state.bShowNotif && !m_state.bCmdLine)
-                ShowNotification(m_state.text(29));
-        } else {
+        if (!wroteOutput())
             m_window.SetProgressValue(0);
-            ShowNotification(m_state.text(34));
-        }
         ShowSummary();
         return;
     }
@@ -275,9 +272,12 @@ void DownloadRun::ShowSummary()
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const bool anyFailed = !m_state.outcome.missing.isEmpty();
+    // The one notice at the end of the run: always when something went wrong, when all went well
+    // as the settings ask.
+    const bool tell = anyFailed || !wroteOutput() || (m_state.bShowNotif && !m_state.bCmdLine);
     m_window.ShowRunSummary(RunSummary(m_state.strTaal, m_state.outcome, static_cast<int>(m_written.size()), folder,
                                        anyFailed && m_missingLogWritten ? MissingQuotesLogPath(m_state) : QString()),
-                            anyFailed || !wroteOutput());
+                            folder, tell);
 }
 
 int DownloadRun::exitCode() const
@@ -285,11 +285,11 @@ int DownloadRun::exitCode() const
     return RunExitCode(m_state.outcome, wroteOutput());
 }
 
-void RunWindow::ShowRunSummary(const QString& summary, bool anyFailed)
+void RunWindow::ShowRunSummary(const QString& summary, const QString& folder, bool tell)
 {
     // One part a line: the summary's line would run off the screen in a box.
-    if (anyFailed)
-        ShowNotification(QString(summary).replace(QStringLiteral("; "), CrLf));
+    if (tell)
+        ShowNoticeWithFolder(QString(summary).replace(QStringLiteral("; "), CrLf), folder);
 }
 
 bool RunWindow::CountDownToShutdown()

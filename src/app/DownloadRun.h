@@ -14,6 +14,9 @@ class RunWindow : public RunView {
 public:
     // Busy: Go and "Schedule" hidden, Stop and the activity line shown; idle: the reverse.
     virtual void SetBusy(bool busy) = 0;
+    // Waiting for the automatic start: as busy, but the selection can still be changed (the run
+    // takes it when it starts).
+    virtual void SetWaiting(bool waiting) { SetBusy(waiting); }
     virtual void SetProgressToMaximum() = 0;
     // The settings window (modal or on its accounts page); without one this shows nothing.
     virtual void OpenSettingsWindow(bool accountsPage) = 0;
@@ -25,9 +28,8 @@ public:
     virtual bool ScheduleTicked() const { return false; }
     // The schedule window, modal. Without a window nobody can choose: the run goes on as after Skip.
     virtual void OpenScheduleWindow() {}
-    // How the run ended, in one line: a notice when any code failed (a window shows the other
-    // outcomes in its activity line and notices).
-    virtual void ShowRunSummary(const QString& summary, bool anyFailed);
+    // How the run ended, in one line, with the folder the files went to: a notice when `tell`.
+    virtual void ShowRunSummary(const QString& summary, const QString& folder, bool tell);
     // Before the computer is shut down after a run: false when someone cancelled it.
     virtual bool CountDownToShutdown();
 };
@@ -68,8 +70,10 @@ private:
     QStringList m_written;
     bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
     bool m_running = false;
-    bool m_busy = false;     // downloading or converting: closing would throw the work away
-    bool m_stopped = false;  // the download loop was stopped before every code was asked
+    bool m_busy = false;  // downloading or converting: closing would throw the work away
+    bool m_stopped = false;
+    bool m_automatic = false;  // the run the automatic start began, not Go  // the download loop was stopped before
+                               // every code was asked
 };
 
 // Recomputes bAnyApiKey from the keys of the sources.

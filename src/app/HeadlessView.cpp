@@ -17,7 +17,7 @@ void HeadlessView::ShowState()
     KeepOfferedSource(m_state);
 }
 
-void HeadlessView::ShowRunSummary(const QString& summary, bool)
+void HeadlessView::ShowRunSummary(const QString& summary, const QString&, bool)
 {
     ShowNotification(summary);
 }

@@ -39,7 +39,7 @@ public:
     void CloseMainWindow() override {}
     void UntickSchedule() override {}
     // Standard error hears how every run ended.
-    void ShowRunSummary(const QString& summary, bool) override;
+    void ShowRunSummary(const QString& summary, const QString&, bool) override;
     // Nobody can cancel: the line on standard error, then the shutdown.
     bool CountDownToShutdown() override;
     void LanguageSwitched() override {}

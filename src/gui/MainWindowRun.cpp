@@ -76,6 +76,12 @@ void MainWindowRun::SetBusy(bool busy)
     }
 }
 
+void MainWindowRun::SetWaiting(bool waiting)
+{
+    ShowGoButton(!waiting);
+    m_window.lblActivity->setVisible(waiting);
+}
+
 void MainWindowRun::ShowGoButton(bool go)
 {
     const bool busy = !go;

@@ -20,6 +20,7 @@ public:
     void SetQuotaLine(const QString& text) override;
     void LetEventsRun() override;
     void SetBusy(bool busy) override;
+    void SetWaiting(bool waiting) override;
     void SetProgressToMaximum() override;
     void OpenSettingsWindow(bool accountsPage) override;
     void ShowState() override;

@@ -2,9 +2,12 @@
 
 #include "gui/MyMsgbox.h"
 #include "gui/frmMsgBox.h"
+#include "platform/Shell.h"
 #include "state/AppState.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QUrl>
 
 namespace {
 // The window a message belongs to, for as long as the message is shown; focus goes back to it
@@ -43,6 +46,21 @@ MsgBoxResult QtDialogs::MsgCstm(const QString& prompt, const QString& title, int
     const MessageOwner from(owner());
     frmMsgBox box(from.window(), m_state.strTaal);
     return box.MsgCstm(prompt, title, msgIcon, defaultBtn, showDontAsk, btnText);
+}
+
+void QtDialogs::ShowNoticeWithFolder(const QString& message, const QString& folder)
+{
+    const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
+    int defaultBtn = 1;
+    const MsgBoxResult answer =
+        MsgCstm(message, QStringLiteral("Pricegleaner"), 2, defaultBtn, false,
+                {QStringLiteral("OK"), dutch ? QStringLiteral("Open map") : QStringLiteral("Open folder")});
+    if (answer.clicked != 2 || shell().openUrl(QUrl::fromLocalFile(folder)))
+        return;
+    ShowNotification((dutch ? QStringLiteral("Er is geen bestandsbeheerder geopend. De map is:\r\n%1")
+                            : QStringLiteral("No file manager opened. The folder is:\r\n%1"))
+                         .arg(QDir::toNativeSeparators(folder)),
+                     false, false, QString(), false);
 }
 
 QWidget* QtDialogs::owner() const

@@ -31,6 +31,11 @@ MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, i
     return dialogs().MsgCstm(ShownText(prompt), ShownText(title), msgIcon, defaultBtn, showDontAsk, btnText);
 }
 
+void ShowNoticeWithFolder(const QString& message, const QString& folder)
+{
+    dialogs().ShowNoticeWithFolder(ShownText(message), folder);
+}
+
 MsgBoxResult MsgStandard(const QString& prompt, int buttons, const QString& title, int msgIcon, int& defaultBtn,
                          bool showDontAsk)
 {

@@ -25,6 +25,13 @@ public:
     virtual MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
                                  bool showDontAsk, const QStringList& btnText) = 0;
 
+    // A notice with a button that opens `folder` (the end of a run). Without one: the notice alone.
+    virtual void ShowNoticeWithFolder(const QString& message, const QString& folder)
+    {
+        (void)folder;
+        ShowNotification(message, false, false, QString(), false);
+    }
+
     // False when nobody can answer (headless): questions take their default, nothing waits.
     virtual bool interactive() const { return true; }
 };
@@ -38,6 +45,7 @@ void ShowNotification(const QString& message, bool split = false, bool showLink 
                       const QString& linkCaption = {}, bool leftAlign = false);
 MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn, bool showDontAsk,
                      const QStringList& btnText);
+void ShowNoticeWithFolder(const QString& message, const QString& folder);
 // The standard button sets: 1 "Ok|Cancel", 2 "Abort|Retry|Ignore", 3 "Yes|No|Cancel", 4 "Yes|No",
 // 5 "Retry|Cancel", any other "Ok".
 MsgBoxResult MsgStandard(const QString& prompt, int buttons, const QString& title, int msgIcon, int& defaultBtn,

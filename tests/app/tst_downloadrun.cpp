@@ -167,6 +167,9 @@ private Q_SLOTS:
     void scheduleWindow();
     void endOfRun_data();
     void endOfRun();
+    void oneNoticeEndsTheRun_data();
+    void oneNoticeEndsTheRun();
+    void refusedKeyIsReadableInTheSummary();
     void unattendedRunWaitsForNobody_data();
     void unattendedRunWaitsForNobody();
     void rawCopyMasksTheKey();
@@ -428,39 +431,94 @@ void tst_DownloadRun::endOfRun()
     QCOMPARE(desktop.actions.contains(QStringLiteral("SIGTERM 42")), poweredOff);
 }
 
+void tst_DownloadRun::oneNoticeEndsTheRun_data()
+{
+    QTest::addColumn<bool>("showNotices");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");  // its start; empty for none
+    QTest::newRow("all well") << true << QString() << QStringLiteral("3 code(s) asked, 3 file(s) written in ");
+    QTest::newRow("all well, notices off") << false << QString() << QString();
+    QTest::newRow("one failed") << false << QStringLiteral("reset")
+                                << QStringLiteral("3 code(s) asked, 2 file(s) written in ");
+    QTest::newRow("one failed, notices on")
+        << true << QStringLiteral("reset") << QStringLiteral("3 code(s) asked, 2 file(s) written in ");
+}
+
+// The end of a run is one notice, the summary, with the folder of the files.
+void tst_DownloadRun::oneNoticeEndsTheRun()
+{
+    QFETCH(bool, showNotices);
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    Run r;
+    r.state.bShowNotif = showNotices;
+    if (!fault.isEmpty())
+        r.provider.setFault(QStringLiteral("IBM"), fault);
+    r.run.cmdGO_Click();
+    // The error log's own notice (a reset connection is an error) is not about the run's end.
+    QStringList ends = r.dialogs.notifications;
+    ends.removeAll(r.state.strErrorWritten);
+    QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
+    if (!notice.isEmpty())
+        QVERIFY2(ends.first().startsWith(notice + r.state.strOpslagPad), qPrintable(ends.first()));
+}
+
+// Alpha Vantage refuses a key in a JSON notice of several lines: the summary gives its message.
+void tst_DownloadRun::refusedKeyIsReadableInTheSummary()
+{
+    Run r;
+    qputenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE",
+            QByteArray("http://127.0.0.1:") + QByteArray::number(r.provider.serverPorts().value(0)));
+    r.state.source = Source::AlphaVantage;
+    r.state.sAvAPIkey = QStringLiteral("wrong-key");
+    r.run.cmdGO_Click();
+    qunsetenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE");
+    const QString summary = r.dialogs.notifications.value(r.dialogs.notifications.size() - 1);
+    QVERIFY2(summary.contains(QStringLiteral("3 code(s) failed: the parameter apikey is invalid or missing.")),
+             qPrintable(summary));
+    QVERIFY2(!summary.contains(QStringLiteral(": { (")), qPrintable(summary));
+}
+
 void tst_DownloadRun::unattendedRunWaitsForNobody_data()
 {
-    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("shutDown");
-    QTest::newRow("schedule, close after") << true << false;
-    QTest::newRow("automatic start, close after") << false << false;
-    QTest::newRow("schedule, shut down") << true << true;
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("schedule, close after") << QStringLiteral("schedule") << false << true;
+    QTest::newRow("automatic start, close after") << QStringLiteral("automatic") << false << true;
+    QTest::newRow("schedule, shut down") << QStringLiteral("schedule") << true << true;
+    QTest::newRow("Go, with auto-start on") << QStringLiteral("Go") << false << false;
 }
 
 // A run started by the schedule or the automatic start, with a failed code: no box waits for a
 // click, the summary and the other notices are in the run's log, and the program closes (or the
-// computer shuts down) by itself.
+// computer shuts down) by itself. Go clicked by hand keeps its notices, whatever the settings.
 void tst_DownloadRun::unattendedRunWaitsForNobody()
 {
-    QFETCH(bool, scheduled);
+    QFETCH(QString, start);
     QFETCH(bool, shutDown);
+    QFETCH(bool, unattended);
     Run r;
     FakeDesktop desktop;
     r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("reset"));
     r.state.bShowNotif = r.state.bShowNoQuotes = true;
-    r.window.scheduleTicked = scheduled;
-    r.state.bAutoStart = !scheduled;
+    r.window.scheduleTicked = start == QStringLiteral("schedule");
+    r.state.bAutoStart = start != QStringLiteral("schedule");
     r.state.bExitPricegleaner = !shutDown;
     r.state.bShutSystemDown = shutDown;
-    r.run.cmdGO_Click();
+    if (start == QStringLiteral("automatic"))
+        r.run.WaitForDownload();
+    else
+        r.run.cmdGO_Click();
     QCOMPARE(r.run.writtenFiles().size(), 2);
-    QCOMPARE(r.dialogs.notifications, QStringList());
-    QCOMPARE(r.dialogs.questions, QStringList());
+    QCOMPARE(r.dialogs.notifications.isEmpty(), unattended);
+    // By hand the error log asks whether to mail the error.
+    QCOMPARE(r.dialogs.questions.isEmpty(), unattended);
     QCOMPARE(r.window.closes, 1);
     QCOMPARE(desktop.actions.contains(QStringLiteral("power off")), shutDown);
     const QString log = QString::fromUtf8(r.home.read(QStringLiteral("Documents/Pricegleaner-Run.log")));
-    QVERIFY2(log.contains(QStringLiteral("3 code(s) asked, 2 file(s) written in ")), qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("1 code(s) failed: ")), qPrintable(log));
+    QCOMPARE(log.contains(QStringLiteral("3 code(s) asked, 2 file(s) written in ")), unattended);
+    QCOMPARE(log.contains(QStringLiteral("1 code(s) failed: ")), unattended);
     QCOMPARE(&dialogs(), &r.dialogs);  // the window's dialogs are back after the run
 }
 

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void escapeDuringARunAsksFirst();
     void selectionIsLockedDuringARun();
     void shutdownCountdownCanBeCancelled();
+    void selectionOpenWhileWaitingForTheAutomaticStart();
     void stopSignalWithoutARunClosesAsExitDoes();
     void stopSignalDuringARunStopsWithoutAQuestion();
     void newUserEntersAKey();
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void settingsWindowLanguageAndHelp();
     void webAndMailLinks();
     void notificationBox();
+    void summaryOpensTheFolder_data();
+    void summaryOpensTheFolder();
     void noticeBelongsToTheActiveWindow();
     void messageBoxButtons();
     void questionBoxAnswersTheFocusedButton_data();
@@ -355,6 +358,29 @@ void tst_Gui::selectionIsLockedDuringARun()
     qunsetenv("PRICEGLEANER_ENDPOINT_TIINGO");
 }
 
+// Waiting for the time of the automatic start is not a run yet: the selection can still be changed.
+void tst_Gui::selectionOpenWhileWaitingForTheAutomaticStart()
+{
+    MainWindow m;
+    m.home.write(QStringLiteral("quotes/.keep"), {});
+    m.home.write(QStringLiteral("config/Pricegleaner/settings.ini"),
+                 "OpslagPad=" + m.home.path(QStringLiteral("quotes/")).toUtf8()
+                     + "\r\nTiingo API key=t-key\r\nDlSource=Tiingo\r\nAuto start=True\r\n");
+    bool waiting = false;
+    bool selectionOpen = false;
+    // The countdown starts as soon as the window has loaded and events run.
+    QTimer::singleShot(300, &m.window, [&] {
+        waiting = !m.window.cmdStop->isHidden();
+        selectionOpen = m.window.cboDownloadList->isEnabled() && m.window.cmdSettings->isEnabled();
+        m.window.cmdStop->click();
+    });
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QTRY_VERIFY(waiting);
+    QVERIFY(selectionOpen);
+    QTRY_VERIFY(m.window.cmdStop->isHidden());
+}
+
 // Before the computer is shut down after a run, a minute counts down; Cancel keeps it running.
 void tst_Gui::shutdownCountdownCanBeCancelled()
 {
@@ -527,6 +553,52 @@ void tst_Gui::notificationBox()
     installDialogs(nullptr);
     QCOMPARE(shown, forty.left(23) + u'\n' + forty.mid(23));
     QVERIFY(linkVisible);
+}
+
+void tst_Gui::summaryOpensTheFolder_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<QString>("after");  // the notice after "Open folder"
+    QTest::newRow("opened") << QStringLiteral("English") << true << QString();
+    QTest::newRow("no file manager") << QStringLiteral("English") << false
+                                     << QStringLiteral("No file manager opened. The folder is:\n/tmp/quotes/");
+    QTest::newRow("geen bestandsbeheerder")
+        << QStringLiteral("Nederlands") << false
+        << QStringLiteral("Er is geen bestandsbeheerder geopend. De map is:\n/tmp/quotes/");
+}
+
+// The summary's "Open folder" opens the folder of the files, and says so when nothing opens it.
+void tst_Gui::summaryOpensTheFolder()
+{
+    QFETCH(QString, taal);
+    QFETCH(bool, fileManager);
+    QFETCH(QString, after);
+    struct Files : RecordingShell {
+        bool works = true;
+        bool openUrl(const QUrl& url) override { return RecordingShell::openUrl(url) && works; }
+    } shell;
+    shell.works = fileManager;
+    AppState state;
+    state.strTaal = taal;
+    state.sDocumentsFolder = QStringLiteral("/tmp/");
+    QtDialogs dialogs(state);
+    installDialogs(&dialogs);
+    QString shownAfter;
+    WhenModalShows([&](QWidget* box) {
+        static_cast<frmMsgBox*>(box)->buttons().value(1)->click();
+        if (!fileManager) {
+            WhenModalShows([&](QWidget* next) {
+                shownAfter = next->findChild<QLabel*>(QStringLiteral("lblMsgBox"))->text();
+                next->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+        }
+    });
+    ShowNoticeWithFolder(QStringLiteral("3 code(s) asked, 3 file(s) written in /tmp/quotes/."),
+                         QStringLiteral("/tmp/quotes/"));
+    installDialogs(nullptr);
+    QCOMPARE(shell.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/quotes/"))});
+    QCOMPARE(shownAfter, after);
 }
 
 // A notice of another window (the list editor) belongs to it, and focus goes back to it: the next
