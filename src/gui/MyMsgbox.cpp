@@ -4,6 +4,7 @@
 #include "gui/WindowParts.h"
 #include "messages/DialogLogic.h"
 #include "platform/Shell.h"
+#include "state/Version.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +20,7 @@ MyMsgbox::MyMsgbox(QWidget* owner, const QString& logFolder)
       m_cmdOK(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("MyMsgbox"));
-    setWindowTitle(QStringLiteral("Message"));
+    setWindowTitle(Version::ProductName);
     m_lblMsgBox->setObjectName(QStringLiteral("lblMsgBox"));
     m_lblGotoFolder->setObjectName(QStringLiteral("lblGotoFolder"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));

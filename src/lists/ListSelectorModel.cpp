@@ -1,6 +1,5 @@
 #include "lists/ListSelectorModel.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "files/DiskRW.h"
 #include "lists/DownloadListCheck.h"
 #include "lists/ListFiles.h"
@@ -22,8 +21,9 @@ void ListSelectorModel::FillDownloadListNames()
     WriteDownloadListFile(m_state, ListFile::DefaultName, DefaultListText(), false);
     m_names = {ListFile::DefaultName};
     Q_EMIT namesChanged();
-    ShowNotification(m_state.text(69), true);
-    ShowHelp(m_state, 30);
+    // A new user has just been welcomed; the list that comes with the program needs no notice then.
+    if (!m_state.bFirstStart)
+        ShowNotification(m_state.text(69), true);
 }
 
 void ListSelectorModel::SelectDownloadList(const QString& fileName)

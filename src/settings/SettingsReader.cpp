@@ -12,6 +12,7 @@
 #include "state/Sources.h"
 #include "texts/Texts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -88,6 +89,8 @@ QString SettingsReader::TextOr(const QString& key, const QString& whenMissing) c
 
 bool SettingsReader::ReadSettings()
 {
+    // A first start finds no file at all; a file that had to be replaced is not a first start.
+    const bool firstStart = !QFileInfo::exists(m_state.sSettingsPath);
     for (;;) {
         m_state.bSettingsCorrected = false;
         bool read = false;
@@ -98,7 +101,7 @@ bool SettingsReader::ReadSettings()
         if (const QFileInfo there(m_state.sSettingsPath); !read && there.exists() && !there.isDir())
             return false;
         if (!read || text.isEmpty() || !HasLineEnd(text)) {
-            ReadDefaults();
+            ReadDefaults(firstStart);
             break;
         }
         int step = 1;
@@ -330,16 +333,28 @@ void SettingsReader::ReadWindowPosition()
     }
 }
 
-void SettingsReader::ReadDefaults()
+void SettingsReader::ReadDefaults(bool firstStart)
 {
     int step = 500;
     try {
         SwitchLanguage(DefaultLanguage());
         step = 510;
         if (WriteDefaultSettings()) {
-            ShowNotification(m_state.text(67));
-            if (m_hooks.openSettingsWindow)
-                m_hooks.openSettingsWindow();
+            m_state.bFirstStart = firstStart;
+            if (firstStart) {
+                // A new user needs a key before anything else works: one welcome says where to get
+                // it and where it goes, and the main window follows. Without a display no browser
+                // opens: the welcome names the help page's file.
+                const QString accountsPage = QDir::cleanPath(HelpFolderFor(m_state) + QStringLiteral("60.html"));
+                ShowNotification(dialogs().interactive()
+                                     ? m_state.text(298)
+                                     : m_state.text(299).arg(QDir::toNativeSeparators(accountsPage)),
+                                 true);
+            } else {
+                ShowNotification(m_state.text(67));
+                if (m_hooks.openSettingsWindow)
+                    m_hooks.openSettingsWindow();
+            }
         } else {
             ShowNotification(m_state.text(66));
         }

@@ -41,7 +41,7 @@ public:
 private:
     enum class Outcome { Done, Failed, Restart };
     Outcome ReadKeyGroups(const QStringList& lines, int& step);
-    void ReadDefaults();
+    void ReadDefaults(bool firstStart);
     void SwitchLanguage(const QString& taal);
 
     // Key lookup in the current lines.

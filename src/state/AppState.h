@@ -142,6 +142,7 @@ struct AppState {
     QString sSystemTempFolder;    // ending in "/"
     bool bLogsOnDesktop = false;  // no documents folder: logs (and the message naming them) use the desktop
     bool bSettingsCorrected = false;
+    bool bFirstStart = false;  // no settings file was there: the welcome has said what to do first
     QString sLastUsedList;
     int iFundIndex = 0;
     int iDayStart = 0, iMonthStart = 0, iYearStart = 0, iDayEnd = 0, iMonthEnd = 0, iYearEnd = 0;

@@ -168,7 +168,7 @@ void tst_App::startupTidiesErrorLog()
     QVERIFY(!QFile::exists(home.path(QStringLiteral("Documents/PricegleanerError.log"))));
     QCOMPARE(state.strHTMLHelpFilePath, home.path(QStringLiteral("program/help/")) + state.strTaal + u'/');
     QCOMPARE(state.sUserAgent, Version::UserAgent());
-    QCOMPARE(dialogs.notifications, QStringList{state.text(67)});
+    QCOMPARE(dialogs.notifications, QStringList{state.text(298)});
 }
 
 // An error while the settings are read comes after the previous start's log has gone aside: the

@@ -65,9 +65,9 @@ void tst_E2eSetKey::keyReplacesTheSourcesLineOnly()
                         QStringLiteral("Tiingo Time Counter=2024-01-31 17:00:00")});
     QCOMPARE(home.run({SetKey, QStringLiteral("MKTDATA")}, {}, {}, "  new-key \r\n").exitCode, 0);
     const QStringList lines = SettingsLines(home);
-    QCOMPARE(lines.mid(1, 3), (QStringList{QStringLiteral("Market Data API key=new-key"),
-                                           QStringLiteral("EODHD API key=kept"),
-                                           QStringLiteral("Tiingo Time Counter=2024-01-31 17:00:00")}));
+    QCOMPARE(lines.mid(1, 3),
+             (QStringList{QStringLiteral("Market Data API key=new-key"), QStringLiteral("EODHD API key=kept"),
+                          QStringLiteral("Tiingo Time Counter=2024-01-31 17:00:00")}));
 }
 
 void tst_E2eSetKey::refused_data()
@@ -115,7 +115,8 @@ void tst_E2eSetKey::helpNamesTheLists()
     // A first start makes the default list; from then on the help names it.
     home.run({});
     home.writeList(QStringLiteral("CAC 40"), {QStringLiteral("AI.PA,Air Liquide")});
-    const QString tail = QStringLiteral("available lists (with parameter):\n/lst,CAC 40\n/lst,US Dow Jones Ind. Av. 30\n");
+    const QString tail =
+        QStringLiteral("available lists (with parameter):\n/lst,CAC 40\n/lst,US Dow Jones Ind. Av. 30\n");
     const ProgramRun help = home.run({QStringLiteral("--help")});
     QVERIFY2(help.out.endsWith(tail), qPrintable(help.out));
     // So does the help a start without a command line prints.

@@ -82,9 +82,12 @@ void tst_E2eStartup::firstAndSecondStart()
     const Run first = home.start();
     QCOMPARE(first.exitCode, 2);  // no command line: nothing to do unattended
     QVERIFY(first.out.contains(QStringLiteral("available lists (with parameter):")));
-    QVERIFY2(first.err.contains(QStringLiteral(
-                 "Pricegleaner: The default settings are activated. Please check if the are correct.\n")),
+    // One welcome, which says how a machine without a display gets its key.
+    QVERIFY2(first.err.startsWith(QStringLiteral("Pricegleaner: Welcome to Pricegleaner! What to do first: get a free "
+                                                 "API key at one of the five services")),
              qPrintable(first.err));
+    QVERIFY(first.err.contains(QStringLiteral("pricegleaner --set-key SOURCE")));
+    QCOMPARE(first.err.count(QStringLiteral("Pricegleaner: ")), 1);
 
     const QByteArray settings = home.read(QStringLiteral(".config/Pricegleaner/settings.ini"));
     QCOMPARE(settings.count("\r\n"), 58);  // 57 lines and the closing empty line

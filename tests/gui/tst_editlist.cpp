@@ -96,11 +96,9 @@ void tst_EditList::firstStartShowsTheDefaultList()
     QCOMPARE(s.window->cboDownloadList->currentText(), ListFile::DefaultName);
     QCOMPARE(s.window->cboFonds->count(), 30);
     QCOMPARE(s.window->cboFonds->currentText(), QStringLiteral("AAPL,Apple Inc"));
-    // After the settings' first-start notice: the default list's.
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(69));
-    QCOMPARE(s.dialogs.notifications.count(s.state.text(69)), 1);
-    QCOMPARE(s.shell.opened.size(), 1);
-    QVERIFY(s.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/English/30.html")));
+    // The welcome is all a first start shows: no notice about the list, no help page.
+    QCOMPARE(s.dialogs.notifications, QStringList{s.state.text(298)});
+    QVERIFY(s.shell.opened.isEmpty());
     QCOMPARE(s.list(ListFile::DefaultName).count("\r\n"), 30);
 }
 

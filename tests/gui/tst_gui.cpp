@@ -154,8 +154,8 @@ void tst_Gui::goWithoutAnyAccount()
     QVERIFY(m.window.cmdGO->isEnabled());
     m.window.cmdGO->click();
     QCOMPARE(m.dialogs.questions, QStringList{m.state.text(288) + QStringLiteral("\r\n") + m.state.text(289)});
-    // The first start opened the settings window on its first page; Go opens it on Accounts.
-    QCOMPARE(m.settingsOpened, (QList<bool>{false, true}));
+    // The first start opened no settings window; Go opens it on Accounts.
+    QCOMPARE(m.settingsOpened, (QList<bool>{true}));
     // The real window opens on its Accounts page.
     m.window.settingsWindowOpener = nullptr;
     WhenModalShows([](QWidget* modal) {

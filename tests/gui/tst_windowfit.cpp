@@ -164,9 +164,11 @@ void tst_WindowFit::longMessagesWrap()
 
     bool notificationFits = false;
     bool wrapped = false;
+    QStringList titles;
     WhenModalShows([&](QWidget* box) {
         notificationFits = Fits(box);
         wrapped = box->findChild<QLabel*>(QStringLiteral("lblMsgBox"))->wordWrap();
+        titles.append(box->windowTitle());
         box->close();
     });
     MyMsgbox notification(&s.window, s.home.path());
@@ -177,12 +179,15 @@ void tst_WindowFit::longMessagesWrap()
     bool questionFits = false;
     WhenModalShows([&](QWidget* box) {
         questionFits = Fits(box);
+        titles.append(box->windowTitle());
         box->close();
     });
     frmMsgBox question(&s.window, QStringLiteral("English"));
     int defaultButton = 1;
     question.MsgCstm(LongText(), QString(), 4, defaultButton, true, {QStringLiteral("Yes"), QStringLiteral("No")});
     QVERIFY(questionFits);
+    // Both boxes carry the program's name, whatever the language.
+    QCOMPARE(titles, (QStringList{QStringLiteral("Pricegleaner"), QStringLiteral("Pricegleaner")}));
 }
 
 void tst_WindowFit::mainWindowKeepsItsSizeDuringARun()

@@ -44,6 +44,10 @@ QList<int> ContextsInSources()
         static const QRegularExpression call(QStringLiteral("ShowHelp\\(([^;]*)\\);"));
         for (const QRegularExpressionMatch& m : call.globalMatch(text))
             found += NumbersIn(m.captured(1));
+        // The dialogs' Help buttons get their context where the button is made.
+        static const QRegularExpression button(QStringLiteral("AddHelpAndClose\\(this, m_state, (\\d+),"));
+        for (const QRegularExpressionMatch& m : button.globalMatch(text))
+            found.append(m.captured(1).toInt());
         const qsizetype helpContext = text.indexOf(QStringLiteral("::HelpContext() const"));
         if (helpContext >= 0) {
             const QString body =

@@ -259,9 +259,9 @@ void tst_Lists::emptyFolderGetsTheDefaultList()
     QVERIFY(bytes.endsWith("\r\nVZ,Verizon Communications Inc\r\nWMT,Walmart Inc\r\n"));
     QVERIFY(bytes.contains(
         "\r\nJNJ,Johnson & Johnson\r\nJPM,JPMorgan Chase & Co\r\nKO,Coca-Cola Co\r\nMCD,McDonald's Corp\r\n"));
+    // Lists gone after the first start: the notice says a list was made; no help page opens unasked.
     QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(69)});
-    QCOMPARE(l.shell.opened.size(), 1);
-    QVERIFY(l.shell.opened[0].toLocalFile().endsWith(QStringLiteral("/help/30.html")));
+    QVERIFY(l.shell.opened.isEmpty());
 
     QCOMPARE(l.state.cboFondsItems.size(), 30);
     QCOMPARE(l.state.cboFondsItems.first(), QStringLiteral("AAPL,Apple Inc"));

@@ -228,7 +228,9 @@ void tst_Settings::firstStartWritesDefaultFile()
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QVERIFY(QFile::exists(r.home.path(QStringLiteral("Documents/Pricegleaner Downloads"))));
 
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    // One welcome that says what to do first, and no settings window.
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(298)});
+    QVERIFY(r.state.bFirstStart);
     QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
     QCOMPARE(r.state.iYearStart, 18);
     QCOMPARE(r.state.iMonthStart, 10);
@@ -271,6 +273,7 @@ void tst_Settings::unusableFilesAreReplaced()
     r.reader.ReadAndCorrectSettings();
     QVERIFY(r.settings().startsWith("OpslagPad="));
     QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    QVERIFY(!r.state.bFirstStart);
 }
 
 void tst_Settings::lfOnlyFileReadsLikeCrLf()
