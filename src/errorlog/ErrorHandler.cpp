@@ -12,8 +12,10 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/Texts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -217,7 +219,19 @@ QString MailErrorUrl(const QString& taal, const QString& entry)
 
 void MailError(const AppState& state, const QString& entry)
 {
-    shell().openUrl(QUrl(MailErrorUrl(state.strTaal, entry), QUrl::StrictMode));
+    OpenOrTell(state.strTaal, QUrl(MailErrorUrl(state.strTaal, entry), QUrl::StrictMode));
+}
+
+bool OpenOrTell(const QString& taal, const QUrl& url)
+{
+    if (shell().openUrl(url))
+        return true;
+    // A mail's body holds the whole error entry: the address is what the user needs.
+    const QString what = url.isLocalFile()                          ? QDir::toNativeSeparators(url.toLocalFile())
+                         : url.scheme() == QStringLiteral("mailto") ? url.path()
+                                                                    : url.toString();
+    ShowNotification(TextTable(taal).value(300) + CrLf + what, false, false, {}, true);
+    return false;
 }
 
 QString HelpPagePath(const AppState& state, int context)

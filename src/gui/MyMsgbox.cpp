@@ -1,5 +1,6 @@
 #include "gui/MyMsgbox.h"
 
+#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
 #include "messages/DialogLogic.h"
@@ -14,9 +15,9 @@
 
 #include <algorithm>
 
-MyMsgbox::MyMsgbox(QWidget* owner, const QString& logFolder)
+MyMsgbox::MyMsgbox(QWidget* owner, const QString& logFolder, const QString& taal)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_logFolder(logFolder), m_lblMsgBox(new QLabel(this)), m_lblGotoFolder(new QLabel(this)),
+      m_logFolder(logFolder), m_taal(taal), m_lblMsgBox(new QLabel(this)), m_lblGotoFolder(new QLabel(this)),
       m_cmdOK(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("MyMsgbox"));
@@ -86,9 +87,9 @@ void MyMsgbox::OpenLink()
 {
     // A caption that is a web address opens that page; any other opens the log folder.
     if (m_linkCaption.contains(QStringLiteral("http"))) {
-        shell().openUrl(QUrl(m_linkCaption.trimmed()));
+        OpenOrTell(m_taal, QUrl(m_linkCaption.trimmed()));
     } else {
-        OpenFolderInExplorer(m_logFolder);
+        OpenOrTell(m_taal, QUrl::fromLocalFile(m_logFolder));
     }
     accept();
 }

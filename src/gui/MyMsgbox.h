@@ -10,7 +10,8 @@ class QPushButton;
 class MyMsgbox : public QDialog {
     Q_OBJECT
 public:
-    MyMsgbox(QWidget* owner, const QString& logFolder);
+    // `taal`: the language of the notice that says when the link could not be opened.
+    MyMsgbox(QWidget* owner, const QString& logFolder, const QString& taal = QStringLiteral("English"));
 
     void Show(const QString& message, bool split, bool showLink, const QString& linkCaption, bool leftAlign);
 
@@ -19,6 +20,7 @@ private:
     void OpenLink();
 
     QString m_logFolder;
+    QString m_taal;
     QString m_linkCaption;
     QLabel* m_lblMsgBox;
     QLabel* m_lblGotoFolder;

@@ -36,7 +36,7 @@ void QtDialogs::ShowNotification(const QString& message, bool split, bool showLi
         return;
     // Each message starts from the design again.
     const MessageOwner from(owner());
-    MyMsgbox box(from.window(), m_state.sDocumentsFolder);
+    MyMsgbox box(from.window(), m_state.sDocumentsFolder, m_state.strTaal);
     box.Show(message, split, showLink, linkCaption, leftAlign);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/frmEditList.h"
 
+#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
 #include "gui/frmSearchResults.h"
@@ -105,7 +106,8 @@ QWidget* frmEditList::BuildListPart()
         lblNewNameRes->setText(name.isEmpty() ? QString() : name + ListFile::Suffix);
     });
     connect(cmdChangeName, &QPushButton::clicked, this, &frmEditList::cmdChangeName_Click);
-    connect(cmdOpenDLfolder, &QPushButton::clicked, this, [this] { OpenFolderInExplorer(m_state.sDownloadListPath); });
+    connect(cmdOpenDLfolder, &QPushButton::clicked, this,
+            [this] { OpenOrTell(m_state.strTaal, QUrl::fromLocalFile(m_state.sDownloadListPath)); });
     return part;
 }
 

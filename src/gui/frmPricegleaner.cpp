@@ -324,15 +324,15 @@ void frmPricegleaner::OpenHelp()
 void frmPricegleaner::OpenWebsite()
 {
     const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
-    shell().openUrl(QUrl(Vendor::Website + (dutch ? Vendor::WebsiteDutchPath : QString())));
+    OpenOrTell(m_state.strTaal, QUrl(Vendor::Website + (dutch ? Vendor::WebsiteDutchPath : QString())));
 }
 
 void frmPricegleaner::OpenMail()
 {
     const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
-    shell().openUrl(QUrl(QStringLiteral("mailto:") + Vendor::SupportMail + QStringLiteral("?body=")
-                         + (dutch ? QStringLiteral("Hallo") : QStringLiteral("Hi"))
-                         + QStringLiteral(" Pricegleaner,%0D%0A%0D%0A")));
+    OpenOrTell(m_state.strTaal, QUrl(QStringLiteral("mailto:") + Vendor::SupportMail + QStringLiteral("?body=")
+                                     + (dutch ? QStringLiteral("Hallo") : QStringLiteral("Hi"))
+                                     + QStringLiteral(" Pricegleaner,%0D%0A%0D%0A")));
 }
 
 bool frmPricegleaner::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 #include "gui/frmSettings.h"
 
 #include "convert/Dates.h"
+#include "errorlog/ErrorHandler.h"
 #include "output/TaPresets.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
@@ -453,7 +454,7 @@ QWidget* frmSettings::BuildAccountFrame(Source source)
         website->setText(QString::fromLatin1(account.website).section(u'/', 2, 2));
     connect(website, &QPushButton::clicked, this, [this, account] {
         const bool premium = account.source == Source::AlphaVantage && m_form.values()[Box::AlphaVantagePaid];
-        shell().openUrl(QUrl(QString::fromLatin1(premium ? AlphaVantagePremium : account.website)));
+        OpenOrTell(m_state.strTaal, QUrl(QString::fromLatin1(premium ? AlphaVantagePremium : account.website)));
     });
     grid->addWidget(website, 3, 0, 1, 5, Qt::AlignLeft);
     grid->setColumnStretch(5, 1);

@@ -20,8 +20,3 @@ void installShell(Shell* s)
 {
     g_shell = s ? s : &g_none;
 }
-
-bool OpenFolderInExplorer(const QString& folder)
-{
-    return shell().openUrl(QUrl::fromLocalFile(folder));
-}

@@ -13,6 +13,3 @@ public:
 
 Shell& shell();
 void installShell(Shell* shell);
-
-// Shows a folder in the file manager.
-bool OpenFolderInExplorer(const QString& folder);

@@ -12,6 +12,7 @@
 #include "state/Sources.h"
 #include "texts/Texts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -342,8 +343,13 @@ void SettingsReader::ReadDefaults(bool firstStart)
             m_state.bFirstStart = firstStart;
             if (firstStart) {
                 // A new user needs a key before anything else works: one welcome says where to get
-                // it and where it goes, and the main window follows.
-                ShowNotification(m_state.text(dialogs().interactive() ? 298 : 299), true);
+                // it and where it goes, and the main window follows. Without a display no browser
+                // opens: the welcome names the help page's file.
+                const QString accountsPage = QDir::cleanPath(HelpFolderFor(m_state) + QStringLiteral("60.html"));
+                ShowNotification(dialogs().interactive()
+                                     ? m_state.text(298)
+                                     : m_state.text(299).arg(QDir::toNativeSeparators(accountsPage)),
+                                 true);
             } else {
                 ShowNotification(m_state.text(67));
                 if (m_hooks.openSettingsWindow)

@@ -100,24 +100,29 @@ void tst_Install::programFindsItsHelp_data()
     }
 }
 
-// At the first start the program creates the default list and opens the download lists' help.
-// Without a display no browser may start, so the program names the page instead: the path shows
-// where it looked for its help.
+// At the first start the program's welcome points to the accounts page of the help. Without a
+// display no browser may start, so the welcome names the page's file: the path shows where the
+// program looked for its help.
 void tst_Install::programFindsItsHelp()
 {
     QFETCH(QString, binary);
     QFETCH(QString, helpFolder);
     QFETCH(QString, language);
     HeadlessHome home;
-    home.writeSettings({QStringLiteral("Taal=") + language});
     QProcess program;
     home.prepare(program, {}, {}, {});
+    QProcessEnvironment environment = program.processEnvironment();
+    // A first start speaks the language of the machine.
+    environment.insert(QStringLiteral("LC_ALL"), language == QStringLiteral("Nederlands")
+                                                     ? QStringLiteral("nl_NL.UTF-8")
+                                                     : QStringLiteral("C.UTF-8"));
+    program.setProcessEnvironment(environment);
     program.setProgram(binary);
     program.start();
     QVERIFY(program.waitForFinished(30000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitCode(), 2);  // no command line: nothing to do unattended
-    const QString page = QDir::cleanPath(helpFolder + language + QStringLiteral("/30.html"));
+    const QString page = QDir::cleanPath(helpFolder + language + QStringLiteral("/60.html"));
     QVERIFY2(QFile::exists(page), qPrintable(page));
     QVERIFY2(err.contains(page), qPrintable(err));
 }

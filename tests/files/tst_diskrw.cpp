@@ -88,7 +88,10 @@ void tst_DiskRW::outputKeepsOldFileWhenWriteFails()
     QVERIFY(!WriteFileToDisk(m_home->path(QStringLiteral("gone/AAPL.csv")), WriteMode::Output, QStringLiteral("new")));
     QVERIFY(errorLog().contains("Sub-procedure: DiskRWBas.WriteFileToDisk"));
     QVERIFY(errorLog().contains("iPos =  30"));
-    QCOMPARE(m_dialogs.notifications.size(), 1);
+    // The error notice, and (the mail question answered Yes, no mail program here) the one that says
+    // the mail could not be opened.
+    QCOMPARE(m_dialogs.notifications.size(), 2);
+    QVERIFY(m_dialogs.notifications[1].startsWith(QStringLiteral("No program on this computer could open this.")));
     QCOMPARE(m_home->read(QStringLiteral("quotes/AAPL.csv")), QByteArray("old\r\n"));
 }
 

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void historicEntryAndAppending();
     void mailQuestion_data();
     void mailQuestion();
+    void unopenedLinkIsNamed_data();
+    void unopenedLinkIsNamed();
     void oneNoticePerKindAndRun();
     void unwritableLogIsSaidOnce();
     void headlessNeverOffersMail();
@@ -377,6 +379,36 @@ void tst_Messages::help()
     const QString page = h.home.path(QStringLiteral("program/help/English/100.html"));
     QCOMPARE(h.dialogs.notifications, QStringList{HelpNotOpenedText(QStringLiteral("English"), page)});
     QVERIFY(h.dialogs.notifications.value(0).endsWith(QStringLiteral("\r\n") + page));
+}
+
+void tst_Messages::unopenedLinkIsNamed_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("website") << QStringLiteral("English") << QUrl(QStringLiteral("https://www.tiingo.com"))
+                             << QStringLiteral("No program on this computer could open this. You find it here:\r\n"
+                                               "https://www.tiingo.com");
+    QTest::newRow("mail: the address, not the body")
+        << QStringLiteral("Nederlands") << QUrl(QStringLiteral("mailto:support@example.com?body=Hallo%0D%0Aerror"))
+        << QStringLiteral("Geen programma op deze computer kon dit openen. U vindt het hier:\r\nsupport@example.com");
+    QTest::newRow("folder") << QStringLiteral("English") << QUrl::fromLocalFile(QStringLiteral("/home/u/Documents/"))
+                            << QStringLiteral("No program on this computer could open this. You find it here:\r\n"
+                                              "/home/u/Documents/");
+}
+
+void tst_Messages::unopenedLinkIsNamed()
+{
+    QFETCH(QString, taal);
+    QFETCH(QUrl, url);
+    Handling h;
+    QVERIFY(OpenOrTell(taal, url));
+    QCOMPARE(h.shell.opened, QList<QUrl>{url});
+    QVERIFY(h.dialogs.notifications.isEmpty());
+
+    const NoBrowser none;
+    QVERIFY(!OpenOrTell(taal, url));
+    QTEST(h.dialogs.notifications.value(0), "named");
 }
 
 void tst_Messages::splitMessage_data()

@@ -342,7 +342,10 @@ void tst_Settings::brokenBooleanStopsAtItsGroup()
     QVERIFY(log.contains(QStringLiteral("Tiingo API key=********\r\n")));
     QVERIFY(log.contains(QStringLiteral("Password=********\r\n")));
     QVERIFY(!log.contains(QStringLiteral("0123456789abcdef")) && !log.contains(QStringLiteral("hunter2")));
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.strErrorWritten});
+    // The mail question is answered Yes, and no mail program opens here: that is said too.
+    QCOMPARE(r.dialogs.notifications.size(), 2);
+    QCOMPARE(r.dialogs.notifications[0], r.state.strErrorWritten);
+    QVERIFY(r.dialogs.notifications[1].startsWith(r.state.text(300)));
 }
 
 void tst_Settings::decimalSignAndDelimiter_data()

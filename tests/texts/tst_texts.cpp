@@ -20,10 +20,10 @@ void tst_Texts::tablesMatchTheTextTables()
 {
     for (const QString& taal : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
         const QStringList table = TextTable(taal);
-        // 300 texts (the program's own after the first 293) and the two empty elements after the
+        // 301 texts (the program's own after the first 293) and the two empty elements after the
         // closing CR LF CR LF
-        QCOMPARE(table.size(), 302);
-        QVERIFY(table[300].isEmpty() && table[301].isEmpty());
+        QCOMPARE(table.size(), 303);
+        QVERIFY(table[301].isEmpty() && table[302].isEmpty());
         QVERIFY(table[297].endsWith(u' '));  // the key prompt: the typing follows it
         QVERIFY(table[292].size() > 10);
         for (int i : {5, 36, 37, 76, 98, 101, 226, 262, 283, 284}) {
