@@ -455,9 +455,11 @@ void tst_DownloadRun::oneNoticeEndsTheRun()
     if (!fault.isEmpty())
         r.provider.setFault(QStringLiteral("IBM"), fault);
     r.run.cmdGO_Click();
-    // The error log's own notice (a reset connection is an error) is not about the run's end.
+    // The error log's own notice (a reset connection is an error), and the one that the mail to
+    // support found no mail program, are not about the run's end.
     QStringList ends = r.dialogs.notifications;
     ends.removeAll(r.state.strErrorWritten);
+    ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(300)); });
     QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
         QVERIFY2(ends.first().startsWith(notice + r.state.strOpslagPad), qPrintable(ends.first()));
