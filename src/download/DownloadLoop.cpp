@@ -9,6 +9,7 @@
 #include "messages/RunView.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "state/RunOutcome.h"
 #include "state/Sources.h"
 
 #include <QDeadlineTimer>
@@ -161,7 +162,7 @@ QString TagAt(const LoopContext& c, qsizetype i)
     const QString& entry = c.state.aCodes[i];
     if (!entry.contains(u',') || c.urls[i].isEmpty())
         return QString();
-    return entry.section(u',', 1, 1) + u',' + entry.section(u',', 0, 0);
+    return StockTag(entry.section(u',', 1, 1), entry.section(u',', 0, 0));
 }
 
 // "12 of 30", in the interface language.

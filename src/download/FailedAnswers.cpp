@@ -5,6 +5,7 @@
 #include "messages/SecretMasking.h"
 #include "messages/ShownText.h"
 #include "state/AppState.h"
+#include "state/RunOutcome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,7 +66,7 @@ QString NoticeText(const QString& answer)
 void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason)
 {
     // Both come from a server's answer more often than not, and are shown and logged as lines.
-    RecordMissingCode(state, {tag.section(u',', 1, 1), tag.section(u',', 0, 0), ShownLine(reason)}, ShownLine(logText));
+    RecordMissingCode(state, MissingTag(tag, ShownLine(reason)), ShownLine(logText));
 }
 }  // namespace
 

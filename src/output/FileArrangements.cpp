@@ -173,7 +173,7 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
         run.writeFailure.clear();
         if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)])) {
             written = true;
-            run.writtenStocks.insert(names[k] + u',' + codes.value(k));
+            run.writtenStocks.insert(StockTag(names[k], codes.value(k)));
         } else if (!run.writeFailure.isEmpty())
             RecordUnwrittenStock(run, codes.value(k), names[k]);
     }

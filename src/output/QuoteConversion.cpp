@@ -282,7 +282,7 @@ void HistConversion::recordCodesWithoutQuotes(bool stopped)
 {
     QSet<QString> recorded;
     for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
-        recorded.insert(missing.name + u',' + missing.code);
+        recorded.insert(StockTag(missing.name, missing.code));
     const QString reason = stopped ? QStringLiteral("stopped before its file was written")
                                    : QStringLiteral("no quotes in the answer for the dates asked");
     const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
@@ -290,7 +290,7 @@ void HistConversion::recordCodesWithoutQuotes(bool stopped)
         if (done.contains(tag) || recorded.contains(tag))
             continue;
         recorded.insert(tag);
-        RecordMissingCode(m_state, {tag.section(u',', 1), tag.section(u',', 0, 0), reason}, u' ' + reason);
+        RecordMissingCode(m_state, MissingTag(tag, reason), u' ' + reason);
     }
 }
 
@@ -357,7 +357,7 @@ void HistConversion::dataLine(const CsvFields& fields, bool letters)
         return;
     if (!m_stockKept) {
         m_stockKept = true;
-        m_keptStocks.insert(m_name + u',' + m_code);
+        m_keptStocks.insert(StockTag(m_name, m_code));
     }
     if (m_perDate)
         emitPerDate(fields, entry, index);

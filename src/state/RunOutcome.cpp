@@ -7,3 +7,8 @@ void RecordMissingCode(AppState& state, const MissingCode& code, const QString& 
     state.sMissingQuotes += QStringLiteral("\r\n") + code.code + u',' + code.name + logText;
     state.outcome.missing.append(code);
 }
+
+MissingCode MissingTag(const QString& tag, const QString& reason)
+{
+    return {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason};
+}

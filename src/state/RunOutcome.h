@@ -26,3 +26,10 @@ struct AppState;
 // Records a code whose quotes were not written: its line "code,name<logText>" in the "no quotes"
 // log (sMissingQuotes) and its reason in the run's outcome.
 void RecordMissingCode(AppState& state, const MissingCode& code, const QString& logText);
+
+// The tag "name,code" a code's answer carries in the download file, and the code of a tag.
+inline QString StockTag(const QString& name, const QString& code)
+{
+    return name + u',' + code;
+}
+MissingCode MissingTag(const QString& tag, const QString& reason);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+
 FakeProviderProcess::FakeProviderProcess(const QStringList& faults)
 {
     QStringList arguments;
@@ -107,6 +109,13 @@ ProgramRun HeadlessHome::run(const QStringList& arguments, const QString& endpoi
     }
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
             QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+}
+
+bool AskOwnProgramToStop(QProcess& program, int signal)
+{
+    if ((signal != SIGTERM && signal != SIGINT) || program.state() != QProcess::Running || program.processId() <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(program.processId()), signal) == 0;
 }
 
 QMap<QString, QByteArray> FilesIn(const QString& folder)

@@ -63,6 +63,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Asks a program this test started, and that still runs, to stop the way a person or the system
+// does (SIGTERM or SIGINT); false for any other process or signal, which is never sent.
+bool AskOwnProgramToStop(QProcess& program, int signal);
+
 // The files directly inside a folder (sub-folders left out), by name.
 QMap<QString, QByteArray> FilesIn(const QString& folder);
 

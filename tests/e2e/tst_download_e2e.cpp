@@ -513,7 +513,7 @@ void tst_DownloadE2e::stopSignalEndsTheRunCleanly()
         return files.size() == 1 && files.first().endsWith('\n');
     };
     QTRY_VERIFY_WITH_TIMEOUT(downloading(), 20000);
-    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    QVERIFY(AskOwnProgramToStop(program, signal));
     QVERIFY(program.waitForFinished(20000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
