@@ -38,6 +38,14 @@ void tst_PerDate::writesFiles_data()
                   {"2024-01-04 AEX.csv", Lines({"ASML.AS;D;01/04/24;650,5;655;648,25;652,1;410000",
                                                 "PHIA.AS;D;01/04/24;18,8;19,1;18,7;19,05;4800000"})}})
         << true;
+    // Commas become the delimiter once, also where the delimiter holds one (a settings file's).
+    QTest::newRow("per date, a delimiter holding a comma")
+        << two << "arrangement=date|delim=,;" << none
+        << Files({{"2024-01-03 AEX.csv", Lines({"ASML.AS,;D,;01/03/24,;640,;651.5,;639.8,;650.5,;380000",
+                                                "PHIA.AS,;D,;01/03/24,;18.5,;18.9,;18.4,;18.8,;5100000"})},
+                  {"2024-01-04 AEX.csv", Lines({"ASML.AS,;D,;01/04/24,;650.5,;655,;648.25,;652.1,;410000",
+                                                "PHIA.AS,;D,;01/04/24,;18.8,;19.1,;18.7,;19.05,;4800000"})}})
+        << true;
     QTest::newRow("single stock: sorted, no header")
         << asml << QStringLiteral("arrangement=date|list=0|header=") + QLatin1String(kHeader) << none
         << Files({{"ASML.AS.csv", Lines({kA3, kA4})}}) << true;
