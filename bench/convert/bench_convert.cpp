@@ -3,7 +3,7 @@
 // cleared of repeated dates. Prints lines per second for each; the target is 1,000,000.
 
 #include "convert/QuoteSort.h"
-#include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
 #include "state/AppState.h"
 
 #include <QCryptographicHash>

@@ -9,6 +9,7 @@
 #include "convert/ProviderConverters.h"
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
 #include "messages/Dialogs.h"
 #include "state/AppState.h"
 #include "support/Rng.h"

@@ -1,25 +1,12 @@
 #include "convert/QuoteText.h"
 
-#include "convert/SourceConverters.h"
 #include "convert/TextScan.h"
-#include "state/AppState.h"
 
 #include <algorithm>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
-
-bool ConvertToStandardFormat(QString& text, const AppState& state)
-{
-    // The converters read lines as Unix2DOS leaves them, whatever the line ends of the answers,
-    // so a download file of hundreds of megabytes is not copied once more only to mend those.
-    const AnswerConversion& conversion = SelectedConversion(state);
-    if (!conversion.convert)
-        return Unix2DOS(text);
-    conversion.convert(text, state);
-    return true;
-}
 
 bool Unix2DOS(QString& text)
 {

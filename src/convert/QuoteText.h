@@ -4,16 +4,10 @@
 #include <QStringList>
 #include <QStringView>
 
-struct AppState;
-
 // The standard quote text every converter produces and the output stage reads: per code one
 // header line (name, code, column header) and data lines of seven fields
 // "YYYY-MM-DD,open,high,low,close,close,volume", lines separated by CR LF, no empty lines and no
 // line break at either end.
-
-// Turns the download file's text into the standard quote text with the converter of the selected
-// source. False only when the text could not be normalised.
-bool ConvertToStandardFormat(QString& text, const AppState& state);
 
 // Every run of CR and LF characters becomes one CR LF; the text neither begins nor ends with one.
 bool Unix2DOS(QString& text);

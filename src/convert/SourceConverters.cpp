@@ -2,6 +2,7 @@
 
 #include "convert/MarketstackJson.h"
 #include "convert/ProviderConverters.h"
+#include "convert/QuoteText.h"
 #include "convert/TextScan.h"
 #include "state/AppState.h"
 
@@ -90,4 +91,15 @@ bool TakenForHeader(QStringView line, const AppState& state)
 bool HasTimestampHeaders(const AppState& state)
 {
     return state.source && ConverterOf(*state.source).timestampHeader;
+}
+
+bool ConvertToStandardFormat(QString& text, const AppState& state)
+{
+    // The converters read lines as Unix2DOS leaves them, whatever the line ends of the answers,
+    // so a download file of hundreds of megabytes is not copied once more only to mend those.
+    const AnswerConversion& conversion = SelectedConversion(state);
+    if (!conversion.convert)
+        return Unix2DOS(text);
+    conversion.convert(text, state);
+    return true;
 }

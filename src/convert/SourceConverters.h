@@ -49,6 +49,10 @@ const SourceConverter& ConverterOf(Source source);
 // text is taken as standard quote text.
 const AnswerConversion& SelectedConversion(const AppState& state);
 
+// Turns the download file's text into the standard quote text with the converter of the selected
+// source. False only when the text could not be normalised.
+bool ConvertToStandardFormat(QString& text, const AppState& state);
+
 // See AnswerConversion::beginsAnswer; for the selected source in the run's mode.
 bool BeginsAnswer(QStringView line, const AppState& state);
 

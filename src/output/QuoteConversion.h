@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +19,10 @@ struct OutputResult {
 
 // Reads the download file strTempPad + tempFileName a section at a time, converts each section to
 // the standard quote text and that to output lines in the user's layout (dates in the output date
-// format), and writes them in the chosen arrangement: per stock (each stock's block where its
-// first line was made, whatever its lines hold), all in one, or grouped by date. Fills
-// sStockNames and sStockCodes. runKind is "Hist". Writes nothing when the column map is unusable
-// or when no quote was kept (text 89). One file per stock: each stock's file is written once its
-// lines are all converted, so the files written before Stop is pressed stay (each one whole).
+// format), and writes them in the arrangement the settings choose: per stock, all in one, or grouped
+// by date (see Arrangement). Fills sStockNames and sStockCodes. Every run's output is historical:
+// runKind is not read. Writes nothing when the column map is unusable or when no quote was kept
+// (text 89).
 // The written files are synced at the end; `beforeSync` runs once the download file is read and
 // closed, just before that sync (a download file removed there is never written to the disk).
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
@@ -33,11 +31,3 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
 // is written never depends on it.
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
                              qsizetype sectionChars, const std::function<void()>& beforeSync = {});
-
-// One date's block of the per-date text: after the first, a line end; its lines (given in UTF-8);
-// with a download list, a line with the date.
-void GatherDataSameDate(QString& block, QByteArrayView dateLines, const QString& convertedDate, bool list, bool first);
-
-// Takes the date line off the end of a per-date block and returns that date (empty for a block of
-// one line); commas become the delimiter.
-QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter);

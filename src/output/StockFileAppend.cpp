@@ -8,7 +8,7 @@
 #include "files/OutputFile.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
-#include "output/FileArrangements.h"
+#include "output/FileWriting.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "state/AppState.h"
@@ -39,7 +39,7 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-// A file this small may hold 6 characters or fewer, which count as no file.
+// A file this small may hold kLeastStockText characters or fewer, which count as no file.
 constexpr qint64 kTinyFile = 64;
 // Existing lines of one date waiting together: more than this (no file of quotes has it) and the
 // file is not merged as it is read.
@@ -489,8 +489,7 @@ MergePass::End MergePass::finish()
     if (m_undelimited)
         ShowNotification(m_run.state.sIncompatibleSortDelim1 + m_run.state.strDelimiter
                          + m_run.state.sIncompatibleSortDelim2);
-    // A text of 6 characters or fewer holds no quotes.
-    if (m_characters <= 6)
+    if (m_characters <= kLeastStockText)
         return End::Unchanged;
     m_output += m_reader.lineEnd();
     if (!flushOutput() || !m_file.commit()) {
@@ -503,24 +502,24 @@ MergePass::End MergePass::finish()
 }  // namespace
 
 namespace {
-// No file, or one of 6 characters or fewer: the new lines alone, as a new file.
+// No file, or one of kLeastStockText characters or fewer: the new lines alone, as a new file.
 bool WriteNewLines(OutputRun& run, const QString& path, const QString& block)
 {
     ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
     err.step(80);
     QString text = block;
     SortOutputText(text, run.state);
-    const bool hasQuotes = text.size() > 6;
+    const bool hasQuotes = text.size() > kLeastStockText;
     AddHeader(text, run.state);
     RemoveEmptyLines(text, true, false);
     return hasQuotes && WriteOutputFile(run, path, text);
 }
 
-// Whether a file holds 6 characters or fewer, which count as none.
+// Whether a file holds kLeastStockText characters or fewer, which count as none.
 bool HoldsNothing(const QString& path, qint64 size)
 {
     QString text;
-    return size <= kTinyFile && ReadFileFromDisk(path, text) && text.size() <= 6;
+    return size <= kTinyFile && ReadFileFromDisk(path, text) && text.size() <= kLeastStockText;
 }
 
 // The lines of a text joined by CR LF instead of `lineEnd`, or the other way round.
@@ -554,7 +553,7 @@ bool MergeWhole(OutputRun& run, const QString& path, const QString& block, int p
         return false;
     err.step(40);
     SortOutputText(merged, state);
-    const bool hasQuotes = merged.size() > 6;
+    const bool hasQuotes = merged.size() > kLeastStockText;
     AddHeader(merged, state);
     RemoveEmptyLines(merged, true, false);
     if (!hasQuotes)

@@ -4,7 +4,7 @@
 
 #include "convert/Dates.h"
 #include "convert/QuoteSort.h"
-#include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
 #include "state/AppState.h"
 
 #include <cstddef>

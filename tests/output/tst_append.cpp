@@ -4,7 +4,7 @@
 #include "convert/QuoteSort.h"
 #include "convert/QuoteText.h"
 #include "errorlog/ErrorHandler.h"
-#include "output/FileArrangements.h"
+#include "output/FileWriting.h"
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "output/QuoteConversion.h"

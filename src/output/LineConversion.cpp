@@ -1,0 +1,174 @@
+#include "output/LineConversion.h"
+
+#include "convert/Dates.h"
+#include "convert/QuoteText.h"
+#include "convert/SourceConverters.h"
+#include "messages/Dialogs.h"
+#include "messages/ErrorScope.h"
+#include "output/OutputRun.h"
+#include "state/AppState.h"
+
+#include <utility>
+
+namespace {
+const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
+
+// A quote line needs its four prices: an empty row, or a record with the open alone, is none.
+bool LacksPrice(const CsvFields& fields)
+{
+    return fields.count < 5 || fields.field[1].isEmpty() || fields.field[2].isEmpty() || fields.field[3].isEmpty()
+           || fields.field[4].isEmpty();
+}
+}  // namespace
+
+LineConversion::LineConversion(OutputRun& run, const AppState& settings, const QString& downloadName)
+    : m_run(run), m_state(run.state), m_settings(settings),
+      m_arrangement(MakeArrangement(run, settings, m_soFar, downloadName))
+{
+}
+
+bool LineConversion::start(qsizetype downloadSize)
+{
+    ErrorScope err(QStringLiteral("ConvertBas.ConvertHist"));
+    err.step(8);
+    if (!PrepareColumnMap(m_state.strShuffeledLineHist, m_map))
+        return err.fail(AppError::InvalidCall(QStringLiteral("column map ") + m_state.strShuffeledLineHist));
+    m_map.constantText = OutputText(m_map.constantText, m_settings.strDelimiter);
+    m_arrangement->start(m_map, downloadSize);
+    m_run.view.SetProgressRange(0, 1000);
+    m_run.view.SetProgressValue(0);
+    return true;
+}
+
+void LineConversion::convertLines(QStringView standard, const std::atomic_bool& cancel)
+{
+    bool stopped = false;
+    quint32 lines = 0;
+    const bool timestampHeaders = HasTimestampHeaders(m_settings);
+    ForEachCsvLine(standard, [&](QStringView line, const CsvFields& fields, bool high) {
+        if (stopped)
+            return;
+        // Column names and "null" need a letter, and nothing below 'A' matches a letter in any
+        // case; quote lines are digits, signs and delimiters only.
+        if (!high)
+            dataLine(fields, false);
+        else if (FindHeaderColumns(line, timestampHeaders) > 0)
+            header(line);
+        else if (!line.contains(u"null"))
+            dataLine(fields, true);
+        if ((++lines & 255) == 0)
+            stopped = cancel.load(std::memory_order_relaxed);
+    });
+}
+
+void LineConversion::write(int progress)
+{
+    m_run.view.SetProgressValue(progress);
+    m_arrangement->write();
+}
+
+bool LineConversion::finish()
+{
+    if (m_soFar.keptOrder.empty()) {
+        ShowNotification(m_state.sNotDownloadedAnything);
+        return false;
+    }
+    return m_arrangement->finish();
+}
+
+void LineConversion::publish()
+{
+    m_state.sStockNames = m_soFar.names.join(u',');
+    m_state.sStockCodes = m_soFar.codes.join(u',');
+    m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
+}
+
+void LineConversion::recordCodesWithoutQuotes(bool stopped)
+{
+    QSet<QString> recorded;
+    for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
+        recorded.insert(StockTag(missing.name, missing.code));
+    const QString reason = stopped ? QStringLiteral("stopped before its file was written")
+                                   : QStringLiteral("no quotes in the answer for the dates asked");
+    const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
+    for (const QString& tag : std::as_const(m_state.outcome.downloaded)) {
+        if (done.contains(tag) || recorded.contains(tag))
+            continue;
+        recorded.insert(tag);
+        RecordMissingCode(m_state, MissingTag(tag, reason), u' ' + reason);
+    }
+}
+
+void LineConversion::header(QStringView line)
+{
+    ReadStockHeader(line, m_name, m_code);
+    m_soFar.names << m_name;
+    m_soFar.codes << m_code;
+    // From here on the name as the lines write it; file names take it from the names met.
+    m_name = OutputText(m_name, m_settings.strDelimiter);
+    m_outputCode = OutputCode(m_code, m_settings);
+    m_stockKept = false;
+    ++m_stock;
+    m_previousDate = -1;
+    m_arrangement->stockBegins(m_name, m_outputCode);
+}
+
+int LineConversion::dateIndex(QStringView date)
+{
+    std::vector<QuoteDate>& dates = m_soFar.dates;
+    const int guess = m_previousDate < 0 ? m_firstDate : m_following[size_t(m_previousDate)];
+    int index = guess;
+    if (guess < 0 || dates[size_t(guess)].text != date) {
+        const auto found = m_dateIndex.constFind(date);
+        if (found != m_dateIndex.cend()) {
+            index = found.value();
+        } else {
+            index = int(dates.size());
+            QuoteDate entry;
+            entry.text = date.toString();
+            entry.serial = QuoteDateSerial(date);
+            dates.push_back(std::move(entry));
+            m_following.push_back(-1);
+            m_dateIndex.insert(QStringView(dates.back().text), index);
+        }
+        (m_previousDate < 0 ? m_firstDate : m_following[size_t(m_previousDate)]) = index;
+    }
+    m_previousDate = index;
+    return index;
+}
+
+void LineConversion::dataLine(const CsvFields& fields, bool letters)
+{
+    const int index = dateIndex(fields.field[0]);
+    QuoteDate& date = m_soFar.dates[size_t(index)];
+    if (!date.serial) {
+        ++m_undatedRows;  // no date, or one no calendar has
+        return;
+    }
+    if (IsQuoteLineSkipped(date.serial, date.lastStock == m_stock, m_settings))
+        return;
+    if (!date.kept) {
+        date.kept = true;
+        m_soFar.keptOrder.push_back(index);
+        date.iso = QuoteDatePart(date.text).toString();
+        date.converted = outputDate(date.iso);
+    }
+    date.lastStock = m_stock;
+    if (fields.count < 2 || LacksPrice(fields))
+        return;
+    if (!m_stockKept) {
+        m_stockKept = true;
+        m_keptStocks.insert(StockTag(m_name, m_code));
+    }
+    m_arrangement->add({fields, date, index, letters, m_map, m_name, m_outputCode});
+}
+
+QString LineConversion::outputDate(const QString& date) const
+{
+    if (m_settings.strOutputDateFormat == kInternalDate)
+        return date;
+    QString result;
+    if (!ConvertDatum(kInternalDate, m_settings.strOutputDateFormat, date, result, m_settings.strTaal))
+        return date;
+    return result;
+}
