@@ -8,6 +8,7 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsGolden.h"
 #include "support/SourceRows.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void conversionErrors();
 
     void firstStartWritesDefaultFile();
+    void newUserFileBytes();
     void secondStartReadsQuietly();
     void unusableFilesAreReplaced_data();
     void unusableFilesAreReplaced();
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void exitSave();
     void exitSaveOnlyWhenRemembering();
     void firstExitKeepsTheDefaultCounters();
+    void firstExitBytes();
 };
 
 void tst_Settings::lookup_data()
@@ -236,6 +239,13 @@ void tst_Settings::firstStartWritesDefaultFile()
     QCOMPARE(r.state.iMonthStart, 10);
     QCOMPARE(r.state.iDayEnd, Clock::today().day() - 1);
     QVERIFY(r.errorLog().isEmpty());
+}
+
+void tst_Settings::newUserFileBytes()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(MatchesSettingsGolden(r.settings(), QStringLiteral("new-user.ini"), r.home.path()));
 }
 
 void tst_Settings::secondStartReadsQuietly()
@@ -541,6 +551,29 @@ void tst_Settings::firstExitKeepsTheDefaultCounters()
     for (const char* line :
          {"\r\nMarket Data Credits=100\r\n", "\r\nMarket Stack Used=0\r\n", "\r\nCheck for updates=True\r\n"})
         QVERIFY2(saved.contains(line), saved.constData());
+}
+
+void tst_Settings::firstExitBytes()
+{
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
+    Reading r;
+    QVERIFY(r.reader.ReadAndCorrectSettings());
+    r.state.source = Source::EodHd;
+    r.state.sMktStackRemaining = QStringLiteral("41");
+    ExitSelection window;
+    window.latestQuotes = true;
+    window.dayStart = 3;
+    window.yearEnd = 6;
+    window.fund = 2;
+    window.list = 1;
+    window.leftTwips = 1500;
+    window.topTwips = 750;
+    window.widthTwips = 9000;
+    QVERIFY(SaveSettingsOnExit(r.state, window));
+    QVERIFY(MatchesSettingsGolden(r.settings(), QStringLiteral("first-exit.ini"), r.home.path()));
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
 }
 
 void tst_Settings::exitSaveOnlyWhenRemembering()

@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsGolden.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void windowFileLinesAndRoundTrip();
     void exitSaveRestoresItsLines();
     void firstOpenWithoutSettings();
+    void windowFileBytes();
     void blankLinesAreRemovedOnOpen();
     void unreadableSettingsAreLeftAlone();
     void okRefusesBadInput();
@@ -366,6 +368,29 @@ void tst_SettingsForm::firstOpenWithoutSettings()
     QCOMPARE(w.settingsLines().mid(0, 57).size(), 57);
     QCOMPARE(w.settingsLines()[56], QStringLiteral("Include today in Historical=0"));
     QVERIFY(w.settings().startsWith("OpslagPad=" + w.home.path(QStringLiteral("Documents")).toUtf8()));
+}
+
+void tst_SettingsForm::windowFileBytes()
+{
+    Window w;
+    QVERIFY(w.form->Load());
+    QVERIFY(MatchesSettingsGolden(w.settings(), QStringLiteral("window-new-user.ini"), w.home.path()));
+
+    // Every control away from what a new user sees, each text box with a text of its own, so
+    // that each control is seen to land on its own line.
+    SettingsFormValues& v = w.values();
+    for (bool& box : v.boxes)
+        box = !box;
+    for (std::size_t i = 0; i < FieldCount; ++i)
+        v.fields[i] = QStringLiteral("f%1").arg(i);
+    for (std::size_t i = 0; i < v.remembered.size(); ++i)
+        v.remembered[i] = QString::number(10 + i);
+    w.state.sMktDataRateLimitRemaining = QStringLiteral("x-api-ratelimit-remaining: 87");
+    const QString flipped = ComposeSettingsWindowText(v, 4, w.state);
+    QVERIFY(MatchesSettingsGolden(flipped.toUtf8(), QStringLiteral("window-every-control.ini"), w.home.path()));
+    v[Box::RememberLastDownload] = true;
+    const QString remembered = ComposeSettingsWindowText(v, 4, w.state);
+    QVERIFY(MatchesSettingsGolden(remembered.toUtf8(), QStringLiteral("window-remembered.ini"), w.home.path()));
 }
 
 void tst_SettingsForm::blankLinesAreRemovedOnOpen()
