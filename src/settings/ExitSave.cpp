@@ -1,6 +1,7 @@
 #include "settings/ExitSave.h"
 
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -13,11 +14,11 @@
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
-// Lines the exit save adds when the file has no line with their key.
-const std::pair<const char*, const char*> Defaults[] = {
-    {"DlSource", "Tiingo"},       {"Market Data Credits", "100"}, {"Tiingo Counter", "0"},
-    {"Tiingo Time Counter", "0"}, {"Market Stack Used", "100"},   {"EODHD Used", "20"},
-    {"Check for updates", "1"},   {"WindowX-pos", "100"},         {"WindowY-pos", "100"},
+// Lines the exit save adds, in this order, when the file has no line with their key; their values
+// are then set like those of the lines already there.
+constexpr Key AddedWhenMissing[] = {
+    Key::DlSource,  Key::MarketDataCredits, Key::TiingoCounter, Key::TiingoTimeCounter, Key::MarketStackUsed,
+    Key::EodHdUsed, Key::CheckForUpdates,   Key::WindowX,       Key::WindowY,
 };
 
 QString KeyOf(const QString& line)
@@ -33,11 +34,13 @@ bool HasKey(const QStringList& lines, const QString& key)
 QString SourceSetting(const AppState& state)
 {
     const SourceRecord* source = SelectedSource(state);
-    return QString::fromLatin1(source && source->settingsName ? source->settingsName : "AlphaV");
+    if (!source || !source->settingsName)
+        source = &RecordOf(Source::AlphaVantage);
+    return QString::fromLatin1(source->settingsName);
 }
 
 struct Replacement {
-    const char* key;
+    Key key;
     Qt::CaseSensitivity keyCase;
     bool needsValue;  // only a line that has "=" (a bare key means "not remembered")
     QString value;
@@ -49,27 +52,27 @@ std::vector<Replacement> Replacements(const AppState& state, const ExitSelection
     const bool offLeft = w.leftTwips < -w.widthTwips;
     const QString now = Clock::now().toString(CounterTimeFormat);
     return {
-        {"Today", Qt::CaseSensitive, true, number(w.latestQuotes ? 1 : 0)},
-        {"DayStart", Qt::CaseSensitive, true, number(w.dayStart)},
-        {"MonthStart", Qt::CaseSensitive, true, number(w.monthStart)},
-        {"YearStart", Qt::CaseSensitive, true, number(w.yearStart)},
-        {"DayEnd", Qt::CaseSensitive, true, number(w.dayEnd)},
-        {"MonthEnd", Qt::CaseSensitive, true, number(w.monthEnd)},
-        {"YearEnd", Qt::CaseSensitive, true, number(w.yearEnd)},
-        {"CompleteList", Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
-        {"Fund", Qt::CaseSensitive, true, number(w.fund)},
-        {"DlSource", Qt::CaseSensitive, false, SourceSetting(state)},
-        {"Market Data Credits", Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
-        {"Tiingo Counter", Qt::CaseInsensitive, false, number(0)},
-        {"Tiingo Time Counter", Qt::CaseInsensitive, false, now},
-        {"Tiingo Day Counter", Qt::CaseInsensitive, false, now},
-        {"Market Stack Used", Qt::CaseInsensitive, false, state.sMktStackRemaining},
-        {"EODHD Used", Qt::CaseInsensitive, false, QString()},
-        {"Check for updates", Qt::CaseInsensitive, false,
+        {Key::Today, Qt::CaseSensitive, true, number(w.latestQuotes ? 1 : 0)},
+        {Key::DayStart, Qt::CaseSensitive, true, number(w.dayStart)},
+        {Key::MonthStart, Qt::CaseSensitive, true, number(w.monthStart)},
+        {Key::YearStart, Qt::CaseSensitive, true, number(w.yearStart)},
+        {Key::DayEnd, Qt::CaseSensitive, true, number(w.dayEnd)},
+        {Key::MonthEnd, Qt::CaseSensitive, true, number(w.monthEnd)},
+        {Key::YearEnd, Qt::CaseSensitive, true, number(w.yearEnd)},
+        {Key::CompleteList, Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
+        {Key::Fund, Qt::CaseSensitive, true, number(w.fund)},
+        {Key::DlSource, Qt::CaseSensitive, false, SourceSetting(state)},
+        {Key::MarketDataCredits, Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
+        {Key::TiingoCounter, Qt::CaseInsensitive, false, number(0)},
+        {Key::TiingoTimeCounter, Qt::CaseInsensitive, false, now},
+        {Key::TiingoDayCounter, Qt::CaseInsensitive, false, now},
+        {Key::MarketStackUsed, Qt::CaseInsensitive, false, state.sMktStackRemaining},
+        {Key::EodHdUsed, Qt::CaseInsensitive, false, QString()},
+        {Key::CheckForUpdates, Qt::CaseInsensitive, false,
          state.bCheckForUpdates ? QStringLiteral("True") : QStringLiteral("False")},
         // A window entirely left of the screen comes back at 100 twips from the left and top.
-        {"WindowX-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.leftTwips)},
-        {"WindowY-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.topTwips)},
+        {Key::WindowX, Qt::CaseInsensitive, false, number(offLeft ? 100 : w.leftTwips)},
+        {Key::WindowY, Qt::CaseInsensitive, false, number(offLeft ? 100 : w.topTwips)},
     };
 }
 
@@ -77,7 +80,7 @@ void Replace(QString& line, const std::vector<Replacement>& replacements)
 {
     const QString key = KeyOf(line);
     for (const Replacement& row : replacements) {
-        const QString rowKey = QString::fromLatin1(row.key);
+        const QString rowKey = KeyName(row.key);
         if (key.compare(rowKey, row.keyCase) == 0 && (!row.needsValue || line.contains(u'='))) {
             line = rowKey + u'=' + row.value;
             return;
@@ -90,11 +93,11 @@ QString ExitSettingsText(const QString& current, const AppState& state, const Ex
 {
     QStringList lines = SplitSettingsLines(current);
     lines.removeAll(QString());
-    for (const auto& [key, value] : Defaults) {
-        if (!HasKey(lines, QString::fromLatin1(key)))
-            lines.append(QString::fromLatin1(key) + u'=' + QString::fromLatin1(value));
+    for (const Key key : AddedWhenMissing) {
+        if (!HasKey(lines, KeyName(key)))
+            lines.append(KeyName(key) + u'=');
     }
-    const QString lastUsedList = QStringLiteral("Last used list");
+    const QString lastUsedList = KeyName(Key::LastUsedList);
     const QString listLine = lastUsedList + u'=' + QString::number(window.list);
     const auto listAt =
         std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return KeyOf(line) == lastUsedList; });

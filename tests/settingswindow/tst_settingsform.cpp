@@ -80,6 +80,8 @@ private Q_SLOTS:
     void exitSaveRestoresItsLines();
     void firstOpenWithoutSettings();
     void windowFileBytes();
+    void storedValuesUsersFilesCarry_data();
+    void storedValuesUsersFilesCarry();
     void blankLinesAreRemovedOnOpen();
     void unreadableSettingsAreLeftAlone();
     void okRefusesBadInput();
@@ -372,8 +374,12 @@ void tst_SettingsForm::firstOpenWithoutSettings()
 
 void tst_SettingsForm::windowFileBytes()
 {
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
     Window w;
     QVERIFY(w.form->Load());
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
     QVERIFY(MatchesSettingsGolden(w.settings(), QStringLiteral("window-new-user.ini"), w.home.path()));
 
     // Every control away from what a new user sees, each text box with a text of its own, so
@@ -391,6 +397,44 @@ void tst_SettingsForm::windowFileBytes()
     v[Box::RememberLastDownload] = true;
     const QString remembered = ComposeSettingsWindowText(v, 4, w.state);
     QVERIFY(MatchesSettingsGolden(remembered.toUtf8(), QStringLiteral("window-remembered.ini"), w.home.path()));
+}
+
+void tst_SettingsForm::storedValuesUsersFilesCarry_data()
+{
+    // Spelled out as users' files hold them: renaming one of these entries in the program would
+    // leave every file that names it showing a value the window does not offer.
+    QTest::addColumn<QString>("line");
+    for (const char* preset :
+         {"Plotkeeper", "MetaStock ASCII 7 columns", "MetaStock ASCII 8 columns", "MetaStock ASCII with names",
+          "Quicken", "Stock Screener Pro", "SuperCharts ASCII", "Windows Wallstreet", "Advanced Get ASCII",
+          "AIQ Trading Expert Pro", "EzyCharts", "Excel , .", "Excel ; ,", "Standard csv", "MetaTrader 4",
+          "EffectenBeheer slotkoersen", "EffectenBeheer Yahoo Historisch", "Visionexpert"})
+        QTest::newRow(preset) << u"TA-program="_s + QLatin1String(preset);
+    for (const char* line :
+         {"Taal=English", "Taal=Nederlands", "Scheiding=,", "Scheiding=;", "Scheiding=|", "Scheiding=tab"})
+        QTest::newRow(line) << QString::fromLatin1(line);
+}
+
+// The window offers what a user's file names, and OK's save writes it back as it was.
+void tst_SettingsForm::storedValuesUsersFilesCarry()
+{
+    QFETCH(QString, line);
+    Window w;
+    w.home.write(SettingsFile,
+                 (u"OpslagPad="_s + w.home.path(u"Documents/"_s) + u"\r\n"_s + line + u"\r\n"_s).toUtf8());
+    QVERIFY(w.form->Load());
+    const QString key = line.section(u'=', 0, 0);
+    const QString value = line.section(u'=', 1);
+    QStringList offered;
+    if (key == u"TA-program"_s) {
+        for (const TaPreset& preset : TaPresets())
+            offered << preset.entry;
+    } else {
+        offered = key == u"Taal"_s ? SettingsForm::Languages() : SettingsForm::Delimiters();
+    }
+    QVERIFY2(offered.contains(value), qPrintable(value));
+    QVERIFY(w.form->BewaarSettings());
+    QVERIFY(w.settingsLines().contains(line));
 }
 
 void tst_SettingsForm::blankLinesAreRemovedOnOpen()
