@@ -32,7 +32,9 @@ constexpr std::array<SettingRow, KeyCount> Rows{{
     // new user starts with one file per date.
     {Key::OneFilePerStock, "OneFilePerStock", Flag, "True", "False", Box::OneFilePerStock},
     {Key::Grouping, "Grouping", Flag, nullptr, "1", None},  // always on; nothing reads it
-    {Key::Overwrite, "Overwrite", Flag, "False", "0", Box::Overwrite},
+    // Differ on purpose: a file without the line keeps the numbered copies ("(1)", "(2)", …) it
+    // has always made; a new user's re-runs replace their files instead of piling up copies.
+    {Key::Overwrite, "Overwrite", Flag, "False", "1", Box::Overwrite},
     {Key::RememberLastDownload, "LastDownload", Flag, "True", "1", Box::RememberLastDownload},
     // The remembered selection: positions of the main window's selectors. Differ on purpose: a
     // file without them starts on the first entries, a new file on a recent year.

@@ -415,6 +415,7 @@ bool SettingsReader::WriteDefaultSettings()
     m_state.bAutomaticFileName = m_state.bRememberDownloadSettings = m_state.bShowNotif = true;
     m_state.bOneFilePerStock = m_state.bAppendFiles = m_state.bSaveRawData = false;
     m_state.bSavePerDir = m_state.bFixedDLtime = false;
+    m_state.bOverWriteFiles = ToBoolean(QString::fromLatin1(RowOf(Key::Overwrite).newFile));
     m_state.sLastUsedList = QStringLiteral("0");
     m_state.strLandCode = QStringLiteral("0");
     // What the next start reads from the default file (or from its missing keys), so that the

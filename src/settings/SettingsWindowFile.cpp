@@ -234,6 +234,8 @@ SettingsFormValues DefaultFormValues(const AppState& state)
     bool storageFolderMissing = false;
     SettingsFormValues values = ReadFormValues({}, state, storageFolderMissing);
     values[Field::Language] = DefaultLanguage();
+    // A new file overwrites: its re-runs replace their files instead of piling up copies.
+    values[Box::Overwrite] = ToBoolean(QString::fromLatin1(RowOf(Key::Overwrite).newFile));
     return values;
 }
 

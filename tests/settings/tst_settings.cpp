@@ -236,6 +236,7 @@ void tst_Settings::firstStartWritesDefaultFile()
     // One welcome that says what to do first, and no settings window.
     QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(298)});
     QVERIFY(r.state.bFirstStart);
+    QVERIFY(r.state.bOverWriteFiles);  // as the new file says, before it is read again
     QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
     QCOMPARE(r.state.iYearStart, 18);
     QCOMPARE(r.state.iMonthStart, 10);
@@ -283,6 +284,7 @@ void tst_Settings::newFileAndMissingLinesDifferOnPurpose()
     QVERIFY(!r.state.bOneFilePerStock);
     QCOMPARE(r.state.sMktStackRemaining, QStringLiteral("0"));
     QCOMPARE(r.state.iYearStart, 18);
+    QVERIFY(r.state.bOverWriteFiles);
 
     r.writeSettings(Lines({"OpslagPad=/q/"}));
     r.reader.ReadAndCorrectSettings();

@@ -365,6 +365,7 @@ void tst_SettingsForm::firstOpenWithoutSettings()
     const SettingsFormValues& v = w.form->values();
     QCOMPARE(v[Field::TaProgram], QStringLiteral("MetaStock ASCII 8 columns"));
     QCOMPARE(v[Field::DateFormat], QStringLiteral("YYYYMMDD"));
+    QVERIFY(v[Box::Overwrite]);  // a new file replaces re-run files instead of adding numbered copies
     QCOMPARE(w.form->designer().sWorkingFormat(),
              QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"));
     QCOMPARE(w.settingsLines().mid(0, 57).size(), 57);
