@@ -46,11 +46,10 @@ struct Replacement {
     QString value;
 };
 
-std::vector<Replacement> Replacements(const AppState& state, const ExitSelection& w)
+// The remembered selection of the main window.
+std::vector<Replacement> SelectionReplacements(const ExitSelection& w)
 {
     const auto number = [](int n) { return QString::number(n); };
-    const bool offLeft = w.leftTwips < -w.widthTwips;
-    const QString now = Clock::now().toString(CounterTimeFormat);
     return {
         {Key::Today, Qt::CaseSensitive, true, number(w.latestQuotes ? 1 : 0)},
         {Key::DayStart, Qt::CaseSensitive, true, number(w.dayStart)},
@@ -61,6 +60,16 @@ std::vector<Replacement> Replacements(const AppState& state, const ExitSelection
         {Key::YearEnd, Qt::CaseSensitive, true, number(w.yearEnd)},
         {Key::CompleteList, Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
         {Key::Fund, Qt::CaseSensitive, true, number(w.fund)},
+    };
+}
+
+// The source, the counters, the update check and the window position.
+std::vector<Replacement> StateReplacements(const AppState& state, const WindowPlace& place)
+{
+    const auto number = [](int n) { return QString::number(n); };
+    const bool offLeft = place.leftTwips < -place.widthTwips;
+    const QString now = Clock::now().toString(CounterTimeFormat);
+    return {
         {Key::DlSource, Qt::CaseSensitive, false, SourceSetting(state)},
         {Key::MarketDataCredits, Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
         {Key::TiingoCounter, Qt::CaseInsensitive, false, number(0)},
@@ -71,8 +80,8 @@ std::vector<Replacement> Replacements(const AppState& state, const ExitSelection
         {Key::CheckForUpdates, Qt::CaseInsensitive, false,
          state.bCheckForUpdates ? QStringLiteral("True") : QStringLiteral("False")},
         // A window entirely left of the screen comes back at 100 twips from the left and top.
-        {Key::WindowX, Qt::CaseInsensitive, false, number(offLeft ? 100 : w.leftTwips)},
-        {Key::WindowY, Qt::CaseInsensitive, false, number(offLeft ? 100 : w.topTwips)},
+        {Key::WindowX, Qt::CaseInsensitive, false, number(offLeft ? 100 : place.leftTwips)},
+        {Key::WindowY, Qt::CaseInsensitive, false, number(offLeft ? 100 : place.topTwips)},
     };
 }
 
@@ -87,9 +96,10 @@ void Replace(QString& line, const std::vector<Replacement>& replacements)
         }
     }
 }
-}  // namespace
 
-QString ExitSettingsText(const QString& current, const AppState& state, const ExitSelection& window)
+// The lines of a settings text without its blank ones, and with a line for each state line the
+// text lacks.
+QStringList LinesWithStateKeys(const QString& current)
 {
     QStringList lines = SplitSettingsLines(current);
     lines.removeAll(QString());
@@ -97,18 +107,43 @@ QString ExitSettingsText(const QString& current, const AppState& state, const Ex
         if (!HasKey(lines, KeyName(key)))
             lines.append(KeyName(key) + u'=');
     }
+    return lines;
+}
+
+// The list selector's position replaces the line wherever it stands, or is added at the end.
+void SetListLine(QStringList& lines, int list)
+{
     const QString lastUsedList = KeyName(Key::LastUsedList);
-    const QString listLine = lastUsedList + u'=' + QString::number(window.list);
+    const QString listLine = lastUsedList + u'=' + QString::number(list);
     const auto listAt =
         std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return KeyOf(line) == lastUsedList; });
     if (listAt != lines.end())
         *listAt = listLine;
     else
         lines.append(listLine);
-    const std::vector<Replacement> replacements = Replacements(state, window);
+}
+
+QString Replaced(QStringList lines, const std::vector<Replacement>& replacements)
+{
     for (QString& line : lines)
         Replace(line, replacements);
     return lines.join(CrLf);
+}
+}  // namespace
+
+QString ExitSettingsText(const QString& current, const AppState& state, const ExitSelection& window)
+{
+    QStringList lines = LinesWithStateKeys(current);
+    SetListLine(lines, window.list);
+    std::vector<Replacement> replacements = SelectionReplacements(window);
+    const std::vector<Replacement> stateLines = StateReplacements(state, window);
+    replacements.insert(replacements.end(), stateLines.begin(), stateLines.end());
+    return Replaced(lines, replacements);
+}
+
+QString WithStateLines(const QString& current, const AppState& state, const WindowPlace& place)
+{
+    return Replaced(LinesWithStateKeys(current), StateReplacements(state, place));
 }
 
 bool SaveSettingsOnExit(const AppState& state, const ExitSelection& window)

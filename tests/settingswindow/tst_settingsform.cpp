@@ -3,6 +3,7 @@
 #include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsLookup.h"
+#include "settings/SettingsReader.h"
 #include "settingswindow/SettingsForm.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -27,6 +28,7 @@ struct Window {
     ScriptedDialogs dialogs;
     ErrorHandler handler{state};
     QStringList followed;  // the main window's steps after OK, in order
+    WindowPlace place;     // where the main window stands
     std::unique_ptr<SettingsForm> form;
 
     explicit Window(MainWindowContext context = {})
@@ -40,6 +42,7 @@ struct Window {
         hooks.scheduleTicked = [this](bool on) { followed << QStringLiteral("schedule %1").arg(on); };
         hooks.runLineCleared = [this] { followed << QStringLiteral("run line"); };
         hooks.sourcesChanged = [this] { followed << QStringLiteral("sources %1").arg(state.bAnyApiKey); };
+        hooks.place = [this] { return place; };
         form = std::make_unique<SettingsForm>(state, std::move(context), std::move(hooks));
     }
     ~Window() { installErrorSink(nullptr); }
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void unreadableSettingsAreLeftAlone();
     void okRefusesBadInput();
     void okSavesAndApplies();
+    void okKeepsWhatTheExitSaveWrites_data();
+    void okKeepsWhatTheExitSaveWrites();
 };
 
 void tst_SettingsForm::columnCheck_data()
@@ -507,6 +512,55 @@ void tst_SettingsForm::okSavesAndApplies()
         QVERIFY2(file.contains(line), line);
     QCOMPARE(QFile(w.home.path(SettingsFile)).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+}
+
+void tst_SettingsForm::okKeepsWhatTheExitSaveWrites_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembering the last download") << true;
+    QTest::newRow("not remembering: the exit save writes nothing") << false;
+}
+
+// After OK the file already holds the lines the exit save would write, with the program's values,
+// so that a crash or a kill before the exit loses none of them.
+void tst_SettingsForm::okKeepsWhatTheExitSaveWrites()
+{
+    QFETCH(bool, remember);
+    Window w;
+    w.place = {1500, 750, 9000};
+    QVERIFY(w.form->Load());
+    w.state.source = Source::EodHd;
+    w.state.sMktStackRemaining = QStringLiteral("41");
+    w.state.sMktDataRateLimitRemaining = QStringLiteral("x-api-ratelimit-remaining: 77");
+    w.state.bCheckForUpdates = false;
+    w.form->Set(Box::RememberLastDownload, remember);
+    QVERIFY(w.form->Ok());
+
+    AppState back;
+    ProgramPaths paths(back, w.home.folders);
+    paths.SetProgramPaths();
+    std::optional<int> left, top;
+    SettingsWindowHooks hooks;
+    hooks.moveWindow = [&](std::optional<int> x, std::optional<int> y) {
+        left = x;
+        top = y;
+    };
+    QVERIFY(SettingsReader(back, paths, hooks).ReadAndCorrectSettings());
+    if (!remember) {
+        QCOMPARE(back.source, Source::Tiingo);  // no source line: the start's own
+        QVERIFY(!left && !top);
+        return;
+    }
+    QCOMPARE(back.source, Source::EodHd);
+    QCOMPARE(left, 1500);
+    QCOMPARE(top, 750);
+    QCOMPARE(back.sMktStackRemaining, QStringLiteral("41"));
+    QCOMPARE(back.sMktDataRateLimitRemaining, QStringLiteral(" 77"));
+    QVERIFY(!back.bCheckForUpdates);
+    const QStringList lines = w.settingsLines();
+    for (const char* line : {"Tiingo Counter=0", "EODHD Used="})
+        QVERIFY2(lines.contains(QLatin1String(line)), line);
+    QVERIFY(lines.filter(QStringLiteral("Tiingo Time Counter=")).constFirst().size() > 20);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsForm)
