@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "messages/Dialogs.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
 #include "texts/Texts.h"
@@ -37,7 +38,7 @@ bool SaveKeyLine(AppState& state, const SourceRecord& record, const QString& key
     const QString content = ReadSettingsFile(state, read);
     if (!read)
         return false;
-    return WriteSettingsFile(state, WithSettingsLine(content, QLatin1String(record.keySetting), key));
+    return WriteSettingsFile(state, WithSettingsLine(content, KeyName(ApiKeyLine(record.source)), key));
 }
 }  // namespace
 

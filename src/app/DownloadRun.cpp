@@ -20,6 +20,7 @@
 #include "output/QuoteConversion.h"
 #include "schedule/Countdown.h"
 #include "schedule/ShutSystem.h"
+#include "settings/SettingsKeys.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
 
@@ -351,9 +352,11 @@ bool StorageFolderReadable(const AppState& state)
     if (!state.strOpslagPad.contains(QChar::ReplacementCharacter))
         return true;
     ErrorScope err(QStringLiteral("frmPricegleaner.CheckDiskette"));
-    return err.fail(AppError::PathAccess(QStringLiteral("the storage folder setting \"OpslagPad\" is not valid UTF-8 "
-                                                        "text; nothing is downloaded until it is corrected")),
-                    QStringLiteral("OpslagPad=") + state.strOpslagPad);
+    const QString key = KeyName(Key::StorageFolder);
+    return err.fail(AppError::PathAccess(QStringLiteral("the storage folder setting \"") + key
+                                         + QStringLiteral("\" is not valid UTF-8 text; nothing is downloaded until "
+                                                          "it is corrected")),
+                    key + u'=' + state.strOpslagPad);
 }
 
 bool CheckDiskette(AppState& state)

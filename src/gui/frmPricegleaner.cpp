@@ -232,12 +232,18 @@ void frmPricegleaner::OpenSettingsWindow(bool accountsPage)
         prgDownload->setValue(0);
     };
     hooks.sourcesChanged = [this] { SourcesFollowKeys(); };
+    hooks.place = [this] { return PlaceInTwips(); };
     frmSettings settings(m_state, std::move(context), std::move(hooks), this);
     if (!settings.Form_Load())
         return;
     if (accountsPage)
         settings.ShowPage(SettingsForm::Page::Accounts);
     settings.exec();
+}
+
+WindowPlace frmPricegleaner::PlaceInTwips() const
+{
+    return {x() * TwipsPerPixel, y() * TwipsPerPixel, width() * TwipsPerPixel};
 }
 
 std::optional<Source> frmPricegleaner::CheckedSource() const
@@ -377,7 +383,8 @@ void frmPricegleaner::closeEvent(QCloseEvent* event)
         return;
     }
     m_state.bStop = true;
-    m_app->SaveSettingsOnExit(x() * TwipsPerPixel, y() * TwipsPerPixel, width() * TwipsPerPixel);
+    const WindowPlace place = PlaceInTwips();
+    m_app->SaveSettingsOnExit(place.leftTwips, place.topTwips, place.widthTwips);
     QApplication::restoreOverrideCursor();
     // Every other window closes with the main window.
     const auto windows = QApplication::topLevelWidgets();

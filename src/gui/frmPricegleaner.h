@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "platform/PlatformFolders.h"
+#include "settings/ExitSave.h"
 #include "state/Sources.h"
 
 #include <QPointer>
@@ -107,6 +108,8 @@ private:
     void OpenWebsite();
     void OpenMail();
     std::pair<int, int> CentredPositionTwips() const;
+    // Where the window stands, as the settings file keeps it.
+    WindowPlace PlaceInTwips() const;
     void MoveWindowTwips(std::optional<int> left, std::optional<int> top);
 
     AppState& m_state;

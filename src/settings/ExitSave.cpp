@@ -1,6 +1,7 @@
 #include "settings/ExitSave.h"
 
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
@@ -13,11 +14,11 @@
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
-// Lines the exit save adds when the file has no line with their key.
-const std::pair<const char*, const char*> Defaults[] = {
-    {"DlSource", "Tiingo"},       {"Market Data Credits", "100"}, {"Tiingo Counter", "0"},
-    {"Tiingo Time Counter", "0"}, {"Market Stack Used", "100"},   {"EODHD Used", "20"},
-    {"Check for updates", "1"},   {"WindowX-pos", "100"},         {"WindowY-pos", "100"},
+// Lines the exit save adds, in this order, when the file has no line with their key; their values
+// are then set like those of the lines already there.
+constexpr Key AddedWhenMissing[] = {
+    Key::DlSource,  Key::MarketDataCredits, Key::TiingoCounter, Key::TiingoTimeCounter, Key::MarketStackUsed,
+    Key::EodHdUsed, Key::CheckForUpdates,   Key::WindowX,       Key::WindowY,
 };
 
 QString KeyOf(const QString& line)
@@ -33,43 +34,54 @@ bool HasKey(const QStringList& lines, const QString& key)
 QString SourceSetting(const AppState& state)
 {
     const SourceRecord* source = SelectedSource(state);
-    return QString::fromLatin1(source && source->settingsName ? source->settingsName : "AlphaV");
+    if (!source || !source->settingsName)
+        source = &RecordOf(Source::AlphaVantage);
+    return QString::fromLatin1(source->settingsName);
 }
 
 struct Replacement {
-    const char* key;
+    Key key;
     Qt::CaseSensitivity keyCase;
     bool needsValue;  // only a line that has "=" (a bare key means "not remembered")
     QString value;
 };
 
-std::vector<Replacement> Replacements(const AppState& state, const ExitSelection& w)
+// The remembered selection of the main window.
+std::vector<Replacement> SelectionReplacements(const ExitSelection& w)
 {
     const auto number = [](int n) { return QString::number(n); };
-    const bool offLeft = w.leftTwips < -w.widthTwips;
+    return {
+        {Key::Today, Qt::CaseSensitive, true, number(w.latestQuotes ? 1 : 0)},
+        {Key::DayStart, Qt::CaseSensitive, true, number(w.dayStart)},
+        {Key::MonthStart, Qt::CaseSensitive, true, number(w.monthStart)},
+        {Key::YearStart, Qt::CaseSensitive, true, number(w.yearStart)},
+        {Key::DayEnd, Qt::CaseSensitive, true, number(w.dayEnd)},
+        {Key::MonthEnd, Qt::CaseSensitive, true, number(w.monthEnd)},
+        {Key::YearEnd, Qt::CaseSensitive, true, number(w.yearEnd)},
+        {Key::CompleteList, Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
+        {Key::Fund, Qt::CaseSensitive, true, number(w.fund)},
+    };
+}
+
+// The source, the counters, the update check and the window position.
+std::vector<Replacement> StateReplacements(const AppState& state, const WindowPlace& place)
+{
+    const auto number = [](int n) { return QString::number(n); };
+    const bool offLeft = place.leftTwips < -place.widthTwips;
     const QString now = Clock::now().toString(CounterTimeFormat);
     return {
-        {"Today", Qt::CaseSensitive, true, number(w.latestQuotes ? 1 : 0)},
-        {"DayStart", Qt::CaseSensitive, true, number(w.dayStart)},
-        {"MonthStart", Qt::CaseSensitive, true, number(w.monthStart)},
-        {"YearStart", Qt::CaseSensitive, true, number(w.yearStart)},
-        {"DayEnd", Qt::CaseSensitive, true, number(w.dayEnd)},
-        {"MonthEnd", Qt::CaseSensitive, true, number(w.monthEnd)},
-        {"YearEnd", Qt::CaseSensitive, true, number(w.yearEnd)},
-        {"CompleteList", Qt::CaseSensitive, true, number(w.completeList ? 1 : 0)},
-        {"Fund", Qt::CaseSensitive, true, number(w.fund)},
-        {"DlSource", Qt::CaseSensitive, false, SourceSetting(state)},
-        {"Market Data Credits", Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
-        {"Tiingo Counter", Qt::CaseInsensitive, false, number(0)},
-        {"Tiingo Time Counter", Qt::CaseInsensitive, false, now},
-        {"Tiingo Day Counter", Qt::CaseInsensitive, false, now},
-        {"Market Stack Used", Qt::CaseInsensitive, false, state.sMktStackRemaining},
-        {"EODHD Used", Qt::CaseInsensitive, false, QString()},
-        {"Check for updates", Qt::CaseInsensitive, false,
+        {Key::DlSource, Qt::CaseSensitive, false, SourceSetting(state)},
+        {Key::MarketDataCredits, Qt::CaseSensitive, false, AfterFirstColon(state.sMktDataRateLimitRemaining)},
+        {Key::TiingoCounter, Qt::CaseInsensitive, false, number(0)},
+        {Key::TiingoTimeCounter, Qt::CaseInsensitive, false, now},
+        {Key::TiingoDayCounter, Qt::CaseInsensitive, false, now},
+        {Key::MarketStackUsed, Qt::CaseInsensitive, false, state.sMktStackRemaining},
+        {Key::EodHdUsed, Qt::CaseInsensitive, false, QString()},
+        {Key::CheckForUpdates, Qt::CaseInsensitive, false,
          state.bCheckForUpdates ? QStringLiteral("True") : QStringLiteral("False")},
         // A window entirely left of the screen comes back at 100 twips from the left and top.
-        {"WindowX-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.leftTwips)},
-        {"WindowY-pos", Qt::CaseInsensitive, false, number(offLeft ? 100 : w.topTwips)},
+        {Key::WindowX, Qt::CaseInsensitive, false, number(offLeft ? 100 : place.leftTwips)},
+        {Key::WindowY, Qt::CaseInsensitive, false, number(offLeft ? 100 : place.topTwips)},
     };
 }
 
@@ -77,35 +89,61 @@ void Replace(QString& line, const std::vector<Replacement>& replacements)
 {
     const QString key = KeyOf(line);
     for (const Replacement& row : replacements) {
-        const QString rowKey = QString::fromLatin1(row.key);
+        const QString rowKey = KeyName(row.key);
         if (key.compare(rowKey, row.keyCase) == 0 && (!row.needsValue || line.contains(u'='))) {
             line = rowKey + u'=' + row.value;
             return;
         }
     }
 }
-}  // namespace
 
-QString ExitSettingsText(const QString& current, const AppState& state, const ExitSelection& window)
+// The lines of a settings text without its blank ones, and with a line for each state line the
+// text lacks.
+QStringList LinesWithStateKeys(const QString& current)
 {
     QStringList lines = SplitSettingsLines(current);
     lines.removeAll(QString());
-    for (const auto& [key, value] : Defaults) {
-        if (!HasKey(lines, QString::fromLatin1(key)))
-            lines.append(QString::fromLatin1(key) + u'=' + QString::fromLatin1(value));
+    for (const Key key : AddedWhenMissing) {
+        if (!HasKey(lines, KeyName(key)))
+            lines.append(KeyName(key) + u'=');
     }
-    const QString lastUsedList = QStringLiteral("Last used list");
-    const QString listLine = lastUsedList + u'=' + QString::number(window.list);
+    return lines;
+}
+
+// The list selector's position replaces the line wherever it stands, or is added at the end.
+void SetListLine(QStringList& lines, int list)
+{
+    const QString lastUsedList = KeyName(Key::LastUsedList);
+    const QString listLine = lastUsedList + u'=' + QString::number(list);
     const auto listAt =
         std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return KeyOf(line) == lastUsedList; });
     if (listAt != lines.end())
         *listAt = listLine;
     else
         lines.append(listLine);
-    const std::vector<Replacement> replacements = Replacements(state, window);
+}
+
+QString Replaced(QStringList lines, const std::vector<Replacement>& replacements)
+{
     for (QString& line : lines)
         Replace(line, replacements);
     return lines.join(CrLf);
+}
+}  // namespace
+
+QString ExitSettingsText(const QString& current, const AppState& state, const ExitSelection& window)
+{
+    QStringList lines = LinesWithStateKeys(current);
+    SetListLine(lines, window.list);
+    std::vector<Replacement> replacements = SelectionReplacements(window);
+    const std::vector<Replacement> stateLines = StateReplacements(state, window);
+    replacements.insert(replacements.end(), stateLines.begin(), stateLines.end());
+    return Replaced(lines, replacements);
+}
+
+QString WithStateLines(const QString& current, const AppState& state, const WindowPlace& place)
+{
+    return Replaced(LinesWithStateKeys(current), StateReplacements(state, place));
 }
 
 bool SaveSettingsOnExit(const AppState& state, const ExitSelection& window)

@@ -7,13 +7,7 @@
 // trimmed around "=": a blank before it belongs to the key, one after it to the value. The value
 // ends at a second "=", so a value can never hold one.
 
-// Values that stand for a missing key wherever the file is read.
-inline const QString DefaultOutputFormat =
-    QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,");
-inline const QString DefaultDateFormat = QStringLiteral("MM/DD/YY");
-inline const QString DefaultHeaderText = QStringLiteral("Add header, separated by commas");
-
-// "Tiingo Time Counter" is written and read in this one fixed form.
+// The Tiingo counter's time is written and read in this one fixed form.
 inline const QString CounterTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // Lines of a settings text. CR LF, LF and CR line ends all count, so a file edited on Linux

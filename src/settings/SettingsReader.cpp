@@ -41,6 +41,29 @@ bool ZeroOrEmpty(const QString& value)
 {
     return value.isEmpty() || value == QStringLiteral("0");
 }
+
+// A new user's value of a line: the table's, or what this machine and start decided.
+QString NewFileValue(const SettingRow& row, const AppState& state, bool plotkeeper, int left, int top)
+{
+    switch (row.key) {
+    case Key::StorageFolder:
+        return state.strOpslagPad;
+    case Key::TempFolder:
+        return state.strTempPad;
+    case Key::Language:
+        return state.strTaal;
+    case Key::TaProgram:
+        return plotkeeper ? QStringLiteral("Plotkeeper") : QString::fromLatin1(row.newFile);
+    case Key::DlSource:
+        return QString::fromLatin1(RecordOf(Source::Tiingo).settingsName);
+    case Key::WindowX:
+        return QString::number(left);
+    case Key::WindowY:
+        return QString::number(top);
+    default:
+        return QString::fromLatin1(row.newFile);
+    }
+}
 }  // namespace
 
 SettingsReader::SettingsReader(AppState& state, ProgramPaths& paths, SettingsWindowHooks hooks)
@@ -67,24 +90,34 @@ void SettingsReader::SwitchLanguage(const QString& taal)
         m_hooks.languageSwitched();
 }
 
-std::optional<QString> SettingsReader::Find(const QString& key) const
+std::optional<QString> SettingsReader::Find(Key key) const
 {
     QString value;
     int index = 0;
-    if (!::ReadSettings(m_lines, key, QStringLiteral("="), value, index))
+    if (!::ReadSettings(m_lines, KeyName(key), QStringLiteral("="), value, index))
         return std::nullopt;
     return value;
 }
 
-bool SettingsReader::BooleanOr(const QString& key, bool whenMissing) const
+bool SettingsReader::BooleanOr(Key key, bool whenMissing) const
 {
     const auto value = Find(key);
     return value ? ToBoolean(*value) : whenMissing;
 }
 
-QString SettingsReader::TextOr(const QString& key, const QString& whenMissing) const
+QString SettingsReader::TextOr(Key key, const QString& whenMissing) const
 {
     return Find(key).value_or(whenMissing);
+}
+
+bool SettingsReader::Boolean(Key key) const
+{
+    return BooleanOr(key, ToBoolean(WhenMissing(key)));
+}
+
+QString SettingsReader::Text(Key key) const
+{
+    return TextOr(key, WhenMissing(key));
 }
 
 bool SettingsReader::ReadSettings()
@@ -132,59 +165,59 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
     m_lines = lines;
     // Each group in the order the file has always been read; the step names the group in a report.
     const std::pair<int, std::function<void()>> groups[] = {
-        {2, [&] { SwitchLanguage(TextOr(QStringLiteral("Taal"), DefaultLanguage())); }},
+        {2, [&] { SwitchLanguage(TextOr(Key::Language, DefaultLanguage())); }},
         {10, [&] { ReadFolders(); }},
         {20, [&] { ReadOutputFormat(); }},
-        {43, [&] { m_state.strLandCode = TextOr(QStringLiteral("Landcode"), QStringLiteral("0")); }},
+        {43, [&] { m_state.strLandCode = Text(Key::RemoveCodeExtension); }},
         {47, [&] { ReadLastUsedList(); }},
         {52,
          [&] {
-             m_state.strUsername = TextOr(QStringLiteral("Username"), {});
-             m_state.strPassword = TextOr(QStringLiteral("Password"), {});
+             m_state.strUsername = Text(Key::Username);
+             m_state.strPassword = Text(Key::Password);
          }},
         {55, [&] { ReadFileNameSettings(); }},
         {60,
          [&] {
-             m_state.bOneFilePerStock = BooleanOr(QStringLiteral("OneFilePerStock"), true);
-             m_state.bAllInOne = BooleanOr(QStringLiteral("All in one file"), m_state.bAllInOne);
+             m_state.bOneFilePerStock = Boolean(Key::OneFilePerStock);
+             m_state.bAllInOne = BooleanOr(Key::AllInOne, m_state.bAllInOne);
          }},
-        {63, [&] { m_state.bOverWriteFiles = BooleanOr(QStringLiteral("Overwrite"), false); }},
-        {68, [&] { m_state.bRememberDownloadSettings = BooleanOr(QStringLiteral("LastDownload"), true); }},
+        {63, [&] { m_state.bOverWriteFiles = Boolean(Key::Overwrite); }},
+        {68, [&] { m_state.bRememberDownloadSettings = Boolean(Key::RememberLastDownload); }},
         {70, [&] { ReadToday(); }},
         {73, [&] { ReadDatePositions(); }},
         {79, [&] { ReadListChoice(); }},
-        {105, [&] { m_state.bAscendingDates = BooleanOr(QStringLiteral("Ascending dates"), false); }},
+        {105, [&] { m_state.bAscendingDates = Boolean(Key::AscendingDates); }},
         {108,
          [&] {
-             m_state.bAddHeader = BooleanOr(QStringLiteral("AddHeader"), false);
-             m_state.strHeaderText = TextOr(QStringLiteral("Header"), DefaultHeaderText);
+             m_state.bAddHeader = Boolean(Key::AddHeader);
+             m_state.strHeaderText = Text(Key::Header);
          }},
-        {113, [&] { m_state.bAppendFiles = BooleanOr(QStringLiteral("Append files"), false); }},
+        {113, [&] { m_state.bAppendFiles = Boolean(Key::AppendFiles); }},
         {118,
          [&] {
-             m_state.bFixedDLtime = BooleanOr(QStringLiteral("Fixed download time"), false);
-             m_state.sDLtime = TextOr(QStringLiteral("Fixed time"), QStringLiteral("23,30"));
+             m_state.bFixedDLtime = Boolean(Key::FixedDownloadTime);
+             m_state.sDLtime = Text(Key::FixedTime);
          }},
         {130,
          [&] {
-             m_state.bAutoStart = BooleanOr(QStringLiteral("Auto start"), false);
-             m_state.bShutSystemDown = BooleanOr(QStringLiteral("Auto shut down"), false);
+             m_state.bAutoStart = Boolean(Key::AutoStart);
+             m_state.bShutSystemDown = Boolean(Key::AutoShutDown);
          }},
         {140,
          [&] {
-             m_state.bShowNotif = BooleanOr(QStringLiteral("Show notifications"), true);
-             m_state.bShowNoQuotes = BooleanOr(QStringLiteral("No quotes found"), false);
-             const auto updates = Find(QStringLiteral("Check for updates"));
+             m_state.bShowNotif = Boolean(Key::ShowNotifications);
+             m_state.bShowNoQuotes = Boolean(Key::NoQuotesFound);
+             const auto updates = Find(Key::CheckForUpdates);
              m_state.bCheckForUpdates = updates ? ToBoolean(updates->trimmed()) : true;
          }},
-        {150, [&] { m_state.bSaveRawData = BooleanOr(QStringLiteral("RawData"), false); }},
+        {150, [&] { m_state.bSaveRawData = Boolean(Key::RawData); }},
         {160, [&] { ReadApiKeys(); }},
         // The limits belong to the settings window; start-up only passes over them.
         {175, [] {}},
         {190, [&] { ReadCounters(); }},
         {200,
          [&] {
-             const QString paid = TextOr(QStringLiteral("Alpha Vantage Paid"), {});
+             const QString paid = Text(Key::AlphaVantagePaid);
              m_state.bAlphaVpaid = !paid.isEmpty() && ToBoolean(paid);
          }},
         {210, [&] { ReadSource(); }},
@@ -208,29 +241,29 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
 
 void SettingsReader::ReadFolders()
 {
-    if (const auto folder = Find(QStringLiteral("OpslagPad"))) {
+    if (const auto folder = Find(Key::StorageFolder)) {
         m_state.strOpslagPad = *folder;
     } else {
         m_state.strOpslagPad = DocumentsStorageFolder(m_state);
         m_state.bSettingsCorrected = true;
     }
-    m_state.strTempPad = TextOr(QStringLiteral("TempPad"), m_state.sSystemTempFolder);
-    m_state.bSavePerDir = BooleanOr(QStringLiteral("Bestanden per map opslaan"), false);
+    m_state.strTempPad = TextOr(Key::TempFolder, m_state.sSystemTempFolder);
+    m_state.bSavePerDir = Boolean(Key::SavePerDir);
 }
 
 void SettingsReader::ReadOutputFormat()
 {
-    m_state.strOutputFormat = TextOr(QStringLiteral("Output-formaat"), DefaultOutputFormat);
-    m_state.strOutputDateFormat = TextOr(QStringLiteral("Datum-formaat"), DefaultDateFormat);
-    const auto delimiter = Find(QStringLiteral("Scheiding"));
+    m_state.strOutputFormat = Text(Key::OutputFormat);
+    m_state.strOutputDateFormat = Text(Key::DateFormat);
+    const auto delimiter = Find(Key::Delimiter);
     if (!delimiter)
         m_state.strDelimiter = QStringLiteral(",");
     else
         m_state.strDelimiter = *delimiter == QStringLiteral("tab") ? QStringLiteral("\t") : *delimiter;
-    const auto decimal = Find(QStringLiteral("Decimaal"));
+    const auto decimal = Find(Key::Decimal);
     m_state.bDecimalDot = !decimal || *decimal == QStringLiteral(".");
-    // A spreadsheet preset decides the decimal sign over "Decimaal".
-    const auto preset = Find(QStringLiteral("TA-program"));
+    // A spreadsheet preset decides the decimal sign over the decimal line.
+    const auto preset = Find(Key::TaProgram);
     if (!preset)
         m_state.bDecimalDot = true;
     else if (*preset == QStringLiteral("Excel ; ,"))
@@ -241,62 +274,62 @@ void SettingsReader::ReadOutputFormat()
 
 void SettingsReader::ReadLastUsedList()
 {
-    const QString value = TextOr(QStringLiteral("Last used list"), QStringLiteral("0")).trimmed();
+    const QString value = Text(Key::LastUsedList).trimmed();
     m_state.sLastUsedList = (value.isEmpty() || LeadingNumber(value) < 0) ? QStringLiteral("0") : value;
 }
 
 void SettingsReader::ReadFileNameSettings()
 {
-    m_state.bAutomaticFileName = BooleanOr(QStringLiteral("Automatic file name"), true);
+    m_state.bAutomaticFileName = Boolean(Key::AutomaticFileName);
     // A name that would lead out of the storage folder ("../x", "a/b") is no name.
-    const QString fixed = TextOr(QStringLiteral("Fixed file name"), {});
+    const QString fixed = Text(Key::FixedFileName);
     m_state.strFixedFilename = IsPlainFileName(fixed) ? fixed : QString();
-    m_state.strFileExtension = TextOr(QStringLiteral("File extension"), QStringLiteral("csv"));
-    m_state.bCodeFN = BooleanOr(QStringLiteral("CodeFN"), true);
-    m_state.bNameFN = BooleanOr(QStringLiteral("NameFN"), true);
-    m_state.bDateFN = BooleanOr(QStringLiteral("DateFN"), true);
-    m_state.bDLlistFN = BooleanOr(QStringLiteral("DLlistFN"), m_state.bDLlistFN);
+    m_state.strFileExtension = Text(Key::FileExtension);
+    m_state.bCodeFN = Boolean(Key::CodeFN);
+    m_state.bNameFN = Boolean(Key::NameFN);
+    m_state.bDateFN = Boolean(Key::DateFN);
+    m_state.bDLlistFN = BooleanOr(Key::DlListFN, m_state.bDLlistFN);
 }
 
 void SettingsReader::ReadToday()
 {
-    const auto today = Find(QStringLiteral("Today"));
+    const auto today = Find(Key::Today);
     m_state.bVandaag = today && IsExactlyTrue(*today);
     m_state.bHist = !m_state.bVandaag;
 }
 
 void SettingsReader::ReadDatePositions()
 {
-    const auto position = [&](const char* key) { return ToWholeNumber(TextOr(QString::fromLatin1(key), {})); };
-    m_state.iDayStart = position("DayStart");
-    m_state.iMonthStart = position("MonthStart");
-    m_state.iYearStart = position("YearStart");
-    m_state.iDayEnd = position("DayEnd");
-    m_state.iMonthEnd = position("MonthEnd");
-    m_state.iYearEnd = position("YearEnd");
+    const auto position = [&](Key key) { return ToWholeNumber(Text(key)); };
+    m_state.iDayStart = position(Key::DayStart);
+    m_state.iMonthStart = position(Key::MonthStart);
+    m_state.iYearStart = position(Key::YearStart);
+    m_state.iDayEnd = position(Key::DayEnd);
+    m_state.iMonthEnd = position(Key::MonthEnd);
+    m_state.iYearEnd = position(Key::YearEnd);
 }
 
 void SettingsReader::ReadListChoice()
 {
-    const auto complete = Find(QStringLiteral("CompleteList"));
+    const auto complete = Find(Key::CompleteList);
     m_state.bList = !complete || IsExactlyTrue(*complete);
-    m_state.iFundIndex = ToWholeNumber(TextOr(QStringLiteral("Fund"), {}));
+    m_state.iFundIndex = ToWholeNumber(Text(Key::Fund));
 }
 
 void SettingsReader::ReadCounters()
 {
-    const QString used = TextOr(QStringLiteral("Market Stack Used"), QStringLiteral("100"));
+    const QString used = Text(Key::MarketStackUsed);
     m_state.sMktStackRemaining = ZeroOrEmpty(used) ? QStringLiteral("0") : used;
-    const QString eodhd = TextOr(QStringLiteral("EODHD Used"), {});
+    const QString eodhd = Text(Key::EodHdUsed);
     m_state.iEodHdUsed = ZeroOrEmpty(eodhd) ? 0 : ToWholeNumber(eodhd);
-    const QString tiingo = TextOr(QStringLiteral("Tiingo Counter"), {});
+    const QString tiingo = Text(Key::TiingoCounter);
     m_state.iTiingoCounter = ZeroOrEmpty(tiingo) ? 0 : ToWholeNumber(tiingo);
 
     // Tiingo counts requests per hour, Alpha Vantage per day.
-    const QString tiingoTime = TextOr(QStringLiteral("Tiingo Time Counter"), {});
+    const QString tiingoTime = Text(Key::TiingoTimeCounter);
     if (!ZeroOrEmpty(tiingoTime) && ReadCounterTime(tiingoTime).secsTo(Clock::now()) > 3600)
         m_state.iTiingoCounter = 0;
-    const QString avDay = TextOr(QStringLiteral("Alpha Vantage Counter"), {});
+    const QString avDay = Text(Key::AlphaVantageCounter);
     if (!ZeroOrEmpty(avDay) && ReadCounterDate(avDay).daysTo(Clock::today()) >= 2)
         m_state.iAlphaVantageCounter = 0;
 }
@@ -305,13 +338,13 @@ void SettingsReader::ReadApiKeys()
 {
     for (const SourceRecord& source : Sources()) {
         if (source.apiKey)
-            m_state.*source.apiKey = TextOr(QString::fromLatin1(source.keySetting), {});
+            m_state.*source.apiKey = Text(ApiKeyLine(source.source));
     }
 }
 
 void SettingsReader::ReadSource()
 {
-    const auto name = Find(QStringLiteral("DlSource"));
+    const auto name = Find(Key::DlSource);
     if (!name)
         m_state.source = Source::Tiingo;  // settings that name no source start on Tiingo
     else if (const auto source = SourceFromSettingsName(*name))
@@ -320,13 +353,13 @@ void SettingsReader::ReadSource()
 
 void SettingsReader::ReadMarketDataCredits()
 {
-    m_state.sMktDataRateLimitRemaining = TextOr(QStringLiteral("Market Data Credits"), QStringLiteral("100"));
+    m_state.sMktDataRateLimitRemaining = Text(Key::MarketDataCredits);
 }
 
 void SettingsReader::ReadWindowPosition()
 {
-    const auto x = Find(QStringLiteral("WindowX-pos"));
-    const auto y = Find(QStringLiteral("WindowY-pos"));
+    const auto x = Find(Key::WindowX);
+    const auto y = Find(Key::WindowY);
     if (m_hooks.moveWindow && (x || y)) {
         m_hooks.moveWindow(x ? std::optional<int>(ToWholeNumber(*x)) : std::nullopt,
                            y ? std::optional<int>(ToWholeNumber(*y)) : std::nullopt);
@@ -374,14 +407,15 @@ bool SettingsReader::WriteDefaultSettings()
 {
     const bool plotkeeper = m_paths.SetDefaultStorageFolder();
     m_paths.SetDefaultTempFolder();
-    m_state.strOutputFormat = DefaultOutputFormat;
-    m_state.strOutputDateFormat = DefaultDateFormat;
+    m_state.strOutputFormat = QString::fromLatin1(RowOf(Key::OutputFormat).newFile);
+    m_state.strOutputDateFormat = QString::fromLatin1(RowOf(Key::DateFormat).newFile);
     m_state.strDelimiter = QStringLiteral(",");
     m_state.strTaal = DefaultLanguage();
     m_state.bCodeFN = m_state.bNameFN = m_state.bDateFN = true;
     m_state.bAutomaticFileName = m_state.bRememberDownloadSettings = m_state.bShowNotif = true;
     m_state.bOneFilePerStock = m_state.bAppendFiles = m_state.bSaveRawData = false;
     m_state.bSavePerDir = m_state.bFixedDLtime = false;
+    m_state.bOverWriteFiles = ToBoolean(QString::fromLatin1(RowOf(Key::Overwrite).newFile));
     m_state.sLastUsedList = QStringLiteral("0");
     m_state.strLandCode = QStringLiteral("0");
     // What the next start reads from the default file (or from its missing keys), so that the
@@ -404,67 +438,11 @@ bool SettingsReader::WriteDefaultSettings()
 
 QString SettingsReader::ComposeDefaultSettings(const AppState& state, bool plotkeeper, int left, int top)
 {
-    const std::pair<const char*, QString> lines[] = {
-        {"OpslagPad", state.strOpslagPad},
-        {"TempPad", state.strTempPad},
-        {"Output-formaat", DefaultOutputFormat},
-        {"Datum-formaat", DefaultDateFormat},
-        {"Scheiding", QStringLiteral(",")},
-        {"Taal", state.strTaal},
-        {"TA-program", plotkeeper ? QStringLiteral("Plotkeeper") : QStringLiteral("MetaStock ASCII 8 columns")},
-        {"Landcode", QStringLiteral("0")},
-        {"Last used list", QStringLiteral("0")},
-        {"Username", {}},
-        {"Password", {}},
-        {"Automatic file name", QStringLiteral("True")},
-        {"Fixed file name", {}},
-        {"OneFilePerStock", QStringLiteral("False")},
-        {"Grouping", QStringLiteral("1")},
-        {"Overwrite", QStringLiteral("0")},
-        {"LastDownload", QStringLiteral("1")},
-        {"Today", QStringLiteral("False")},
-        {"DayStart", QStringLiteral("1")},
-        {"MonthStart", QStringLiteral("1")},
-        {"YearStart", QStringLiteral("18")},
-        {"DayEnd", QStringLiteral("1")},
-        {"MonthEnd", QStringLiteral("1")},
-        {"YearEnd", QStringLiteral("18")},
-        {"CompleteList", QStringLiteral("True")},
-        {"Fund", QStringLiteral("0")},
-        {"Ascending dates", QStringLiteral("0")},
-        {"AddHeader", QStringLiteral("0")},
-        {"Header", DefaultHeaderText},
-        {"Append files", QStringLiteral("0")},
-        {"File extension", QStringLiteral("csv")},
-        {"Fixed download time", QStringLiteral("0")},
-        {"Fixed time", QStringLiteral("22,45")},
-        {"Auto start", QStringLiteral("0")},
-        {"Auto shut down", QStringLiteral("0")},
-        {"Show notifications", QStringLiteral("1")},
-        {"No quotes found", QStringLiteral("0")},
-        {"CodeFN", QStringLiteral("1")},
-        {"NameFN", QStringLiteral("1")},
-        {"DateFN", QStringLiteral("1")},
-        {"Decimaal", QStringLiteral(".")},
-        {"DlSource", QStringLiteral("Tiingo")},
-        {"Alpha Vantage API Key", {}},
-        {"Tiingo API key", {}},
-        {"Market Data API key", {}},
-        {"Market Stack API key", {}},
-        {"Tiingo Hour Limit", QStringLiteral("50")},
-        {"Tiingo Day Limit", QStringLiteral("1000")},
-        {"Tiingo Time Counter", {}},
-        {"Tiingo Counter", QStringLiteral("0")},
-        {"Alpha Vantage Rate Limit", QStringLiteral("25")},
-        {"Alpha Vantage Paid", QStringLiteral("False")},
-        {"Market Data Rate Limit", QStringLiteral("100")},
-        {"Market Data Credits", QStringLiteral("100")},
-        {"Market Stack Used", QStringLiteral("0")},
-        {"WindowX-pos", QString::number(left)},
-        {"WindowY-pos", QString::number(top)},
-    };
     QString text;
-    for (const auto& [key, value] : lines)
-        text += QLatin1String(key) + u'=' + value + QStringLiteral("\r\n");
+    for (const SettingRow& row : SettingRows()) {
+        if (row.newFile)
+            text += QLatin1String(row.name) + u'=' + NewFileValue(row, state, plotkeeper, left, top)
+                    + QStringLiteral("\r\n");
+    }
     return text;
 }

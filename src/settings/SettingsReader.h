@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsKeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +37,7 @@ public:
     bool ReadSettings();
     bool WriteDefaultSettings();
 
-    // The 57 lines of the default file, CR LF after each.
+    // The 57 lines of a new user's file, CR LF after each.
     static QString ComposeDefaultSettings(const AppState& state, bool plotkeeper, int left, int top);
 
 private:
@@ -45,9 +47,12 @@ private:
     void SwitchLanguage(const QString& taal);
 
     // Key lookup in the current lines.
-    std::optional<QString> Find(const QString& key) const;
-    bool BooleanOr(const QString& key, bool whenMissing) const;
-    QString TextOr(const QString& key, const QString& whenMissing) const;
+    std::optional<QString> Find(Key key) const;
+    bool BooleanOr(Key key, bool whenMissing) const;
+    QString TextOr(Key key, const QString& whenMissing) const;
+    // The same with the value the settings table gives a missing line.
+    bool Boolean(Key key) const;
+    QString Text(Key key) const;
 
     void ReadFolders();
     void ReadOutputFormat();

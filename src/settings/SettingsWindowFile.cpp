@@ -10,75 +10,84 @@
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-const QString UserFormat = QStringLiteral(" User format");
 
-// A key box and the settings line it is saved as.
-struct BoxKey {
-    Box box;
-    const char* key;
-    bool whenMissing;
+// The lines the window writes, in the order it has always written them.
+constexpr Key WindowFileLines[] = {
+    Key::StorageFolder,
+    Key::TempFolder,
+    Key::OutputFormat,
+    Key::DateFormat,
+    Key::Delimiter,
+    Key::Language,
+    Key::TaProgram,
+    Key::RemoveCodeExtension,
+    Key::LastUsedList,
+    Key::Username,
+    Key::Password,
+    Key::AutomaticFileName,
+    Key::FixedFileName,
+    Key::OneFilePerStock,
+    Key::Overwrite,
+    Key::RememberLastDownload,
+    Key::Today,
+    Key::DayStart,
+    Key::MonthStart,
+    Key::YearStart,
+    Key::DayEnd,
+    Key::MonthEnd,
+    Key::YearEnd,
+    Key::CompleteList,
+    Key::Fund,
+    Key::AscendingDates,
+    Key::AddHeader,
+    Key::Header,
+    Key::AppendFiles,
+    Key::FileExtension,
+    Key::FixedDownloadTime,
+    Key::FixedTime,
+    Key::AutoStart,
+    Key::AutoShutDown,
+    Key::ShowNotifications,
+    Key::NoQuotesFound,
+    Key::CodeFN,
+    Key::NameFN,
+    Key::DateFN,
+    Key::Decimal,
+    Key::RawData,
+    Key::SavePerDir,
+    Key::AllInOne,
+    Key::DlListFN,
+    Key::KeyAlphaVantage,
+    Key::KeyTiingo,
+    Key::KeyMarketData,
+    Key::KeyMarketStack,
+    Key::KeyEodHd,
+    Key::LimitTiingoHour,
+    Key::LimitTiingoDay,
+    Key::LimitAlphaVantage,
+    Key::LimitMarketData,
+    Key::AlphaVantagePaid,
+    Key::LimitEodHd,
+    Key::MarketDataCredits,
+    Key::IncludeToday,
 };
-
-// The check boxes read from the file by their own key, with the value a missing key stands for.
-constexpr BoxKey BoxKeys[] = {
-    {Box::SavePerDir, "Bestanden per map opslaan", false},
-    {Box::RemoveCodeExtension, "Landcode", false},
-    {Box::CodeFN, "CodeFN", true},
-    {Box::NameFN, "NameFN", true},
-    {Box::DateFN, "DateFN", true},
-    {Box::Overwrite, "Overwrite", false},
-    {Box::RememberLastDownload, "LastDownload", true},
-    {Box::AscendingDates, "Ascending dates", false},
-    {Box::AddHeader, "AddHeader", false},
-    {Box::AppendFiles, "Append files", false},
-    {Box::FixedDownloadTime, "Fixed download time", false},
-    {Box::AutoStart, "Auto start", false},
-    {Box::AutoShutDown, "Auto shut down", false},
-    {Box::ShowNotifications, "Show notifications", true},
-    {Box::NoQuotesFound, "No quotes found", false},
-    {Box::RawData, "RawData", false},
-    {Box::IncludeToday, "Include today in Historical", false},
-};
-
-struct FieldKey {
-    Field field;
-    const char* key;
-    const char* whenMissing;
-};
-
-// The text boxes and lists read from the file as they stand.
-constexpr FieldKey FieldKeys[] = {
-    {Field::TempFolder, "TempPad", nullptr},  // the system's temporary folder
-    {Field::Username, "Username", ""},
-    {Field::Password, "Password", ""},
-    {Field::FixedFileName, "Fixed file name", ""},
-    {Field::KeyAlphaVantage, "Alpha Vantage API Key", ""},
-    {Field::KeyTiingo, "Tiingo API key", ""},
-    {Field::KeyMarketData, "Market Data API key", ""},
-    {Field::KeyMarketStack, "Market Stack API key", ""},
-    {Field::KeyEodHd, "EODHD API key", ""},
-    {Field::LimitTiingoHour, "Tiingo Hour Limit", "50"},
-    {Field::LimitTiingoDay, "Tiingo Day Limit", "1000"},
-    {Field::LimitAlphaVantage, "Alpha Vantage Rate Limit", "25"},
-    {Field::LimitMarketData, "Market Data Rate Limit", "100"},
-    {Field::LimitEodHd, "EODHD Rate Limit", "20"},
-};
+static_assert(std::size(WindowFileLines) == 57);
 
 class Lines {
 public:
     explicit Lines(const QStringList& lines) : m_lines(lines) {}
 
-    std::optional<QString> Find(const char* key) const
+    std::optional<QString> Find(Key key) const
     {
         QString value;
         int index = 0;
-        if (!ReadSettings(m_lines, QString::fromLatin1(key), QStringLiteral("="), value, index))
+        if (!ReadSettings(m_lines, KeyName(key), QStringLiteral("="), value, index))
             return std::nullopt;
         return value;
     }
-    QString TextOr(const char* key, const QString& whenMissing) const { return Find(key).value_or(whenMissing); }
+    QString TextOr(Key key, const QString& whenMissing) const { return Find(key).value_or(whenMissing); }
     // A value that is not a Boolean shows as the default, as a missing one does.
-    bool BooleanOr(const char* key, bool whenMissing) const
+    bool BooleanOr(Key key, bool whenMissing) const
     {
         const auto value = Find(key);
         try {
@@ -106,30 +115,50 @@ QString AsWholeNumber(const std::optional<QString>& value)
     }
 }
 
+// What a text box shows for a missing line: the row's value, or where the machine decides it.
+QString FieldWhenMissing(const SettingRow& row, const AppState& state)
+{
+    switch (row.key) {
+    case Key::StorageFolder:
+        return DocumentsStorageFolder(state);
+    case Key::TempFolder:
+        return state.sSystemTempFolder;
+    case Key::Language:
+        return DefaultLanguage();
+    default:
+        return QString::fromLatin1(row.whenMissing);
+    }
+}
+
+// Each control that shows one line on its own, read from that line.
+void ReadControl(const Lines& file, const SettingRow& row, const AppState& state, SettingsFormValues& v)
+{
+    if (const Field* field = std::get_if<Field>(&row.control))
+        v[*field] = file.TextOr(row.key, FieldWhenMissing(row, state));
+    else if (const Box* box = std::get_if<Box>(&row.control); box && row.whenMissing)
+        v[*box] = file.BooleanOr(row.key, ToBoolean(QString::fromLatin1(row.whenMissing)));
+}
+
 void ReadArrangement(const Lines& file, SettingsFormValues& v, const AppState& state)
 {
-    v[Box::AllInOne] = file.BooleanOr("All in one file", state.bAllInOne);
-    v[Box::OneFilePerStock] = !v[Box::AllInOne] && file.BooleanOr("OneFilePerStock", true);
+    v[Box::AllInOne] = file.BooleanOr(Key::AllInOne, state.bAllInOne);
+    v[Box::OneFilePerStock] = !v[Box::AllInOne] && file.BooleanOr(Key::OneFilePerStock, true);
     v[Box::OneFilePerDay] = !v[Box::AllInOne] && !v[Box::OneFilePerStock];
-    v[Box::DlListFN] = file.BooleanOr("DLlistFN", state.bDLlistFN);
+    v[Box::DlListFN] = file.BooleanOr(Key::DlListFN, state.bDLlistFN);
 }
 
 void ReadFileName(const Lines& file, SettingsFormValues& v)
 {
-    v[Box::FixedName] = !file.BooleanOr("Automatic file name", true);
-    const QString extension = file.TextOr("File extension", QStringLiteral("csv"));
+    v[Box::FixedName] = !file.BooleanOr(Key::AutomaticFileName, true);
+    const QString extension = file.TextOr(Key::FileExtension, WhenMissing(Key::FileExtension));
     v[Field::AutomaticExtension] = v[Box::FixedName] ? QStringLiteral("csv") : extension;
     v[Field::FixedExtension] = v[Box::FixedName] ? extension : QString();
 }
 
-void ReadOutputFormat(const Lines& file, SettingsFormValues& v)
+// A spreadsheet preset decides the decimal sign, as at start-up.
+void ReadPresetDecimal(const Lines& file, SettingsFormValues& v)
 {
-    v[Field::OutputFormat] = file.TextOr("Output-formaat", DefaultOutputFormat);
-    v[Field::Delimiter] = file.TextOr("Scheiding", QStringLiteral(","));
-    v[Field::Decimal] = file.TextOr("Decimaal", QStringLiteral("."));
-    const auto preset = file.Find("TA-program");
-    v[Field::TaProgram] = preset.value_or(UserFormat);
-    // A spreadsheet preset decides the decimal sign, as at start-up.
+    const auto preset = file.Find(Key::TaProgram);
     if (!preset || *preset == QStringLiteral("Excel , ."))
         v[Field::Decimal] = QStringLiteral(".");
     else if (*preset == QStringLiteral("Excel ; ,"))
@@ -138,7 +167,7 @@ void ReadOutputFormat(const Lines& file, SettingsFormValues& v)
 
 void ReadFixedTime(const Lines& file, SettingsFormValues& v)
 {
-    const QString time = file.TextOr("Fixed time", QStringLiteral("23,30"));
+    const QString time = file.TextOr(Key::FixedTime, WhenMissing(Key::FixedTime));
     v[Field::Hour] = time.section(u',', 0, 0);
     v[Field::Minute] = time.section(u',', 1, 1);
 }
@@ -148,29 +177,56 @@ QString Flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void AddLine(QString& text, const char* key, const QString& value)
+// The value of a line that a control shows on its own, in the row's kind.
+QString ControlValue(const SettingRow& row, const SettingsFormValues& v)
 {
-    text += QLatin1String(key) + u'=' + value + CrLf;
+    if (const Field* field = std::get_if<Field>(&row.control))
+        return v[*field];
+    const bool on = v[std::get<Box>(row.control)];
+    if (row.kind == Kind::Word)
+        return on ? QStringLiteral("True") : QStringLiteral("False");
+    return Flag(on);
 }
 
+// The value of a line the window composes from several controls or from the state.
+std::optional<QString> ComposedValue(Key key, const SettingsFormValues& v, int listPosition, const AppState& state)
+{
+    switch (key) {
+    case Key::LastUsedList:
+        return QString::number(std::max(listPosition, 0));
+    case Key::AutomaticFileName:
+        return Flag(!v[Box::FixedName]);
+    case Key::FixedFileName:
+        return v[Box::FixedName] ? v[Field::FixedFileName] : QString();
+    case Key::FileExtension:
+        return v[Box::FixedName] ? v[Field::FixedExtension] : v[Field::AutomaticExtension];
+    case Key::FixedTime:
+        return v[Field::Hour] + u',' + v[Field::Minute];
+    case Key::MarketDataCredits:
+        return AfterFirstColon(state.sMktDataRateLimitRemaining);
+    default:
+        return std::nullopt;
+    }
+}
+
+// One line of the window's file. Without remembering, the selection's lines are bare keys, which
+// every reader takes as missing.
+QString WindowLine(Key key, const SettingsFormValues& v, int listPosition, const AppState& state)
+{
+    const auto remembered = std::ranges::find(RememberedKeys, key);
+    if (remembered != RememberedKeys.end()) {
+        if (!v[Box::RememberLastDownload])
+            return KeyName(key);
+        return KeyName(key) + u'=' + v.remembered[std::distance(RememberedKeys.begin(), remembered)];
+    }
+    const auto composed = ComposedValue(key, v, listPosition, state);
+    return KeyName(key) + u'=' + (composed ? *composed : ControlValue(RowOf(key), v));
+}
 }  // namespace
 
 Field KeyFieldOf(Source source)
 {
-    switch (source) {
-    case Source::AlphaVantage:
-        return Field::KeyAlphaVantage;
-    case Source::MarketData:
-        return Field::KeyMarketData;
-    case Source::MarketStack:
-        return Field::KeyMarketStack;
-    case Source::EodHd:
-        return Field::KeyEodHd;
-    case Source::Tiingo:
-    case Source::MarketWatch:
-        break;
-    }
-    return Field::KeyTiingo;
+    return std::get<Field>(RowOf(ApiKeyLine(source)).control);
 }
 
 SettingsFormValues DefaultFormValues(const AppState& state)
@@ -178,6 +234,8 @@ SettingsFormValues DefaultFormValues(const AppState& state)
     bool storageFolderMissing = false;
     SettingsFormValues values = ReadFormValues({}, state, storageFolderMissing);
     values[Field::Language] = DefaultLanguage();
+    // A new file overwrites: its re-runs replace their files instead of piling up copies.
+    values[Box::Overwrite] = ToBoolean(QString::fromLatin1(RowOf(Key::Overwrite).newFile));
     return values;
 }
 
@@ -185,20 +243,11 @@ SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& stat
 {
     const Lines file(lines);
     SettingsFormValues v;
-    const auto storage = file.Find("OpslagPad");
-    storageFolderMissing = !storage;
-    v[Field::StorageFolder] = storage.value_or(DocumentsStorageFolder(state));
-    for (const auto& [field, key, whenMissing] : FieldKeys)
-        v[field] = file.TextOr(key, whenMissing ? QString::fromLatin1(whenMissing) : state.sSystemTempFolder);
-    for (const auto& [box, key, whenMissing] : BoxKeys)
-        v[box] = file.BooleanOr(key, whenMissing);
-    v[Field::Language] = file.TextOr("Taal", DefaultLanguage());
-    v[Field::DateFormat] = file.TextOr("Datum-formaat", DefaultDateFormat);
-    v[Field::Header] = file.TextOr("Header", DefaultHeaderText);
+    storageFolderMissing = !file.Find(Key::StorageFolder);
+    for (const SettingRow& row : SettingRows())
+        ReadControl(file, row, state, v);
     v[Field::LimitMarketStack] = QStringLiteral("100");  // the file keeps no Marketstack limit
-    v[Box::AlphaVantagePaid] =
-        !file.TextOr("Alpha Vantage Paid", {}).isEmpty() && file.BooleanOr("Alpha Vantage Paid", false);
-    ReadOutputFormat(file, v);
+    ReadPresetDecimal(file, v);
     ReadFileName(file, v);
     ReadArrangement(file, v, state);
     ReadFixedTime(file, v);
@@ -210,66 +259,7 @@ SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& stat
 QString ComposeSettingsWindowText(const SettingsFormValues& v, int listPosition, const AppState& state)
 {
     QString text;
-    AddLine(text, "OpslagPad", v[Field::StorageFolder]);
-    AddLine(text, "TempPad", v[Field::TempFolder]);
-    AddLine(text, "Output-formaat", v[Field::OutputFormat]);
-    AddLine(text, "Datum-formaat", v[Field::DateFormat]);
-    AddLine(text, "Scheiding", v[Field::Delimiter]);
-    AddLine(text, "Taal", v[Field::Language]);
-    AddLine(text, "TA-program", v[Field::TaProgram]);
-    AddLine(text, "Landcode", Flag(v[Box::RemoveCodeExtension]));
-    AddLine(text, "Last used list", QString::number(std::max(listPosition, 0)));
-    AddLine(text, "Username", v[Field::Username]);
-    AddLine(text, "Password", v[Field::Password]);
-    AddLine(text, "Automatic file name", Flag(!v[Box::FixedName]));
-    AddLine(text, "Fixed file name", v[Box::FixedName] ? v[Field::FixedFileName] : QString());
-    AddLine(text, "OneFilePerStock", Flag(v[Box::OneFilePerStock]));
-    AddLine(text, "Overwrite", Flag(v[Box::Overwrite]));
-    AddLine(text, "LastDownload", Flag(v[Box::RememberLastDownload]));
-    // Without remembering, the bare keys: every reader takes them as missing.
-    for (std::size_t i = 0; i < RememberedKeys.size(); ++i) {
-        if (v[Box::RememberLastDownload])
-            AddLine(text, RememberedKeys[i], v.remembered[i]);
-        else
-            text += QLatin1String(RememberedKeys[i]) + CrLf;
-    }
-    AddLine(text, "Ascending dates", Flag(v[Box::AscendingDates]));
-    AddLine(text, "AddHeader", Flag(v[Box::AddHeader]));
-    AddLine(text, "Header", v[Field::Header]);
-    AddLine(text, "Append files", Flag(v[Box::AppendFiles]));
-    AddLine(text, "File extension", v[Box::FixedName] ? v[Field::FixedExtension] : v[Field::AutomaticExtension]);
-    AddLine(text, "Fixed download time", Flag(v[Box::FixedDownloadTime]));
-    AddLine(text, "Fixed time", v[Field::Hour] + u',' + v[Field::Minute]);
-    AddLine(text, "Auto start", Flag(v[Box::AutoStart]));
-    AddLine(text, "Auto shut down", Flag(v[Box::AutoShutDown]));
-    AddLine(text, "Show notifications", Flag(v[Box::ShowNotifications]));
-    AddLine(text, "No quotes found", Flag(v[Box::NoQuotesFound]));
-    AddLine(text, "CodeFN", Flag(v[Box::CodeFN]));
-    AddLine(text, "NameFN", Flag(v[Box::NameFN]));
-    AddLine(text, "DateFN", Flag(v[Box::DateFN]));
-    AddLine(text, "Decimaal", v[Field::Decimal]);
-    AddLine(text, "RawData", Flag(v[Box::RawData]));
-    AddLine(text, "Bestanden per map opslaan", Flag(v[Box::SavePerDir]));
-    AddLine(text, "All in one file", Flag(v[Box::AllInOne]));
-    AddLine(text, "DLlistFN", Flag(v[Box::DlListFN]));
-    AppendAccountSettings(text, v, state);
-    AddLine(text, "Include today in Historical", Flag(v[Box::IncludeToday]));
+    for (const Key key : WindowFileLines)
+        text += WindowLine(key, v, listPosition, state) + CrLf;
     return text;
-}
-
-bool AppendAccountSettings(QString& text, const SettingsFormValues& v, const AppState& state)
-{
-    AddLine(text, "Alpha Vantage API Key", v[Field::KeyAlphaVantage]);
-    AddLine(text, "Tiingo API key", v[Field::KeyTiingo]);
-    AddLine(text, "Market Data API key", v[Field::KeyMarketData]);
-    AddLine(text, "Market Stack API key", v[Field::KeyMarketStack]);
-    AddLine(text, "EODHD API key", v[Field::KeyEodHd]);
-    AddLine(text, "Tiingo Hour Limit", v[Field::LimitTiingoHour]);
-    AddLine(text, "Tiingo Day Limit", v[Field::LimitTiingoDay]);
-    AddLine(text, "Alpha Vantage Rate Limit", v[Field::LimitAlphaVantage]);
-    AddLine(text, "Market Data Rate Limit", v[Field::LimitMarketData]);
-    AddLine(text, "Alpha Vantage Paid", v[Box::AlphaVantagePaid] ? QStringLiteral("True") : QStringLiteral("False"));
-    AddLine(text, "EODHD Rate Limit", v[Field::LimitEodHd]);
-    AddLine(text, "Market Data Credits", AfterFirstColon(state.sMktDataRateLimitRemaining));
-    return true;
 }

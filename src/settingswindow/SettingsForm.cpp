@@ -217,7 +217,11 @@ bool SettingsForm::BewaarSettings()
     if (!FoldersExist())
         ShowNotification(text(188), true);
     err.step(120);
-    const QString content = ComposeSettingsWindowText(m_values, m_context.listPosition, m_state);
+    QString content = ComposeSettingsWindowText(m_values, m_context.listPosition, m_state);
+    // The lines the exit save will write go in now, so that a crash or a kill before the exit
+    // loses none of them; without remembering the exit save writes none.
+    if (m_values[Box::RememberLastDownload])
+        content = WithStateLines(content, m_state, m_hooks.place ? m_hooks.place() : WindowPlace{});
     if (!QDir().mkpath(m_state.sDownloadListPath))
         return err.fail(AppError::PathAccess(m_state.sDownloadListPath));
     err.step(200);

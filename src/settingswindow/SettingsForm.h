@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/ExitSave.h"
 #include "settings/SettingsWindowFile.h"
 #include "settingswindow/GeneralPageRules.h"
 #include "settingswindow/OutputFormatDesigner.h"
@@ -17,6 +18,7 @@ struct SettingsAppliedHooks {
     std::function<void(bool)> scheduleTicked;  // the Schedule box follows the fixed download time
     std::function<void()> runLineCleared;      // activity line cleared, progress bar reset
     std::function<void()> sourcesChanged;      // source options by their keys, the Go button
+    std::function<WindowPlace()> place;        // where the main window stands, saved with the settings
 };
 
 // What the settings window needs to know of the main window when it opens.
@@ -42,7 +44,9 @@ public:
 
     // OK: checks, saves and applies. False keeps the window open.
     bool Ok();
-    // Writes the settings file from the controls. False (nothing written) for an empty fixed name.
+    // Writes the settings file from the controls and, when the last download is remembered, the
+    // lines of the program's state the exit save writes (the source, the counters, the window
+    // position). False (nothing written) for an empty fixed name.
     bool BewaarSettings();
     // Copies the window's values into the state and lets the main window follow.
     void Apply();

@@ -12,7 +12,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "tiingo",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sTiingoAPIkey,
-     .keySetting = "Tiingo API key",
      .quota = {.used = &AppState::iTiingoCounter},
      .urlTemplate = &AppState::sTiingoUrl,
      .urls = &AppState::aTiingoUrls},
@@ -22,7 +21,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "av",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sAvAPIkey,
-     .keySetting = "Alpha Vantage API Key",
      .quota = {.used = &AppState::iAlphaVantageCounter},
      .urlTemplate = &AppState::sAvUrl,
      .urls = &AppState::aAvUrls},
@@ -32,7 +30,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "mktdata",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sMktDataAPIkey,
-     .keySetting = "Market Data API key",
      // Market Data keeps the blank behind the colon.
      .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining},
      .urlTemplate = &AppState::sMktDataUrl,
@@ -43,7 +40,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "mktstack",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sMktStackAPIkey,
-     .keySetting = "Market Stack API key",
      .quota = {.header = "x-quota-remaining", .remaining = &AppState::sMktStackRemaining, .trimmed = true},
      .urlTemplate = &AppState::sMktStackUrl,
      .urls = &AppState::aMktStackUrls},
@@ -54,7 +50,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "eodhd",
      .acceptedOnCommandLine = false,
      .apiKey = &AppState::sEodHdAPIkey,
-     .keySetting = "EODHD API key",
      .quota = {.used = &AppState::iEodHdUsed},
      .urlTemplate = &AppState::sEodHdUrl,
      .urls = &AppState::aEodHdUrls},
@@ -64,7 +59,6 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "mktwatch",
      .acceptedOnCommandLine = false,
      .apiKey = nullptr,
-     .keySetting = nullptr,
      .quota = {},
      .urlTemplate = nullptr,
      .urls = nullptr},
@@ -72,12 +66,10 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
 
 static_assert(KeyedBySource(Records), "one record per source, in the order of Source");
 
-// A source's requests carry its key; the credits left come from a named header; a key has its
-// settings line.
+// A source's requests carry its key; the credits left come from a named header.
 constexpr bool Consistent(const SourceRecord& record)
 {
-    return (!record.urlTemplate || (record.apiKey && record.urls)) && !record.quota.header == !record.quota.remaining
-           && !record.apiKey == !record.keySetting;
+    return (!record.urlTemplate || (record.apiKey && record.urls)) && !record.quota.header == !record.quota.remaining;
 }
 static_assert(std::ranges::all_of(Records, Consistent), "a source record that contradicts itself");
 

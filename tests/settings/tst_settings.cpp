@@ -2,13 +2,14 @@
 #include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsLookup.h"
 #include "settings/SettingsReader.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SourceRows.h"
+#include "support/SettingsGolden.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
@@ -75,6 +76,9 @@ private Q_SLOTS:
     void conversionErrors();
 
     void firstStartWritesDefaultFile();
+    void newUserFileBytes();
+    void newFileReadsBackToTheTable();
+    void newFileAndMissingLinesDifferOnPurpose();
     void secondStartReadsQuietly();
     void unusableFilesAreReplaced_data();
     void unusableFilesAreReplaced();
@@ -95,6 +99,7 @@ private Q_SLOTS:
     void exitSave();
     void exitSaveOnlyWhenRemembering();
     void firstExitKeepsTheDefaultCounters();
+    void firstExitBytes();
 };
 
 void tst_Settings::lookup_data()
@@ -231,11 +236,63 @@ void tst_Settings::firstStartWritesDefaultFile()
     // One welcome that says what to do first, and no settings window.
     QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(298)});
     QVERIFY(r.state.bFirstStart);
+    QVERIFY(r.state.bOverWriteFiles);  // as the new file says, before it is read again
     QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
     QCOMPARE(r.state.iYearStart, 18);
     QCOMPARE(r.state.iMonthStart, 10);
     QCOMPARE(r.state.iDayEnd, Clock::today().day() - 1);
     QVERIFY(r.errorLog().isEmpty());
+}
+
+void tst_Settings::newUserFileBytes()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(MatchesSettingsGolden(r.settings(), QStringLiteral("new-user.ini"), r.home.path()));
+}
+
+// A new user's file holds the settings table's new-file lines, in the table's order, each with the
+// table's value where the machine does not decide it.
+void tst_Settings::newFileReadsBackToTheTable()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    QStringList lines = QString::fromUtf8(r.settings()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.takeLast(), QString());
+    QList<const SettingRow*> rows;
+    for (const SettingRow& row : SettingRows()) {
+        if (row.newFile)
+            rows << &row;
+    }
+    QCOMPARE(lines.size(), rows.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines[i].section(u'=', 0, 0), QLatin1String(rows[i]->name));
+        if (rows[i]->newFile != FilledIn)
+            QCOMPARE(lines[i].section(u'=', 1), QLatin1String(rows[i]->newFile));
+    }
+}
+
+// Where a new file's value and a missing line's meaning differ, a new file reads as its value and
+// an older file without the line as it always did.
+void tst_Settings::newFileAndMissingLinesDifferOnPurpose()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    r.reader.ReadAndCorrectSettings();
+    QCOMPARE(r.state.sDLtime, QStringLiteral("22,45"));
+    QVERIFY(!r.state.bOneFilePerStock);
+    QCOMPARE(r.state.sMktStackRemaining, QStringLiteral("0"));
+    QCOMPARE(r.state.iYearStart, 18);
+    QVERIFY(r.state.bOverWriteFiles);
+
+    r.writeSettings(Lines({"OpslagPad=/q/"}));
+    r.reader.ReadAndCorrectSettings();
+    QCOMPARE(r.state.sDLtime, QStringLiteral("23,30"));
+    QVERIFY(r.state.bOneFilePerStock);
+    QCOMPARE(r.state.sMktStackRemaining, QStringLiteral("100"));
+    QCOMPARE(r.state.iYearStart, 0);
+    QVERIFY(!r.state.bOverWriteFiles);
 }
 
 void tst_Settings::secondStartReadsQuietly()
@@ -410,27 +467,51 @@ void tst_Settings::modeListAndSource()
 
 void tst_Settings::everySourceFromTheSettings_data()
 {
-    AddSourceRows();
+    // Spelled out as users' files hold them: a source's settings name or key line renamed in the
+    // program would lose every user's choice of source or key.
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<QByteArray>("sourceLine");
+    QTest::addColumn<QByteArray>("keyLine");  // empty: no account
+    QTest::addColumn<QByteArray>("savedLine");
+    QTest::newRow("tiingo") << Source::Tiingo << QByteArray("DlSource=Tiingo") << QByteArray("Tiingo API key")
+                            << QByteArray("DlSource=Tiingo");
+    QTest::newRow("av") << Source::AlphaVantage << QByteArray("DlSource=AlphaV") << QByteArray("Alpha Vantage API Key")
+                        << QByteArray("DlSource=AlphaV");
+    QTest::newRow("mktdata") << Source::MarketData << QByteArray("DlSource=MarketData")
+                             << QByteArray("Market Data API key") << QByteArray("DlSource=MarketData");
+    QTest::newRow("mktstack") << Source::MarketStack << QByteArray("DlSource=MarketStack")
+                              << QByteArray("Market Stack API key") << QByteArray("DlSource=MarketStack");
+    QTest::newRow("eodhd") << Source::EodHd << QByteArray("DlSource=EodHd") << QByteArray("EODHD API key")
+                           << QByteArray("DlSource=EodHd");
+    // Chosen only on the command line: its name chooses nothing, and the exit save keeps Alpha
+    // Vantage's name in its place.
+    QTest::newRow("mktwatch") << Source::MarketWatch << QByteArray("DlSource=MarketWatch") << QByteArray()
+                              << QByteArray("DlSource=AlphaV");
 }
 
-// A source is chosen by its settings name and its key read from its own line; a source without a
-// settings name is chosen by none of its names.
+// A source is chosen by its settings name, its key read from its own line, and the exit save
+// writes the source's name back as it was read.
 void tst_Settings::everySourceFromTheSettings()
 {
     QFETCH(Source, source);
-    const SourceRecord& record = RecordOf(source);
-    QByteArray file = Lines({"OpslagPad=/q/"});
-    if (record.keySetting)
-        file += QByteArray(record.keySetting) + "=key-of-the-source" + CrLf;
-    file += "DlSource=" + QByteArray(record.settingsName ? record.settingsName : record.name) + CrLf;
+    QFETCH(QByteArray, sourceLine);
+    QFETCH(QByteArray, keyLine);
+    QFETCH(QByteArray, savedLine);
+    QByteArray file = Lines({"OpslagPad=/q/"}) + sourceLine + CrLf;
+    if (!keyLine.isEmpty())
+        file += keyLine + "=key-of-the-source" + CrLf;
     Reading r;
     r.writeSettings(file);
     r.reader.ReadAndCorrectSettings();
+    const SourceRecord& record = RecordOf(source);
     QCOMPARE(r.state.source, record.settingsName ? std::optional<Source>(source) : std::nullopt);
     for (const SourceRecord& each : Sources()) {
         if (each.apiKey)
             QCOMPARE(r.state.*each.apiKey, each.source == source ? QStringLiteral("key-of-the-source") : QString());
     }
+    r.state.source = source;
+    const QStringList saved = ExitSettingsText(QString::fromUtf8(file), r.state, {}).split(QStringLiteral("\r\n"));
+    QVERIFY(saved.contains(QString::fromUtf8(savedLine)));
 }
 
 void tst_Settings::counters_data()
@@ -541,6 +622,29 @@ void tst_Settings::firstExitKeepsTheDefaultCounters()
     for (const char* line :
          {"\r\nMarket Data Credits=100\r\n", "\r\nMarket Stack Used=0\r\n", "\r\nCheck for updates=True\r\n"})
         QVERIFY2(saved.contains(line), saved.constData());
+}
+
+void tst_Settings::firstExitBytes()
+{
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
+    Reading r;
+    QVERIFY(r.reader.ReadAndCorrectSettings());
+    r.state.source = Source::EodHd;
+    r.state.sMktStackRemaining = QStringLiteral("41");
+    ExitSelection window;
+    window.latestQuotes = true;
+    window.dayStart = 3;
+    window.yearEnd = 6;
+    window.fund = 2;
+    window.list = 1;
+    window.leftTwips = 1500;
+    window.topTwips = 750;
+    window.widthTwips = 9000;
+    QVERIFY(SaveSettingsOnExit(r.state, window));
+    QVERIFY(MatchesSettingsGolden(r.settings(), QStringLiteral("first-exit.ini"), r.home.path()));
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
 }
 
 void tst_Settings::exitSaveOnlyWhenRemembering()

@@ -3,10 +3,12 @@
 #include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
 #include "settings/SettingsLookup.h"
+#include "settings/SettingsReader.h"
 #include "settingswindow/SettingsForm.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsGolden.h"
 #include "support/TestHome.h"
 #include "texts/Texts.h"
 
@@ -26,6 +28,7 @@ struct Window {
     ScriptedDialogs dialogs;
     ErrorHandler handler{state};
     QStringList followed;  // the main window's steps after OK, in order
+    WindowPlace place;     // where the main window stands
     std::unique_ptr<SettingsForm> form;
 
     explicit Window(MainWindowContext context = {})
@@ -39,6 +42,7 @@ struct Window {
         hooks.scheduleTicked = [this](bool on) { followed << QStringLiteral("schedule %1").arg(on); };
         hooks.runLineCleared = [this] { followed << QStringLiteral("run line"); };
         hooks.sourcesChanged = [this] { followed << QStringLiteral("sources %1").arg(state.bAnyApiKey); };
+        hooks.place = [this] { return place; };
         form = std::make_unique<SettingsForm>(state, std::move(context), std::move(hooks));
     }
     ~Window() { installErrorSink(nullptr); }
@@ -78,10 +82,15 @@ private Q_SLOTS:
     void windowFileLinesAndRoundTrip();
     void exitSaveRestoresItsLines();
     void firstOpenWithoutSettings();
+    void windowFileBytes();
+    void storedValuesUsersFilesCarry_data();
+    void storedValuesUsersFilesCarry();
     void blankLinesAreRemovedOnOpen();
     void unreadableSettingsAreLeftAlone();
     void okRefusesBadInput();
     void okSavesAndApplies();
+    void okKeepsWhatTheExitSaveWrites_data();
+    void okKeepsWhatTheExitSaveWrites();
 };
 
 void tst_SettingsForm::columnCheck_data()
@@ -361,11 +370,77 @@ void tst_SettingsForm::firstOpenWithoutSettings()
     const SettingsFormValues& v = w.form->values();
     QCOMPARE(v[Field::TaProgram], QStringLiteral("MetaStock ASCII 8 columns"));
     QCOMPARE(v[Field::DateFormat], QStringLiteral("YYYYMMDD"));
+    QVERIFY(v[Box::Overwrite]);  // a new file replaces re-run files instead of adding numbered copies
     QCOMPARE(w.form->designer().sWorkingFormat(),
              QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"));
     QCOMPARE(w.settingsLines().mid(0, 57).size(), 57);
     QCOMPARE(w.settingsLines()[56], QStringLiteral("Include today in Historical=0"));
     QVERIFY(w.settings().startsWith("OpslagPad=" + w.home.path(QStringLiteral("Documents")).toUtf8()));
+}
+
+void tst_SettingsForm::windowFileBytes()
+{
+    qputenv("PRICEGLEANER_NOW", "2024-01-31T18:00:00");
+    Clock::reset();
+    Window w;
+    QVERIFY(w.form->Load());
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
+    QVERIFY(MatchesSettingsGolden(w.settings(), QStringLiteral("window-new-user.ini"), w.home.path()));
+
+    // Every control away from what a new user sees, each text box with a text of its own, so
+    // that each control is seen to land on its own line.
+    SettingsFormValues& v = w.values();
+    for (bool& box : v.boxes)
+        box = !box;
+    for (std::size_t i = 0; i < FieldCount; ++i)
+        v.fields[i] = QStringLiteral("f%1").arg(i);
+    for (std::size_t i = 0; i < v.remembered.size(); ++i)
+        v.remembered[i] = QString::number(10 + i);
+    w.state.sMktDataRateLimitRemaining = QStringLiteral("x-api-ratelimit-remaining: 87");
+    const QString flipped = ComposeSettingsWindowText(v, 4, w.state);
+    QVERIFY(MatchesSettingsGolden(flipped.toUtf8(), QStringLiteral("window-every-control.ini"), w.home.path()));
+    v[Box::RememberLastDownload] = true;
+    const QString remembered = ComposeSettingsWindowText(v, 4, w.state);
+    QVERIFY(MatchesSettingsGolden(remembered.toUtf8(), QStringLiteral("window-remembered.ini"), w.home.path()));
+}
+
+void tst_SettingsForm::storedValuesUsersFilesCarry_data()
+{
+    // Spelled out as users' files hold them: renaming one of these entries in the program would
+    // leave every file that names it showing a value the window does not offer.
+    QTest::addColumn<QString>("line");
+    for (const char* preset :
+         {"Plotkeeper", "MetaStock ASCII 7 columns", "MetaStock ASCII 8 columns", "MetaStock ASCII with names",
+          "Quicken", "Stock Screener Pro", "SuperCharts ASCII", "Windows Wallstreet", "Advanced Get ASCII",
+          "AIQ Trading Expert Pro", "EzyCharts", "Excel , .", "Excel ; ,", "Standard csv", "MetaTrader 4",
+          "EffectenBeheer slotkoersen", "EffectenBeheer Yahoo Historisch", "Visionexpert"})
+        QTest::newRow(preset) << u"TA-program="_s + QLatin1String(preset);
+    for (const char* line :
+         {"Taal=English", "Taal=Nederlands", "Scheiding=,", "Scheiding=;", "Scheiding=|", "Scheiding=tab"})
+        QTest::newRow(line) << QString::fromLatin1(line);
+}
+
+// The window offers what a user's file names, and OK's save writes it back as it was.
+void tst_SettingsForm::storedValuesUsersFilesCarry()
+{
+    QFETCH(QString, line);
+    Window w;
+    w.home.write(SettingsFile,
+                 (u"OpslagPad="_s + w.home.path(u"Documents/"_s) + u"\r\n"_s + line + u"\r\n"_s).toUtf8());
+    QVERIFY(w.form->Load());
+    const QString key = line.section(u'=', 0, 0);
+    const QString value = line.section(u'=', 1);
+    QStringList offered;
+    if (key == u"TA-program"_s) {
+        for (const TaPreset& preset : TaPresets())
+            offered << preset.entry;
+    } else {
+        offered = key == u"Taal"_s ? SettingsForm::Languages() : SettingsForm::Delimiters();
+    }
+    QVERIFY2(offered.contains(value), qPrintable(value));
+    QVERIFY(w.form->BewaarSettings());
+    QVERIFY(w.settingsLines().contains(line));
 }
 
 void tst_SettingsForm::blankLinesAreRemovedOnOpen()
@@ -437,6 +512,55 @@ void tst_SettingsForm::okSavesAndApplies()
         QVERIFY2(file.contains(line), line);
     QCOMPARE(QFile(w.home.path(SettingsFile)).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+}
+
+void tst_SettingsForm::okKeepsWhatTheExitSaveWrites_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembering the last download") << true;
+    QTest::newRow("not remembering: the exit save writes nothing") << false;
+}
+
+// After OK the file already holds the lines the exit save would write, with the program's values,
+// so that a crash or a kill before the exit loses none of them.
+void tst_SettingsForm::okKeepsWhatTheExitSaveWrites()
+{
+    QFETCH(bool, remember);
+    Window w;
+    w.place = {1500, 750, 9000};
+    QVERIFY(w.form->Load());
+    w.state.source = Source::EodHd;
+    w.state.sMktStackRemaining = QStringLiteral("41");
+    w.state.sMktDataRateLimitRemaining = QStringLiteral("x-api-ratelimit-remaining: 77");
+    w.state.bCheckForUpdates = false;
+    w.form->Set(Box::RememberLastDownload, remember);
+    QVERIFY(w.form->Ok());
+
+    AppState back;
+    ProgramPaths paths(back, w.home.folders);
+    paths.SetProgramPaths();
+    std::optional<int> left, top;
+    SettingsWindowHooks hooks;
+    hooks.moveWindow = [&](std::optional<int> x, std::optional<int> y) {
+        left = x;
+        top = y;
+    };
+    QVERIFY(SettingsReader(back, paths, hooks).ReadAndCorrectSettings());
+    if (!remember) {
+        QCOMPARE(back.source, Source::Tiingo);  // no source line: the start's own
+        QVERIFY(!left && !top);
+        return;
+    }
+    QCOMPARE(back.source, Source::EodHd);
+    QCOMPARE(left, 1500);
+    QCOMPARE(top, 750);
+    QCOMPARE(back.sMktStackRemaining, QStringLiteral("41"));
+    QCOMPARE(back.sMktDataRateLimitRemaining, QStringLiteral(" 77"));
+    QVERIFY(!back.bCheckForUpdates);
+    const QStringList lines = w.settingsLines();
+    for (const char* line : {"Tiingo Counter=0", "EODHD Used="})
+        QVERIFY2(lines.contains(QLatin1String(line)), line);
+    QVERIFY(lines.filter(QStringLiteral("Tiingo Time Counter=")).constFirst().size() > 20);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsForm)
