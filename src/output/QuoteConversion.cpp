@@ -16,6 +16,7 @@
 #include "platform/MemoryTuning.h"
 #include "state/AppState.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringEncoder>
@@ -142,7 +143,7 @@ public:
     void publish();
     // The downloaded codes that kept no quote line, or after Stop those whose file was not
     // written, are recorded as missing with the reason.
-    void recordCodesWithoutQuotes(bool stopped);
+    void recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped);
 
 private:
     void header(QStringView line);
@@ -273,12 +274,10 @@ void HistConversion::write(std::optional<FinishedText> finished, int progress)
 
 void HistConversion::publish()
 {
-    m_state.sStockNames = m_names.join(u',');
-    m_state.sStockCodes = m_codes.join(u',');
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
 }
 
-void HistConversion::recordCodesWithoutQuotes(bool stopped)
+void HistConversion::recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped)
 {
     QSet<QString> recorded;
     for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
@@ -286,7 +285,7 @@ void HistConversion::recordCodesWithoutQuotes(bool stopped)
     const QString reason = stopped ? QStringLiteral("stopped before its file was written")
                                    : QStringLiteral("no quotes in the answer for the dates asked");
     const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
-    for (const QString& tag : std::as_const(m_state.outcome.downloaded)) {
+    for (const QString& tag : downloaded) {
         if (done.contains(tag) || recorded.contains(tag))
             continue;
         recorded.insert(tag);
@@ -472,7 +471,7 @@ bool HistConversion::finish(const QString& tempFileName, const QString& runKind)
         m_blocks.push_back({m_out.size(), false});
     err.step(380);
     if (m_keptOrder.empty()) {
-        ShowNotification(m_state.sNotDownloadedAnything);
+        ShowNotification(m_state.text(89));
         return false;
     }
     err.step(410);
@@ -627,10 +626,10 @@ QString PrepareQuotesOfOneDate(QString& block, const QString& delimiter)
     return date;
 }
 
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download, const QString& runKind,
                              const std::function<void()>& beforeSync)
 {
-    return Convert2TaFiles(state, view, tempFileName, runKind, DownloadSections::kSectionChars, beforeSync);
+    return Convert2TaFiles(state, view, download, runKind, DownloadSections::kSectionChars, beforeSync);
 }
 
 namespace {
@@ -722,13 +721,11 @@ SectionsRead ConvertSections(DownloadSections& sections, HistConversion& convers
 }
 }  // namespace
 
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download, const QString& runKind,
                              qsizetype sectionChars, const std::function<void()>& beforeSync)
 {
     OutputResult result;
-    state.sStockNames.clear();
-    state.sStockCodes.clear();
-    view.SetActivity(state.sActivityRead);
+    view.SetActivity(state.text(88));
     view.LetEventsRun();
 
     OutputRun run{state, view, {}, {}, {}, {}};
@@ -738,9 +735,9 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     {
         // Closed before the sync, so a download file removed by beforeSync is gone from the disk.
         DownloadSections sections(state, sectionChars);
-        if (!sections.open(state.strTempPad + tempFileName))
+        if (!sections.open(download.path))
             return result;
-        view.SetActivity(state.sActivityCo);
+        view.SetActivity(state.text(80));
         read = ConvertSections(sections, conversion, state, settings, view);
         conversion.publish();
         if (read == SectionsRead::Abandoned)
@@ -749,10 +746,10 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
             read = SectionsRead::Abandoned;
     }
     if (read == SectionsRead::Read) {
-        result.success = conversion.finish(tempFileName, runKind);
-        conversion.recordCodesWithoutQuotes(false);
+        result.success = conversion.finish(QFileInfo(download.path).fileName(), runKind);
+        conversion.recordCodesWithoutQuotes(download.downloaded, false);
     } else if (read == SectionsRead::Stopped) {
-        conversion.recordCodesWithoutQuotes(true);
+        conversion.recordCodesWithoutQuotes(download.downloaded, true);
     }
     if (beforeSync)
         beforeSync();

@@ -8,6 +8,7 @@
 
 class RunView;
 struct AppState;
+struct DownloadedFile;
 
 // The output stage of a run: the download file becomes output lines in the user's layout, in
 // blocks (one per stock, or per date), and the blocks are written in the chosen arrangement.
@@ -18,20 +19,20 @@ struct OutputResult {
     QStringList writtenFiles;
 };
 
-// Reads the download file strTempPad + tempFileName a section at a time, converts each section to
+// Reads the download file a section at a time, converts each section to
 // the standard quote text and that to output lines in the user's layout (dates in the output date
 // format), and writes them in the chosen arrangement: per stock (each stock's block where its
-// first line was made, whatever its lines hold), all in one, or grouped by date. Fills
-// sStockNames and sStockCodes. runKind is "Hist". Writes nothing when the column map is unusable
-// or when no quote was kept (text 89). One file per stock: each stock's file is written once its
-// lines are all converted, so the files written before Stop is pressed stay (each one whole).
-// The written files are synced at the end; `beforeSync` runs once the download file is read and
-// closed, just before that sync (a download file removed there is never written to the disk).
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+// first line was made, whatever its lines hold), all in one, or grouped by date. The codes of
+// the download that kept no quote line are recorded as missing. runKind is "Hist". Writes nothing when the column map
+// is unusable or when no quote was kept (text 89). One file per stock: each stock's file is written once its lines are
+// all converted, so the files written before Stop is pressed stay (each one whole). The written files are synced at the
+// end; `beforeSync` runs once the download file is read and closed, just before that sync (a download file removed
+// there is never written to the disk).
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download, const QString& runKind,
                              const std::function<void()>& beforeSync = {});
 // The same with sections of at least `sectionChars` characters instead of a few megabytes; what
 // is written never depends on it.
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download, const QString& runKind,
                              qsizetype sectionChars, const std::function<void()>& beforeSync = {});
 
 // One date's block of the per-date text: after the first, a line end; its lines (given in UTF-8);

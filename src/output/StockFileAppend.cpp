@@ -487,8 +487,7 @@ MergePass::End MergePass::finish()
     if (m_found != m_plan)
         return End::Again;
     if (m_undelimited)
-        ShowNotification(m_run.state.sIncompatibleSortDelim1 + m_run.state.strDelimiter
-                         + m_run.state.sIncompatibleSortDelim2);
+        ShowNotification(m_run.state.text(57) + m_run.state.strDelimiter + m_run.state.text(58));
     // A text of 6 characters or fewer holds no quotes.
     if (m_characters <= 6)
         return End::Unchanged;
@@ -585,7 +584,7 @@ bool AppendStockFile(OutputRun& run, const QString& path, const QString& block, 
 {
     const AppState& state = run.state;
     ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
-    run.view.SetActivity(state.sActivityApp);
+    run.view.SetActivity(state.text(87));
     err.step(10);
     if (!InsideStorageFolder(run, path))
         return false;

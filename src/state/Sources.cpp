@@ -13,9 +13,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sTiingoAPIkey,
      .keySetting = "Tiingo API key",
-     .quota = {.used = &AppState::iTiingoCounter},
-     .urlTemplate = &AppState::sTiingoUrl,
-     .urls = &AppState::aTiingoUrls},
+     .quota = {.used = &AppState::iTiingoCounter}},
     {.source = Source::AlphaVantage,
      .name = "Alpha Vantage",
      .settingsName = "AlphaV",
@@ -23,9 +21,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sAvAPIkey,
      .keySetting = "Alpha Vantage API Key",
-     .quota = {.used = &AppState::iAlphaVantageCounter},
-     .urlTemplate = &AppState::sAvUrl,
-     .urls = &AppState::aAvUrls},
+     .quota = {.used = &AppState::iAlphaVantageCounter}},
     {.source = Source::MarketData,
      .name = "Market Data",
      .settingsName = "MarketData",
@@ -34,9 +30,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .apiKey = &AppState::sMktDataAPIkey,
      .keySetting = "Market Data API key",
      // Market Data keeps the blank behind the colon.
-     .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining},
-     .urlTemplate = &AppState::sMktDataUrl,
-     .urls = &AppState::aMktDataUrls},
+     .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining}},
     {.source = Source::MarketStack,
      .name = "Market Stack",
      .settingsName = "MarketStack",
@@ -44,9 +38,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sMktStackAPIkey,
      .keySetting = "Market Stack API key",
-     .quota = {.header = "x-quota-remaining", .remaining = &AppState::sMktStackRemaining, .trimmed = true},
-     .urlTemplate = &AppState::sMktStackUrl,
-     .urls = &AppState::aMktStackUrls},
+     .quota = {.header = "x-quota-remaining", .remaining = &AppState::sMktStackRemaining, .trimmed = true}},
     // EODHD is understood on the command line, but a command line naming it is not valid.
     {.source = Source::EodHd,
      .name = "EODHD",
@@ -55,9 +47,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = false,
      .apiKey = &AppState::sEodHdAPIkey,
      .keySetting = "EODHD API key",
-     .quota = {.used = &AppState::iEodHdUsed},
-     .urlTemplate = &AppState::sEodHdUrl,
-     .urls = &AppState::aEodHdUrls},
+     .quota = {.used = &AppState::iEodHdUsed}},
     {.source = Source::MarketWatch,
      .name = "MarketWatch",
      .settingsName = nullptr,
@@ -65,19 +55,15 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = false,
      .apiKey = nullptr,
      .keySetting = nullptr,
-     .quota = {},
-     .urlTemplate = nullptr,
-     .urls = nullptr},
+     .quota = {}},
 }};
 
 static_assert(KeyedBySource(Records), "one record per source, in the order of Source");
 
-// A source's requests carry its key; the credits left come from a named header; a key has its
-// settings line.
+// The credits left come from a named header; a key has its settings line.
 constexpr bool Consistent(const SourceRecord& record)
 {
-    return (!record.urlTemplate || (record.apiKey && record.urls)) && !record.quota.header == !record.quota.remaining
-           && !record.apiKey == !record.keySetting;
+    return !record.quota.header == !record.quota.remaining && !record.apiKey == !record.keySetting;
 }
 static_assert(std::ranges::all_of(Records, Consistent), "a source record that contradicts itself");
 

@@ -170,6 +170,7 @@ private:
 
     std::unique_ptr<TestHome> m_home;
     AppState m_state;
+    QStringList m_downloaded;  // the tags of the answers the download file holds, as the download phase hands them on
     ScriptedDialogs m_dialogs;
     RecordingRunView m_view;
     std::unique_ptr<ErrorHandler> m_handler;
@@ -178,6 +179,7 @@ private:
 void tst_Output::init()
 {
     m_home = std::make_unique<TestHome>();
+    m_downloaded.clear();
     m_home->write(QStringLiteral("Documents/.keep"), {});
     m_home->write(QStringLiteral("out/.keep"), {});
     QFile::remove(outPath(QStringLiteral(".keep")));
@@ -218,9 +220,9 @@ void tst_Output::init()
 OutputResult tst_Output::run(const QByteArray& download, qsizetype sectionChars)
 {
     m_home->write(QStringLiteral("tmp/download.csv"), download);
-    const QString name = QStringLiteral("download.csv");
-    return sectionChars > 0 ? Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"), sectionChars)
-                            : Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"));
+    const DownloadedFile file{m_state.strTempPad + QStringLiteral("download.csv"), m_downloaded};
+    return sectionChars > 0 ? Convert2TaFiles(m_state, m_view, file, QStringLiteral("Hist"), sectionChars)
+                            : Convert2TaFiles(m_state, m_view, file, QStringLiteral("Hist"));
 }
 
 FileMap tst_Output::outputFiles() const
@@ -821,7 +823,7 @@ void tst_Output::noQuotesInRange()
     const OutputResult result = run(kTwoStocks);
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
-    QCOMPARE(m_dialogs.notifications, QStringList{m_state.sNotDownloadedAnything});
+    QCOMPARE(m_dialogs.notifications, QStringList{m_state.text(89)});
     QVERIFY(outputFiles().isEmpty());
 }
 
@@ -844,8 +846,8 @@ void tst_Output::codesWithoutQuotesAreRecorded()
                                 + "Absurd,ABS,Date,Open,High,Low,Close,Adjusted_close,Volume\n"
                                   "2024-01-03,,,,,,\n"
                                   "2024-01-04,1.5,,,,,\n";
-    m_state.outcome.downloaded = QStringList{u"Asml Holding,ASML.AS"_qs, u"Empty NV,EMP.AS"_qs, u"Philips,PHIA.AS"_qs,
-                                             u"Absurd,ABS"_qs, u"Gone,GONE"_qs};
+    m_downloaded = QStringList{u"Asml Holding,ASML.AS"_qs, u"Empty NV,EMP.AS"_qs, u"Philips,PHIA.AS"_qs,
+                               u"Absurd,ABS"_qs, u"Gone,GONE"_qs};
     m_state.outcome.codes = 5;
     QVERIFY(run(download).success);
     QStringList missing;
@@ -896,8 +898,9 @@ void tst_Output::stopLaterKeepsWholeFiles()
         m_view.eventRounds = 0;
         m_view.onEvents = [&](int round) { m_state.bStop = m_state.bStop || round >= stopRound; };
         m_state.outcome = RunOutcome();
+        m_downloaded.clear();
         for (int stock = 1; stock <= kStocks; ++stock)
-            m_state.outcome.downloaded << QStringLiteral("Stock %1,S%1.AS").arg(stock);
+            m_downloaded << QStringLiteral("Stock %1,S%1.AS").arg(stock);
         const OutputResult result = run(download, 1);
         if (m_view.eventRounds < stopRound)
             continue;  // this time the conversion was done before that round
@@ -951,8 +954,8 @@ void tst_Output::failedWriteKeepsWhatWasThere()
     small.rlim_cur = 1000;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    const OutputResult result =
-        Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+    const OutputResult result = Convert2TaFiles(
+        m_state, m_view, {m_state.strTempPad + QStringLiteral("download.csv"), {}}, QStringLiteral("Hist"));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
