@@ -54,7 +54,6 @@ struct AppState {
     bool bAlphaVpaid = false;
     QString sMktDataRateLimitRemaining;
     QString sMktStackRemaining;
-    QString sEodHdRemaining;
     QString sUserAgent;
 
     // Run selection and run flags
