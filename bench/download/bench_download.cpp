@@ -57,21 +57,21 @@ int main(int argc, char* argv[])
     for (int i = 0; i < Codes; ++i)
         state.cboFondsItems.append(QStringLiteral("C%1,Company %1").arg(i, 4, 10, QLatin1Char('0')));
     state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
-    SetUrlTemplates(state);
-    FillDatePlaceholders(state, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
-    BuildUrlList(state);
+    RequestTemplates templates = MakeUrlTemplates(state);
+    FillDatePlaceholders(templates, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
+    const RunRequests requests = BuildUrlList(state, templates);
 
     QuietView view;
     HttpSession session;
     QElapsedTimer clock;
     clock.start();
-    GetHistKoersen(state, view, session);
+    const DownloadResult download = GetHistKoersen(state, view, session, requests);
     const qint64 ms = clock.elapsed();
 
     // The stats request comes over a connection of its own, which the provider counts too.
     const QJsonObject stats = QJsonDocument::fromJson(Fetch(base + QStringLiteral("/_fake/stats"))).object();
     const int connections = stats.value(QStringLiteral("connections")).toInt() - 1;
-    const qint64 bytes = QFileInfo(state.strTempPad + state.sTempFileName).size();
+    const qint64 bytes = QFileInfo(download.file.path).size();
     std::printf("%d codes in %lld ms (%.2f ms per code), %d requests over %d connection(s), download file %lld bytes\n",
                 Codes, static_cast<long long>(ms), static_cast<double>(ms) / Codes,
                 stats.value(QStringLiteral("requests")).toInt(), connections, static_cast<long long>(bytes));

@@ -99,7 +99,7 @@ int RunCase(const QString& folder, const QString& arrangement, const QString& do
     const qint64 lines = arrangement == u"append" ? qint64(kCodes) * kNewDays : qint64(kCodes) * kDays;
     QElapsedTimer timer;
     timer.start();
-    const OutputResult result = Convert2TaFiles(state, view, download, QStringLiteral("Hist"));
+    const OutputResult result = Convert2TaFiles(state, view, {state.strTempPad + download, {}});
     const qint64 ms = timer.elapsed();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -379,9 +379,9 @@ void RunCase(const QString& name, AppState state, const QList<Step>& steps, Expe
             qFatal("cannot write the download");
         download.close();
         notices.clear();
-        const OutputResult result = sectionChars > 0
-                                        ? Convert2TaFiles(state, view, u"download.csv"_s, u"Hist"_s, sectionChars)
-                                        : Convert2TaFiles(state, view, u"download.csv"_s, u"Hist"_s);
+        const DownloadedFile file{download.fileName(), {}};
+        const OutputResult result =
+            sectionChars > 0 ? Convert2TaFiles(state, view, file, sectionChars) : Convert2TaFiles(state, view, file);
         QStringList written;
         for (const QString& path : result.writtenFiles)
             written << Relative(path, root, outRoot);

@@ -69,8 +69,6 @@ CommandLineHooks Application::RunHooks()
 
 bool Application::Load()
 {
-    m_state.iLastMonthStartIndex = -1;
-    m_state.iLastMonthEndIndex = -1;
     if (!m_startup.LoadSettings())
         return false;
     m_state.bFormLoad = true;
@@ -104,7 +102,7 @@ void Application::StartupActions()
     PresetDates();
     m_view.ShowState();
     if (!CreateOutputLine(m_state))
-        ShowNotification(m_state.strIncorrectSetting, true);
+        ShowNotification(m_state.text(32), true);
 }
 
 void Application::PresetDates()

@@ -140,7 +140,7 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
                 state.source = source;
         } else if (keyword == QLatin1String("mkl")) {
             if (WriteParametersFile(state)) {
-                ShowNotification(state.sParmsWritten, true);
+                ShowNotification(state.text(93), true);
             }
             state.bCmdLine = false;
         } else if (keyword == QLatin1String("help") || keyword == QLatin1String("?")) {

@@ -92,7 +92,7 @@ void DateSelectors::Choose(Which which, int index)
     if (index == s.index || index > s.last())
         return;
     s.index = index;
-    if (m_state.bFormLoad || m_state.bDateSelectorsBusy || m_depth > 8)
+    if (m_state.bFormLoad || m_busy || m_depth > 8)
         return;
     ++m_depth;
     switch (which) {
@@ -126,11 +126,11 @@ void DateSelectors::HandleMonth(Which month)
             FillHistoCboBox();
         s.index = 0;
     }
-    int& lastIndex = IsEnd(month) ? m_state.iLastMonthEndIndex : m_state.iLastMonthStartIndex;
+    int& lastIndex = IsEnd(month) ? m_lastMonthEndIndex : m_lastMonthStartIndex;
     if (s.index == lastIndex)
         return;
     {
-        Busy busy(m_state.bDateSelectorsBusy);
+        Busy busy(m_busy);
         FillDagCbo(DayOf(month), s.index + 1, m_selectors[YearOf(month)].value());
     }
     CheckDatum(month);
@@ -142,7 +142,7 @@ void DateSelectors::HandleYear(Which year)
     int month = 0;
     int yearNumber = 0;
     {
-        Busy busy(m_state.bDateSelectorsBusy);
+        Busy busy(m_busy);
         Selector& monthSel = m_selectors[MonthOf(year)];
         if (monthSel.index < 0) {
             if (monthSel.items.isEmpty())
@@ -182,7 +182,7 @@ void DateSelectors::ShowRequested()
 
 void DateSelectors::ShowParts(const QString (&parts)[6])
 {
-    Busy busy(m_state.bDateSelectorsBusy);
+    Busy busy(m_busy);
     // Months and years first, so that the day lists fit their month.
     for (Which w : {MonthStart, YearStart, MonthEnd, YearEnd, DayStart, DayEnd}) {
         if (w == DayStart || w == DayEnd) {
@@ -225,7 +225,7 @@ void DateSelectors::CheckDatum(Which edited)
     if (StartDate() > EndDate()) {
         // Both dates become one: the part the user changed keeps its new value, the other two parts
         // of both dates come from the other date.
-        Busy busy(m_state.bDateSelectorsBusy);
+        Busy busy(m_busy);
         Selector* s = m_selectors;
         const auto copy = [&](Which to, Which from) { s[to].index = s[from].index; };
         switch (edited) {
@@ -250,8 +250,8 @@ void DateSelectors::CheckDatum(Which edited)
         }
         FillDagCbo(DayStart, s[MonthStart].index + 1, s[YearStart].value());
         FillDagCbo(DayEnd, s[MonthEnd].index + 1, s[YearEnd].value());
-        m_state.iLastMonthStartIndex = s[MonthStart].index;
-        m_state.iLastMonthEndIndex = s[MonthEnd].index;
+        m_lastMonthStartIndex = s[MonthStart].index;
+        m_lastMonthEndIndex = s[MonthEnd].index;
     }
     ShowWeekdays();
 }
@@ -260,7 +260,7 @@ void DateSelectors::LimitSelectedDate(bool end)
 {
     const Which day = end ? DayEnd : DayStart;
     {
-        Busy busy(m_state.bDateSelectorsBusy);
+        Busy busy(m_busy);
         FillDagCbo(day, m_state.sRefMonth.toInt(), m_state.sRefYear.toInt());
     }
     Choose(day, m_state.sRefDay.toInt() - 1);

@@ -71,4 +71,8 @@ private:
     AppState& m_state;
     Selector m_selectors[6];
     int m_depth = 0;
+    bool m_busy = false;  // the logic is changing the selectors: their change events are its own
+    // The month selectors' last index, to tell which way a month change went; -1 before the first.
+    int m_lastMonthStartIndex = -1;
+    int m_lastMonthEndIndex = -1;
 };

@@ -101,6 +101,7 @@ void DownloadRun::cmdGO_Click()
 
     bool converted = false;
     bool failed = false;
+    QString downloadPath;
     // Stop in the schedule window: straight to the clean-up, nothing downloaded.
     if (!stoppedInSchedule) {
         err.step(40);
@@ -115,11 +116,12 @@ void DownloadRun::cmdGO_Click()
         m_state.bStop = false;
         failed = !err.guard([&] {
             err.step(60);
-            const bool dated = MakeDatums();
+            RequestTemplates templates;
+            const bool dated = MakeDatums(templates);
             m_window.LetEventsRun();
             err.step(70);
             if (dated && !m_state.bStop)
-                converted = DownloadAndConvert();
+                converted = DownloadAndConvert(templates, downloadPath);
         });
         if (failed)
             m_window.SetActivity(QStringLiteral("Error"));
@@ -130,8 +132,8 @@ void DownloadRun::cmdGO_Click()
     if (!m_stopped)
         m_window.SetProgressToMaximum();
     if (m_state.bSaveRawData)
-        SaveRawDataToOpslagPad(m_state);
-    DeleteTempFile(m_state);
+        SaveRawDataToOpslagPad(m_state, downloadPath);
+    DeleteTempFile(downloadPath);
 
     if (!failed)
         ShowResult(converted);
@@ -149,7 +151,7 @@ bool DownloadRun::MayClose()
     const MsgBoxResult answer =
         MsgCstm(dutch ? QStringLiteral("Er wordt gedownload. Stoppen en Pricegleaner afsluiten?")
                       : QStringLiteral("A download is running. Stop it and close Pricegleaner?"),
-                QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.sYes, m_state.sNo});
+                QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.text(256), m_state.text(257)});
     if (answer.clicked != 1)
         return false;
     m_state.bStop = true;
@@ -180,7 +182,7 @@ void DownloadRun::WaitForDownload()
     m_automatic = false;
 }
 
-bool DownloadRun::MakeDatums()
+bool DownloadRun::MakeDatums(RequestTemplates& templates)
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.MakeDatums"));
     if (m_state.bCmdLine) {
@@ -191,13 +193,13 @@ bool DownloadRun::MakeDatums()
         return false;
     }
     err.step(20);
-    SetUrlTemplates(m_state);
+    templates = MakeUrlTemplates(m_state);
     if (m_state.bVandaag) {
         m_state.lStartDate = m_state.lEndDate = DayNumber(m_state.dCurrentTradingDay);
     } else if (m_state.bYesterday) {
         const QString day = LastTradingDayBeforeToday(m_state);
-        FillDatePlaceholders(m_state, day, day);
-        SetAvCompactTemplate(m_state);
+        FillDatePlaceholders(templates, day, day);
+        SetAvCompactTemplate(templates, m_state);
         m_dates.ShowDay(QDate::fromString(day, Qt::ISODate));
     } else if (m_state.bHist) {
         err.step(50);
@@ -206,8 +208,8 @@ bool DownloadRun::MakeDatums()
         const QDate end = DateSerial(Rounded(m_state.sYearEnd), Rounded(m_state.sMonthEnd), Rounded(m_state.sDayEnd));
         m_state.lStartDate = DayNumber(start);
         m_state.lEndDate = DayNumber(end);
-        ChooseAvHistTemplate(m_state, m_state.lStartDate);
-        FillDatePlaceholders(m_state, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart,
+        ChooseAvHistTemplate(templates, m_state, m_state.lStartDate);
+        FillDatePlaceholders(templates, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart,
                              m_state.sYearEnd + u'-' + m_state.sMonthEnd + u'-' + m_state.sDayEnd);
         if (m_state.bCmdLine)
             m_dates.ShowRequested();
@@ -218,33 +220,36 @@ bool DownloadRun::MakeDatums()
     return true;
 }
 
-bool DownloadRun::DownloadAndConvert()
+bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString& downloadPath)
 {
     // Parameters that are not a valid command line download nothing.
     if (HasCommandLine(m_state) && !m_state.bCmdLine && !m_state.bHelpShown) {
         m_state.bSchudeledStop = true;
         return false;
     }
-    BuildUrlList(m_state);
+    std::optional<RunRequests> requests = BuildUrlList(m_state, templates);
     const QString line = CommandLineText(m_state);
     if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
         return false;
     // From here on the window may change the selection; the run keeps its own.
     RunSelectionView view(m_state, m_window);
     HttpSession session;
-    m_stopped = GetHistKoersen(m_state, view, session);
+    const DownloadResult download = GetHistKoersen(m_state, view, session, *requests);
+    downloadPath = download.file.path;
+    m_stopped = download.stopped;
     if (m_stopped)
         view.HoldProgress();
-    ReleaseUrlList(m_state);
+    // One URL a code is tens of megabytes for a long list: let go of them once the codes are asked.
+    requests.reset();
     if (m_state.bStop)
         return false;
-    view.SetActivity(m_state.sActivityCo);
+    view.SetActivity(m_state.text(80));
     view.LetEventsRun();
     // Without a raw copy to make, the read download file goes before the output is synced, so the
     // sync never writes it.
-    const OutputResult result = Convert2TaFiles(m_state, view, m_state.sTempFileName, QStringLiteral("Hist"), [this] {
+    const OutputResult result = Convert2TaFiles(m_state, view, download.file, [&] {
         if (!m_state.bSaveRawData)
-            DeleteTempFile(m_state);
+            DeleteTempFile(downloadPath);
     });
     m_written = result.writtenFiles;
     return result.success;
@@ -305,11 +310,11 @@ void DownloadRun::ShowFailure()
             ShowNotification(m_state.text(78));
         return;
     }
-    if (!m_state.bNoDataDontAsk && m_state.bShowNoQuotes) {
+    if (!m_noDataDontAsk && m_state.bShowNoQuotes) {
         int defaultBtn = 0;
         const MsgBoxResult answer = MsgCstm(m_state.text(63) + CrLf + m_state.text(77), QStringLiteral("No Data"), 2,
                                             defaultBtn, true, {QStringLiteral("OK")});
-        m_state.bNoDataDontAsk = answer.dontAsk;
+        m_noDataDontAsk = answer.dontAsk;
     }
     m_missingLogWritten = NotifyMissingQuotes(m_state);
     ShowSummary();
@@ -390,19 +395,19 @@ void RemoveLeftoversOfKilledRuns(const AppState& state)
         RemoveOldLeftovers(PrepareStorageFolder(state), IsOutputFileLeftover);
 }
 
-void SaveRawDataToOpslagPad(const AppState& state)
+void SaveRawDataToOpslagPad(const AppState& state, const QString& downloadPath)
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.SaveRawDataToOpslagPad"));
-    if (state.sTempFileName.isEmpty() || !QFile::exists(state.strTempPad + state.sTempFileName))
+    if (downloadPath.isEmpty() || !QFile::exists(downloadPath))
         return;
     QString raw;
-    if (!ReadFileFromDisk(state.strTempPad + state.sTempFileName, raw))
+    if (!ReadFileFromDisk(downloadPath, raw))
         return;
     err.step(20);
     Unix2DOS(raw);
     // An answer may echo its request, key and all.
     raw = MaskKeys(state, raw);
-    QString name = state.sTempFileName;
+    QString name = QFileInfo(downloadPath).fileName();
     name.replace(QStringLiteral("csv"), state.strFileExtension);
     QString folder = state.strOpslagPad;
     if (!folder.endsWith(u'/'))
@@ -410,12 +415,11 @@ void SaveRawDataToOpslagPad(const AppState& state)
     WriteFileToDisk(folder + name, WriteMode::Output, raw);
 }
 
-void DeleteTempFile(const AppState& state)
+void DeleteTempFile(const QString& downloadPath)
 {
     ErrorScope err(QStringLiteral("frmPricegleaner.DeleteTempFile"));
-    const QString path = state.strTempPad + state.sTempFileName;
-    if (state.sTempFileName.isEmpty() || !QFile::exists(path))
+    if (downloadPath.isEmpty() || !QFile::exists(downloadPath))
         return;
-    if (!QFile::remove(path))
-        err.fail(AppError::PathAccess(path));
+    if (!QFile::remove(downloadPath))
+        err.fail(AppError::PathAccess(downloadPath));
 }

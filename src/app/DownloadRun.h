@@ -6,6 +6,7 @@
 #include <QStringList>
 
 struct AppState;
+struct RequestTemplates;
 class DateSelectors;
 struct CommandLineHooks;
 
@@ -55,8 +56,10 @@ public:
     bool MayClose();
 
 private:
-    bool MakeDatums();
-    bool DownloadAndConvert();
+    // The run's dates, and its request templates with them filled in; false when the dates are not valid.
+    bool MakeDatums(RequestTemplates& templates);
+    // `downloadPath` becomes the download file's path as soon as there is one.
+    bool DownloadAndConvert(const RequestTemplates& templates, QString& downloadPath);
     void ShowResult(bool converted);
     void ShowFailure();
     void ShowSummary();
@@ -70,10 +73,10 @@ private:
     QStringList m_written;
     bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
     bool m_running = false;
-    bool m_busy = false;  // downloading or converting: closing would throw the work away
-    bool m_stopped = false;
-    bool m_automatic = false;  // the run the automatic start began, not Go  // the download loop was stopped before
-                               // every code was asked
+    bool m_busy = false;           // downloading or converting: closing would throw the work away
+    bool m_stopped = false;        // the download loop was stopped before every code was asked
+    bool m_noDataDontAsk = false;  // "Don't ask me again" ticked in the "No Data" box, for this session
+    bool m_automatic = false;      // the run the automatic start began, not Go
 };
 
 // Recomputes bAnyApiKey from the keys of the sources.
@@ -88,7 +91,7 @@ bool NotifyMissingQuotes(const AppState& state);
 QString MissingQuotesLogPath(const AppState& state);
 
 // A copy of the raw download in the storage folder ("csv" in its name becomes the extension).
-void SaveRawDataToOpslagPad(const AppState& state);
+void SaveRawDataToOpslagPad(const AppState& state, const QString& downloadPath);
 
 // False, reported, when the storage folder setting did not decode (bytes that are not UTF-8): such
 // a folder is never created or written into.
@@ -97,4 +100,4 @@ bool StorageFolderReadable(const AppState& state);
 // Removes what runs that were killed left more than a day ago: download files in the temporary
 // folder, files under a temporary name in the storage folder (and the list's sub-folder).
 void RemoveLeftoversOfKilledRuns(const AppState& state);
-void DeleteTempFile(const AppState& state);
+void DeleteTempFile(const QString& downloadPath);

@@ -11,9 +11,9 @@ std::optional<QString> QuotaLine(const AppState& s)
         return std::nullopt;
     const SourceQuota& quota = source->quota;
     if (quota.remaining)
-        return s.sMsgRemaining + s.*quota.remaining + u')';
+        return s.text(98) + s.*quota.remaining + u')';
     // "(Used: ", the counter after its sign blank, "x this session)"
     if (quota.used)
-        return s.sMsgUsed + SignPosition(s.*quota.used) + s.sXtoday;
+        return s.text(101) + SignPosition(s.*quota.used) + s.text(259);
     return QString();  // MarketWatch tells no quota
 }

@@ -42,7 +42,6 @@ void KeepRunSelection(AppState& state, const AppState& startedWith)
     state.strOutputDateFormat = startedWith.strOutputDateFormat;
     state.strDelimiter = startedWith.strDelimiter;
     state.bDecimalDot = startedWith.bDecimalDot;
-    state.strShuffeledLineVandaag = startedWith.strShuffeledLineVandaag;
     state.strShuffeledLineHist = startedWith.strShuffeledLineHist;
     state.bOneFilePerStock = startedWith.bOneFilePerStock;
     state.bAllInOne = startedWith.bAllInOne;

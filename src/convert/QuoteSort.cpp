@@ -187,7 +187,7 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     case Order::Kept:
         return;
     case Order::Undelimited:
-        ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
+        ShowNotification(state.text(57) + delimiter + state.text(58));
         return;
     case Order::Broken:
         break;
@@ -203,7 +203,7 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     for (qsizetype i = headerLines; i < lines.size(); ++i) {
         const QStringView line = lines[i];
         if (!ContainsDelimiter(line, delimiter)) {
-            ShowNotification(state.sIncompatibleSortDelim1 + delimiter + state.sIncompatibleSortDelim2);
+            ShowNotification(state.text(57) + delimiter + state.text(58));
             return;
         }
         const LineKey key = KeyLine(line, position, delimiter, reader, dateFormat);

@@ -19,7 +19,7 @@ bool Pause(AppState& state, RunView& view, const QString& tag, int ms)
 {
     for (int left = ms; left > 0 && !state.bStop; left -= SecondMs) {
         const int seconds = (left + SecondMs - 1) / SecondMs;
-        view.SetActivity(tag + QStringLiteral("  -  ") + state.sTime2Wait + QString::number(seconds) + state.sSeconds);
+        view.SetActivity(tag + QStringLiteral("  -  ") + state.text(36) + QString::number(seconds) + state.text(37));
         WaitWithMessages(qMin(left, SecondMs), [&state] { return state.bStop; });
     }
     return !state.bStop;

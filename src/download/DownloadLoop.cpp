@@ -44,10 +44,10 @@ void ShowQuotaLine(AppState& state, RunView& view)
             value = value.section(u':', 1);
             if (quota.trimmed)
                 value = value.trimmed();
-            view.SetQuotaLine(state.sMsgRemaining + value + u')');
+            view.SetQuotaLine(state.text(98) + value + u')');
         }
     } else if (quota.used) {
-        view.SetQuotaLine(state.sMsgUsed + QString::number(state.*quota.used) + state.sXtoday);
+        view.SetQuotaLine(state.text(101) + QString::number(state.*quota.used) + state.text(259));
     }
 }
 
@@ -87,7 +87,7 @@ bool IsDownloadFileName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-bool CreateDownloadFile(AppState& state, QString& fullPath)
+bool CreateDownloadFile(const AppState& state, QString& fullPath)
 {
     const QDate today = Clock::today();
     QString name;
@@ -95,7 +95,6 @@ bool CreateDownloadFile(AppState& state, QString& fullPath)
         ShowNotification(state.text(65));
         return false;
     }
-    state.sTempFileName = name;
     fullPath = state.strTempPad + name;
     return true;
 }
@@ -135,7 +134,7 @@ void AskSavePartialDownload(AppState& state)
     }
     int defaultBtn = 0;
     const MsgBoxResult answer =
-        MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.sYes, state.sNo});
+        MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.text(256), state.text(257)});
     if (answer.clicked == 1)
         state.bStop = false;
 }
@@ -146,8 +145,8 @@ struct LoopContext {
     RunView& view;
     HttpSession& session;
     QFile& file;
-    const QString& endpoint;
-    const QStringList& urls;
+    const RunRequests& requests;
+    QStringList& downloaded;
     const Pacing& pacing;
     ErrorScope& err;
     qsizetype first = 0;  // the entries asked for
@@ -159,8 +158,8 @@ struct LoopContext {
 // The tag "name,code" of entry i, empty when there is nothing to ask for.
 QString TagAt(const LoopContext& c, qsizetype i)
 {
-    const QString& entry = c.state.aCodes[i];
-    if (!entry.contains(u',') || c.urls[i].isEmpty())
+    const QString& entry = c.requests.entries[i];
+    if (!entry.contains(u',') || c.requests.urls[i].isEmpty())
         return QString();
     return StockTag(entry.section(u',', 1, 1), entry.section(u',', 0, 0));
 }
@@ -208,9 +207,10 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
     c.view.SetActivity(state.text(79) + u' ' + CodeOfCodes(state, i - c.first + 1, c.last - c.first + 1)
                        + QStringLiteral("  -  ") + tag);
     c.err.step(34);
-    const CodeAnswer answer = DownloadCode(state, c.view, c.session, c.endpoint + c.urls[i], c.file, tag, c.pacing);
+    const CodeAnswer answer =
+        DownloadCode(state, c.view, c.session, c.requests.endpoint + c.requests.urls[i], c.file, tag, c.pacing);
     if (answer.written)
-        state.outcome.downloaded << tag;
+        c.downloaded << tag;
     ShowQuotaLine(state, c.view);
     c.err.step(60);
     if (answer.fileError || answer.stopped) {
@@ -239,33 +239,34 @@ void RecordRestNotAsked(LoopContext& c, qsizetype i, qsizetype last, const QStri
 }
 }  // namespace
 
-bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing)
+DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const RunRequests& requests,
+                              const Pacing& pacing)
 {
+    DownloadResult result;
     if (state.bStop)
-        return false;
+        return result;
     ErrorScope err(QStringLiteral("frmPricegleaner.GetHistKoersen"));
     PrepareStorageFolder(state);
     err.step(10);
-    qsizetype upperBound = -1;
-    QString endpoint;
-    QStringList urls;
-    if (!GetEndpointAndUrls(state, upperBound, endpoint, urls)) {
+    // No source, or one that takes no requests.
+    if (requests.urls.isEmpty()) {
         err.fail(AppError::OutOfRange(QStringLiteral("no URL list for the selected source")));
-        return false;
+        return result;
     }
     err.step(15);
     QString path;
     if (!CreateDownloadFile(state, path)) {
         err.fail(AppError(1001, QStringLiteral("MainBas.GetFileName_yymmdd niet gelukt.")));
-        return false;
+        return result;
     }
+    result.file.path = path;
     err.step(17);
     qsizetype first = 0;
     qsizetype last = 0;
-    GetCodeRange(state, upperBound, first, last);
+    GetCodeRange(state, requests.urls.size() - 1, first, last);
     if (first < 0) {
         ShowOk(state.text(252) + CrLf + state.text(253));
-        return false;
+        return result;
     }
 
     view.SetProgressRange(0, static_cast<int>(last + 2));
@@ -275,20 +276,20 @@ bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     // once, so the answer can be cut from the file again whole.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         err.fail(AppError::PathAccess(file.errorString()));
-        return false;
+        return result;
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, endpoint, urls, pacing, err, first, last, 0, 0};
+    LoopContext context{state, view, session, file, requests, result.file.downloaded, pacing, err, first, last, 0, 0};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
         view.LetEventsRun();
         err.step(30);
-        if (i >= state.aCodes.size() || i >= urls.size()) {
+        if (i >= requests.entries.size() || i >= requests.urls.size()) {
             ShowOk(QStringLiteral("Something went wrong"));
             session.setCancelFlag(nullptr);
-            return false;
+            return result;
         }
         QString stopReason;
         const bool goOn = AskForCode(context, i, stopReason);
@@ -315,12 +316,12 @@ bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const 
     file.close();
     view.SetActivity(QString());
     view.SetProgressValue(static_cast<int>(i - first));
-    const bool stopped = state.bStop;
+    result.stopped = state.bStop;
     AskSavePartialDownload(state);
     // "No": the codes downloaded are not saved either, and the run's summary says so.
     if (state.bStop) {
-        for (const QString& tag : std::as_const(state.outcome.downloaded))
+        for (const QString& tag : std::as_const(result.file.downloaded))
             RecordNotSaved(state, tag);
     }
-    return stopped;
+    return result;
 }

@@ -1,21 +1,31 @@
 #pragma once
 
 #include "download/FailureVerdict.h"
+#include "state/RunOutcome.h"
 
 #include <QString>
 
 class HttpSession;
 class RunView;
 struct AppState;
+struct RunRequests;
 
-// The download phase of a run: one request per code of the URL list of the selected source,
-// every valid answer appended to a new download file in strTempPad (its name in sTempFileName).
+// What the download phase came to.
+struct DownloadResult {
+    DownloadedFile file;
+    bool stopped = false;  // the loop was stopped before every code was asked
+};
+
+// The download phase of a run: one request per code of the run's requests, every valid answer
+// appended to a new download file in strTempPad, whose path and answers it returns.
 // Every code ends with its answer in the file or recorded in state.outcome (and sMissingQuotes):
 // failed, or not asked once the provider has said it answers no more (a daily or hourly limit, a
 // refused key), its rate limit has outlasted the waits of one code, or a few codes in a row could
-// not reach it. On return bStop tells whether the run goes on to the conversion; true when the loop
-// was stopped before every code was asked (Stop, a stop signal, a disk refusing the download).
-bool GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const Pacing& pacing = {});
+// not reach it. On return bStop tells whether the run goes on to the conversion; `stopped` whether
+// the loop was stopped before every code was asked (Stop, a stop signal, a disk refusing the
+// download).
+DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& session, const RunRequests& requests,
+                              const Pacing& pacing = {});
 
 // First and last index to download; both the selected ticker (or -1) in "One fund" mode.
 void GetCodeRange(const AppState& state, qsizetype upperBound, qsizetype& first, qsizetype& last);
@@ -24,7 +34,7 @@ void GetCodeRange(const AppState& state, qsizetype upperBound, qsizetype& first,
 bool IsDownloadFileName(const QString& name);
 
 // Chooses a free name for the download file; false (after telling the user) when none was made.
-bool CreateDownloadFile(AppState& state, QString& fullPath);
+bool CreateDownloadFile(const AppState& state, QString& fullPath);
 
 // The storage folder of this run, ending in "/"; created when missing.
 QString PrepareStorageFolder(const AppState& state);

@@ -36,62 +36,75 @@ QString UrlTemplates::AvDaily(bool paid, bool full)
            + QStringLiteral("&apikey=yourAvAPIkey&datatype=csv");
 }
 
-void SetUrlTemplates(AppState& state)
+namespace {
+// A source takes requests when it has a template for latest quotes.
+bool TakesRequests(Source source)
 {
+    return RequestsOf(source).latest != nullptr;
+}
+
+QString AvTemplate(const AppState& state, bool full)
+{
+    return Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, full), QStringLiteral("yourAvAPIkey"),
+                  UrlValue(state.sAvAPIkey));
+}
+}  // namespace
+
+RequestTemplates MakeUrlTemplates(const AppState& state)
+{
+    RequestTemplates templates;
     for (const SourceRecord& record : Sources()) {
-        if (!record.urlTemplate)
+        if (!TakesRequests(record.source) || !record.apiKey)
             continue;
         const SourceRequests& requests = RequestsOf(record.source);
-        QString& url = state.*record.urlTemplate;
+        QString& url = templates.of(record.source);
         if (const char16_t* fixed = state.bVandaag ? requests.latest : requests.historical)
             url = Template(fixed);
         url.replace(Template(requests.keyPlaceholder), UrlValue(state.*record.apiKey));
     }
+    return templates;
 }
 
-void ChooseAvHistTemplate(AppState& state, qint32 startDate)
+void ChooseAvHistTemplate(RequestTemplates& templates, const AppState& state, qint32 startDate)
 {
     const qint64 today = DayNumber(Clock::today());
     const double tradingDays = static_cast<double>(today - startDate) * 5.0 / 7.0;
-    state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, tradingDays >= CompactTradingDays),
-                          QStringLiteral("yourAvAPIkey"), UrlValue(state.sAvAPIkey));
+    templates.of(Source::AlphaVantage) = AvTemplate(state, tradingDays >= CompactTradingDays);
 }
 
-void SetAvCompactTemplate(AppState& state)
+void SetAvCompactTemplate(RequestTemplates& templates, const AppState& state)
 {
-    state.sAvUrl = Filled(UrlTemplates::AvDaily(state.bAlphaVpaid, false), QStringLiteral("yourAvAPIkey"),
-                          UrlValue(state.sAvAPIkey));
+    templates.of(Source::AlphaVantage) = AvTemplate(state, false);
 }
 
-void FillDatePlaceholders(AppState& state, const QString& start, const QString& end)
+void FillDatePlaceholders(RequestTemplates& templates, const QString& start, const QString& end)
 {
     for (const SourceRecord& record : Sources()) {
-        if (!record.urlTemplate || !RequestsOf(record.source).historical)
+        if (!TakesRequests(record.source) || !RequestsOf(record.source).historical)
             continue;
-        QString& url = state.*record.urlTemplate;
+        QString& url = templates.of(record.source);
         url.replace(QStringLiteral("startDTM"), start);
         url.replace(QStringLiteral("sEndDTM"), end);
     }
 }
 
-void FillArrayWithCodes(AppState& state)
+QStringList CodeEntries(const AppState& state)
 {
     if (state.strAlleCodes.isEmpty() || state.cboFondsItems.isEmpty())
-        state.aCodes = QStringList{QString()};
-    else
-        state.aCodes = state.cboFondsItems;
+        return QStringList{QString()};
+    return state.cboFondsItems;
 }
 
-void MaakUrls(AppState& state, const QString& urlTemplate, QStringList& urls)
+QStringList MaakUrls(const QStringList& entries, const QString& urlTemplate)
 {
-    FillArrayWithCodes(state);
-    urls = QStringList(state.aCodes.size(), QString());
-    for (qsizetype i = 0; i < state.aCodes.size(); ++i) {
-        const QString code = state.aCodes[i].section(u',', 0, 0);
+    QStringList urls(entries.size(), QString());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString code = entries[i].section(u',', 0, 0);
         // A code is a path segment or a query value.
         if (!code.isEmpty())
             urls[i] = Filled(urlTemplate, QStringLiteral("SYMBOL"), UrlValue(code));
     }
+    return urls;
 }
 
 bool IsAskableCode(QStringView code)
@@ -100,28 +113,13 @@ bool IsAskableCode(QStringView code)
            && !code.contains(u'\\');
 }
 
-void BuildUrlList(AppState& state)
+RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates)
 {
-    const SourceRecord* source = SelectedSource(state);
-    if (source && source->urlTemplate)
-        MaakUrls(state, state.*source->urlTemplate, state.*source->urls);
-}
-
-void ReleaseUrlList(AppState& state)
-{
-    if (const SourceRecord* source = SelectedSource(state); source && source->urls)
-        (state.*source->urls).clear();
-}
-
-bool GetEndpointAndUrls(const AppState& state, qsizetype& upperBound, QString& endpoint, QStringList& urls)
-{
-    const SourceRecord* source = SelectedSource(state);
-    if (!source || !source->urls || (state.*source->urls).isEmpty())
-        return false;  // no source, or a list never built
-    endpoint = Endpoint(source->source);
-    urls = state.*source->urls;
-    upperBound = urls.size() - 1;
-    return true;
+    if (!state.source || !TakesRequests(*state.source))
+        return {};
+    RunRequests requests{Endpoint(*state.source), CodeEntries(state), {}};
+    requests.urls = MaakUrls(requests.entries, templates.of(*state.source));
+    return requests;
 }
 
 QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly)

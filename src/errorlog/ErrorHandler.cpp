@@ -128,10 +128,10 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
                            + ErrorLogPath(m_state));
         return;
     }
-    ShowNotification(m_state.strErrorWritten, true, true, m_state.sOpenFolder, false);
+    ShowNotification(ErrorWrittenText(m_state), true, true, m_state.text(41), false);
     int defaultBtn = 1;
     const MsgBoxResult answer =
-        MsgCstm(m_state.sMailError, m_state.sMailErrorCaption, 4, defaultBtn, false, {m_state.sYes, m_state.sNo});
+        MsgCstm(m_state.text(260), m_state.text(261), 4, defaultBtn, false, {m_state.text(256), m_state.text(257)});
     if (answer.clicked == 1)
         MailError(m_state, entry);
 }
@@ -251,7 +251,7 @@ int ShowHelp(const AppState& state, int context)
 {
     const QString page = HelpPagePath(state, context);
     if (!QFile::exists(page)) {
-        ShowNotification(state.strNoHelp);
+        ShowNotification(state.text(62));
         return 0;
     }
     if (shell().openUrl(QUrl::fromLocalFile(page)))

@@ -183,7 +183,6 @@ void frmSchedule::ShowTexts()
     chkCloseAfterDL->setText(t(268));
     chkShutDown->setText(t(269));
     lblWaiting->setText(t(282));
-    m_state.sTime2Wait = t(283);
 }
 
 void frmSchedule::Form_Load()

@@ -258,7 +258,9 @@ bool ListEditor::DeleteListConfirmed(const QString& fileName) const
                                  .arg(fileName)
                                  .arg(m_entries.size());
     int defaultBtn = 2;
-    return MsgCstm(question, QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.sYes, m_state.sNo}).clicked
+    return MsgCstm(question, QStringLiteral("Pricegleaner"), 4, defaultBtn, false,
+                   {m_state.text(256), m_state.text(257)})
+               .clicked
            == 1;
 }
 

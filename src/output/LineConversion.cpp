@@ -70,7 +70,7 @@ void LineConversion::write(int progress)
 bool LineConversion::finish()
 {
     if (m_soFar.keptOrder.empty()) {
-        ShowNotification(m_state.sNotDownloadedAnything);
+        ShowNotification(m_state.text(89));
         return false;
     }
     return m_arrangement->finish();
@@ -78,12 +78,10 @@ bool LineConversion::finish()
 
 void LineConversion::publish()
 {
-    m_state.sStockNames = m_soFar.names.join(u',');
-    m_state.sStockCodes = m_soFar.codes.join(u',');
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
 }
 
-void LineConversion::recordCodesWithoutQuotes(bool stopped)
+void LineConversion::recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped)
 {
     QSet<QString> recorded;
     for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
@@ -91,7 +89,7 @@ void LineConversion::recordCodesWithoutQuotes(bool stopped)
     const QString reason = stopped ? QStringLiteral("stopped before its file was written")
                                    : QStringLiteral("no quotes in the answer for the dates asked");
     const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
-    for (const QString& tag : std::as_const(m_state.outcome.downloaded)) {
+    for (const QString& tag : downloaded) {
         if (done.contains(tag) || recorded.contains(tag))
             continue;
         recorded.insert(tag);

@@ -44,7 +44,7 @@ public:
     void publish();
     // The downloaded codes that kept no quote line, or after Stop those whose file was not
     // written, are recorded as missing with the reason.
-    void recordCodesWithoutQuotes(bool stopped);
+    void recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped);
 
 private:
     void header(QStringView line);

@@ -78,7 +78,7 @@ bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next
     }
     // After Stop the run says so itself; the write-permission advice would mislead.
     if (!saved && !state.bStop)
-        ShowNotification(state.strSavingDataNOK, true);
+        ShowNotification(state.text(75), true);
     return saved;
 }
 }  // namespace

@@ -7,6 +7,9 @@
 #include "output/LineConversion.h"
 #include "output/OutputRun.h"
 #include "state/AppState.h"
+#include "state/RunOutcome.h"
+
+#include <QFileInfo>
 
 namespace {
 // The files of the stage are forced to disk together once they are all written.
@@ -20,31 +23,29 @@ bool SyncOutput(const OutputRun& run)
 }
 }  // namespace
 
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& runKind,
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download,
                              const std::function<void()>& beforeSync)
 {
-    return Convert2TaFiles(state, view, tempFileName, runKind, DownloadSections::kSectionChars, beforeSync);
+    return Convert2TaFiles(state, view, download, DownloadSections::kSectionChars, beforeSync);
 }
 
-OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& tempFileName, const QString& /*runKind*/,
-                             qsizetype sectionChars, const std::function<void()>& beforeSync)
+OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download, qsizetype sectionChars,
+                             const std::function<void()>& beforeSync)
 {
     OutputResult result;
-    state.sStockNames.clear();
-    state.sStockCodes.clear();
-    view.SetActivity(state.sActivityRead);
+    view.SetActivity(state.text(88));
     view.LetEventsRun();
 
     OutputRun run{state, view, {}, {}, {}, {}};
     const AppState settings = state;
-    LineConversion conversion(run, settings, tempFileName);
+    LineConversion conversion(run, settings, QFileInfo(download.path).fileName());
     SectionsRead read = SectionsRead::Abandoned;
     {
         // Closed before the sync, so a download file removed by beforeSync is gone from the disk.
         DownloadSections sections(state, sectionChars);
-        if (!sections.open(state.strTempPad + tempFileName))
+        if (!sections.open(download.path))
             return result;
-        view.SetActivity(state.sActivityCo);
+        view.SetActivity(state.text(80));
         read = ConvertSections(sections, conversion, state, settings, view);
         conversion.publish();
         if (read == SectionsRead::Abandoned)
@@ -54,9 +55,9 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const QString& temp
     }
     if (read == SectionsRead::Read) {
         result.success = conversion.finish();
-        conversion.recordCodesWithoutQuotes(false);
+        conversion.recordCodesWithoutQuotes(download.downloaded, false);
     } else if (read == SectionsRead::Stopped) {
-        conversion.recordCodesWithoutQuotes(true);
+        conversion.recordCodesWithoutQuotes(download.downloaded, true);
     }
     if (beforeSync)
         beforeSync();

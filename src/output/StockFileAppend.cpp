@@ -487,8 +487,7 @@ MergePass::End MergePass::finish()
     if (m_found != m_plan)
         return End::Again;
     if (m_undelimited)
-        ShowNotification(m_run.state.sIncompatibleSortDelim1 + m_run.state.strDelimiter
-                         + m_run.state.sIncompatibleSortDelim2);
+        ShowNotification(m_run.state.text(57) + m_run.state.strDelimiter + m_run.state.text(58));
     if (m_characters <= kLeastStockText)
         return End::Unchanged;
     m_output += m_reader.lineEnd();
@@ -584,7 +583,7 @@ bool AppendStockFile(OutputRun& run, const QString& path, const QString& block, 
 {
     const AppState& state = run.state;
     ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
-    run.view.SetActivity(state.sActivityApp);
+    run.view.SetActivity(state.text(87));
     err.step(10);
     if (!InsideStorageFolder(run, path))
         return false;

@@ -46,7 +46,7 @@ bool CountDown(AppState& state, RunView& view, int seconds, const bool* skipped)
         SleepToNextSecond(passed);
         remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {
-            view.SetActivity(state.sTime2Wait + QString::number(std::max(remaining, 0)) + state.sSeconds);
+            view.SetActivity(state.text(36) + QString::number(std::max(remaining, 0)) + state.text(37));
             view.SetProgressValue(remaining > 0 ? maximum - remaining : maximum);
         }
     }

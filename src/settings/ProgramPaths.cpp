@@ -79,7 +79,6 @@ QString ProgramPaths::DocumentsOrDesktop()
         return m_folders.documents;
     if (!m_folders.desktop.isEmpty() && MakeFolder(m_folders.desktop)) {
         m_state.bLogsOnDesktop = true;
-        m_state.strErrorWritten = m_state.strErrorWrittenDesktop;
         return m_folders.desktop;
     }
     // Neither folder can be had: the logs go to the current folder.

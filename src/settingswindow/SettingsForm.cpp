@@ -119,7 +119,7 @@ bool SettingsForm::Load()
     ErrorScope err(QStringLiteral("frmSettings.ReadActivateSettings"));
     err.step(300);
     if (!m_designer.ActivateOutputFormat())
-        ShowNotification(QString::number(err.pos()) + text(230) + CrLf + m_state.strIncorrectSetting);
+        ShowNotification(QString::number(err.pos()) + text(230) + CrLf + m_state.text(32));
     m_designer.MakeOutputLabel();
     m_designer.bFormatControlsReady = true;
     FileNameExample();

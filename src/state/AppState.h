@@ -26,7 +26,6 @@ struct AppState {
     QString strDelimiter;
     bool bDecimalDot = false;
     QString strLandCode;
-    QString strShuffeledLineVandaag;
     QString strShuffeledLineHist;
     bool bOneFilePerStock = false;
     bool bAllInOne = false;
@@ -55,7 +54,6 @@ struct AppState {
     bool bAlphaVpaid = false;
     QString sMktDataRateLimitRemaining;
     QString sMktStackRemaining;
-    QString sEodHdRemaining;
     QString sUserAgent;
 
     // Run selection and run flags
@@ -89,33 +87,7 @@ struct AppState {
     // asking anyone, no run starts any more, and the program ends. Never cleared.
     bool bStopSignalled = false;
 
-    // Interface texts copied by the language switch
-    QString strNoHelp;
-    QString strDownloadProcessNOK;
-    QString strErrorWritten;
-    QString strSavingDataNOK;
-    QString strIncorrectSetting;
-    QString strInsertDiskette;
-    QString strErrorWrittenDesktop;
-    QString sParmsWritten;
-    QString sIncompatibleSortDelim1;
-    QString sIncompatibleSortDelim2;
-    QString sMailError;
-    QString sMailErrorCaption;
-    QString sTime2Wait;
-    QString sSeconds;
-    QString sOpenFolder;
-    QString sActivityCo;
-    QString sActivityRead;
-    QString sActivityApp;
-    QString sNotDownloadedAnything;
-    QString sInvalidCookie;
-    QString sMsgUsed;
-    QString sMsgRemaining;
-    QString sXtoday;
-    QString sYes;
-    QString sNo;
-    // The whole table of the current language, for the texts windows keep "of their own".
+    // The interface texts of the current language (texts/).
     QStringList texts;
 
     // Main-window state that other parts of the run refer to by name
@@ -124,14 +96,9 @@ struct AppState {
     QDate dCurrentTradingDay;
     QString sRefYear, sRefMonth, sRefDay;
     QString sYearStart, sMonthStart, sDayStart, sYearEnd, sMonthEnd, sDayEnd;
-    int iLastMonthStartIndex = 0;
-    int iLastMonthEndIndex = 0;
-    bool bDateSelectorsBusy = false;
     QStringList aCodes;
     QStringList aCmdParts;
     bool bHelpShown = false;
-    QString sTempFileName;
-    bool bNoDataDontAsk = false;
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
     RunOutcome outcome;  // the codes of the current run, and those not written (sMissingQuotes in short)
@@ -147,13 +114,7 @@ struct AppState {
     int iFundIndex = 0;
     int iDayStart = 0, iMonthStart = 0, iYearStart = 0, iDayEnd = 0, iMonthEnd = 0, iYearEnd = 0;
     bool bCheckForUpdates = false;
-    QString sStockNames;
-    QString sStockCodes;
 
-    // Request URLs of the run: each source's template (keys and dates filled in) and the URL list
-    // built from it, one element per entry of the ticker selector (empty for an entry without code).
-    QString sAvUrl, sTiingoUrl, sMktDataUrl, sMktStackUrl, sEodHdUrl;
-    QStringList aAvUrls, aTiingoUrls, aMktDataUrls, aMktStackUrls, aEodHdUrls;
     // The ticker selector: its entries ("code,name", kept sorted) and the selected position, -1 for none.
     QStringList cboFondsItems;
     int cboFondsListIndex = -1;

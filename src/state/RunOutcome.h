@@ -15,10 +15,15 @@ struct MissingCode {
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
-    int undatedRows = 0;     // quote rows left out for a date that is missing or impossible
-    QStringList downloaded;  // the tags "name,code" of the codes whose answers are in the download file
+    int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
 
     int written() const { return codes - static_cast<int>(missing.size()); }
+};
+
+// What the download phase of a run leaves for the output stage.
+struct DownloadedFile {
+    QString path;            // the download file; empty when none was made
+    QStringList downloaded;  // the tags "name,code" of the codes whose answers are in it, in its order
 };
 
 struct AppState;

@@ -12,18 +12,14 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "tiingo",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sTiingoAPIkey,
-     .quota = {.used = &AppState::iTiingoCounter},
-     .urlTemplate = &AppState::sTiingoUrl,
-     .urls = &AppState::aTiingoUrls},
+     .quota = {.used = &AppState::iTiingoCounter}},
     {.source = Source::AlphaVantage,
      .name = "Alpha Vantage",
      .settingsName = "AlphaV",
      .commandLineName = "av",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sAvAPIkey,
-     .quota = {.used = &AppState::iAlphaVantageCounter},
-     .urlTemplate = &AppState::sAvUrl,
-     .urls = &AppState::aAvUrls},
+     .quota = {.used = &AppState::iAlphaVantageCounter}},
     {.source = Source::MarketData,
      .name = "Market Data",
      .settingsName = "MarketData",
@@ -31,18 +27,14 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sMktDataAPIkey,
      // Market Data keeps the blank behind the colon.
-     .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining},
-     .urlTemplate = &AppState::sMktDataUrl,
-     .urls = &AppState::aMktDataUrls},
+     .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining}},
     {.source = Source::MarketStack,
      .name = "Market Stack",
      .settingsName = "MarketStack",
      .commandLineName = "mktstack",
      .acceptedOnCommandLine = true,
      .apiKey = &AppState::sMktStackAPIkey,
-     .quota = {.header = "x-quota-remaining", .remaining = &AppState::sMktStackRemaining, .trimmed = true},
-     .urlTemplate = &AppState::sMktStackUrl,
-     .urls = &AppState::aMktStackUrls},
+     .quota = {.header = "x-quota-remaining", .remaining = &AppState::sMktStackRemaining, .trimmed = true}},
     // EODHD is understood on the command line, but a command line naming it is not valid.
     {.source = Source::EodHd,
      .name = "EODHD",
@@ -50,26 +42,22 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .commandLineName = "eodhd",
      .acceptedOnCommandLine = false,
      .apiKey = &AppState::sEodHdAPIkey,
-     .quota = {.used = &AppState::iEodHdUsed},
-     .urlTemplate = &AppState::sEodHdUrl,
-     .urls = &AppState::aEodHdUrls},
+     .quota = {.used = &AppState::iEodHdUsed}},
     {.source = Source::MarketWatch,
      .name = "MarketWatch",
      .settingsName = nullptr,
      .commandLineName = "mktwatch",
      .acceptedOnCommandLine = false,
      .apiKey = nullptr,
-     .quota = {},
-     .urlTemplate = nullptr,
-     .urls = nullptr},
+     .quota = {}},
 }};
 
 static_assert(KeyedBySource(Records), "one record per source, in the order of Source");
 
-// A source's requests carry its key; the credits left come from a named header.
+// The credits left come from a named header.
 constexpr bool Consistent(const SourceRecord& record)
 {
-    return (!record.urlTemplate || (record.apiKey && record.urls)) && !record.quota.header == !record.quota.remaining;
+    return !record.quota.header == !record.quota.remaining;
 }
 static_assert(std::ranges::all_of(Records, Consistent), "a source record that contradicts itself");
 

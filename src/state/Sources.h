@@ -29,14 +29,12 @@ struct SourceQuota {
 // the download (download/Endpoints), its converter with the conversion (convert/SourceConverters).
 struct SourceRecord {
     Source source;
-    const char* name;                // the option in the window, "Source = ..." in the error log
-    const char* settingsName;        // DlSource in the settings; nullptr: chosen only on the command line
-    const char* commandLineName;     // "/src,<name>"
-    bool acceptedOnCommandLine;      // a command line naming it can be valid (the help names these)
-    QString AppState::*apiKey;       // nullptr: no account
-    SourceQuota quota;               // neither header nor counter: the source tells no quota
-    QString AppState::*urlTemplate;  // the run's request template, key and dates filled in; nullptr: no requests
-    QStringList AppState::*urls;     // the URL list built from it, one element per ticker entry
+    const char* name;             // the option in the window, "Source = ..." in the error log
+    const char* settingsName;     // DlSource in the settings; nullptr: chosen only on the command line
+    const char* commandLineName;  // "/src,<name>"
+    bool acceptedOnCommandLine;   // a command line naming it can be valid (the help names these)
+    QString AppState::*apiKey;    // nullptr: no account
+    SourceQuota quota;            // neither header nor counter: the source tells no quota
 };
 
 // Every source, in the order of Source.

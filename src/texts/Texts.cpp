@@ -58,35 +58,12 @@ QString InDocumentsFolder(QString text, const AppState& state)
 void ApplyLanguageTexts(AppState& state, const QString& taal)
 {
     state.texts = TextTable(taal);
-    const auto t = [&](int i) { return state.texts.value(i); };
-    state.sTime2Wait = t(36);
-    state.sSeconds = t(37);
-    state.sOpenFolder = t(41);
-    state.sIncompatibleSortDelim1 = t(57);
-    state.sIncompatibleSortDelim2 = t(58);
-    state.strNoHelp = t(62);
-    state.strDownloadProcessNOK = t(63);
+}
+
+QString ErrorWrittenText(const AppState& state)
+{
     // The texts name the log by an old name; the notice names the file that is there.
-    const auto logNamed = [&](int i) {
-        return t(i).replace(QStringLiteral("ErrorPricegleaner.log"), QStringLiteral("PricegleanerError.log"));
-    };
-    state.strErrorWrittenDesktop = logNamed(84);
-    state.strErrorWritten =
-        state.bLogsOnDesktop ? state.strErrorWrittenDesktop : InDocumentsFolder(logNamed(74), state);
-    state.strSavingDataNOK = t(75);
-    state.strIncorrectSetting = t(32);
-    state.strInsertDiskette = t(35);
-    state.sActivityCo = t(80);
-    state.sActivityApp = t(87);
-    state.sActivityRead = t(88);
-    state.sNotDownloadedAnything = t(89);
-    state.sInvalidCookie = t(92);
-    state.sParmsWritten = t(93);
-    state.sMsgRemaining = t(98);
-    state.sMsgUsed = t(101);
-    state.sYes = t(256);
-    state.sNo = t(257);
-    state.sXtoday = t(259);
-    state.sMailError = t(260);
-    state.sMailErrorCaption = t(261);
+    QString text = state.text(state.bLogsOnDesktop ? 84 : 74);
+    text.replace(QStringLiteral("ErrorPricegleaner.log"), QStringLiteral("PricegleanerError.log"));
+    return state.bLogsOnDesktop ? text : InDocumentsFolder(text, state);
 }

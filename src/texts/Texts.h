@@ -17,6 +17,9 @@ QString DefaultLanguage(const QLocale& locale = QLocale::system());
 // The command-line help of the language, as stored.
 QString CommandLineHelp(const QString& taal);
 
-// Copies the language's texts into the state: the whole table and the named message strings.
-// strErrorWritten keeps the desktop form when the documents folder could not be found.
+// Makes the language's table the state's texts.
 void ApplyLanguageTexts(AppState& state, const QString& taal);
+
+// The notice that an error was written to the log, naming where: the desktop when the documents
+// folder could not be had, else the documents folder.
+QString ErrorWrittenText(const AppState& state);

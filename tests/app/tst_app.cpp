@@ -111,7 +111,7 @@ void tst_App::documentsFallBackToDesktop()
     ApplyLanguageTexts(state, QStringLiteral("English"));
     ProgramPaths(state, home.folders).SetProgramPaths();
     QCOMPARE(state.sDocumentsFolder, home.path(QStringLiteral("Desktop/")));
-    QCOMPARE(state.strErrorWritten,
+    QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("An error message (PricegleanerError.log) has been written on the desktop."));
 }
 
@@ -187,8 +187,8 @@ void tst_App::settingsErrorStaysInTheLogItNames()
     QVERIFY(home.read(QStringLiteral("Documents/PricegleanerError.log"))
                 .contains("Sub-procedure: frmPricegleaner.ReadSettings\r\n"));
     QCOMPARE(home.read(QStringLiteral("Documents/PricegleanerError-Old.log")), QByteArray("earlier"));
-    QVERIFY(dialogs.notifications.contains(state.strErrorWritten));
-    QVERIFY(state.strErrorWritten.contains(QStringLiteral("PricegleanerError.log")));
+    QVERIFY(dialogs.notifications.contains(ErrorWrittenText(state)));
+    QVERIFY(ErrorWrittenText(state).contains(QStringLiteral("PricegleanerError.log")));
 }
 
 void tst_App::quotaLine_data()

@@ -132,7 +132,7 @@ void tst_CommandLine::helpAndParameterFile()
     GetSetcommandLineParms(state, QStringLiteral("/mkl"));
     CalcCmdParms(state, {});
     QVERIFY(!state.bCmdLine);
-    QCOMPARE(dialogs.notifications, QStringList{state.sParmsWritten});
+    QCOMPARE(dialogs.notifications, QStringList{state.text(93)});
     const QByteArray help = CommandLineHelp(QStringLiteral("English")).toUtf8();
     QCOMPARE(home.read(QStringLiteral("Documents/Parameters.txt")), help + "\r\n/lst,\r\n");
 

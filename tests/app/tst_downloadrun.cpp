@@ -249,9 +249,13 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QVERIFY(r.quotes().isEmpty());
     QVERIFY(QDir(r.state.strTempPad).entryList(QDir::Files).isEmpty());
     QCOMPARE(r.dialogs.questions.size(), 2);
-    QVERIFY(r.state.bNoDataDontAsk);
     QVERIFY(!r.state.bStop);
     QCOMPARE(r.window.progress, 0);
+    // "Don't ask me again" holds for the next run, which Stop ends before anything is downloaded:
+    // the "No Data" box does not come again.
+    r.run.cmdGO_Click();
+    QVERIFY(!r.run.wroteOutput());
+    QCOMPARE(r.dialogs.questions.size(), 2);
 }
 
 void tst_DownloadRun::progressSaysCodeOfCodes_data()
@@ -273,7 +277,7 @@ void tst_DownloadRun::progressSaysCodeOfCodes()
     r.state.strTaal = taal;
     bool stopped = false;
     r.window.onEvents = [&] {
-        if (!stopped && !r.state.outcome.downloaded.isEmpty())
+        if (!stopped && r.state.iTiingoCounter > 0)
             stopped = r.state.bStop = true;  // Stop once the first answer is in
     };
     r.dialogs.answers.enqueue({1, false});  // "Yes" to saving what was downloaded
@@ -281,7 +285,7 @@ void tst_DownloadRun::progressSaysCodeOfCodes()
     QVERIFY(r.run.wroteOutput());
     QCOMPARE(r.window.activities.value(1), first);
     QCOMPARE(r.window.progressMaximum, 4);
-    QCOMPARE(r.window.progress, int(r.state.outcome.downloaded.size()));
+    QCOMPARE(r.window.progress, r.state.iTiingoCounter);
 }
 
 // The system's signal to stop (as Application::StopSignalled sets it) while the second answer is
@@ -458,7 +462,7 @@ void tst_DownloadRun::oneNoticeEndsTheRun()
     // The error log's own notice (a reset connection is an error), and the one that the mail to
     // support found no mail program, are not about the run's end.
     QStringList ends = r.dialogs.notifications;
-    ends.removeAll(r.state.strErrorWritten);
+    ends.removeAll(ErrorWrittenText(r.state));
     ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(300)); });
     QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
@@ -528,12 +532,11 @@ void tst_DownloadRun::unattendedRunWaitsForNobody()
 void tst_DownloadRun::rawCopyMasksTheKey()
 {
     Run r;
-    r.state.sTempFileName = QStringLiteral("download.csv");
     r.home.write(QStringLiteral("tmp/download.csv"),
                  "Apple,AAPL,date,close\r\n2024-01-02,185.64\r\n"
                  "request: https://api.tiingo.com/tiingo/daily/AAPL/prices?token=fake-key\r\n"
                  "echo of the key alone: fake-key\r\n");
-    SaveRawDataToOpslagPad(r.state);
+    SaveRawDataToOpslagPad(r.state, r.home.path(QStringLiteral("tmp/download.csv")));
     const QByteArray raw = r.home.read(QStringLiteral("quotes/download.csv"));
     QVERIFY(raw.contains("2024-01-02,185.64"));
     QVERIFY(raw.contains("token=********"));

@@ -47,20 +47,20 @@ QString Sample(const char* name)
 }
 
 // A historical range of January 2024, or latest quotes, for the codes given ("code,name").
-void PrepareRun(AppState& s, Source source, bool latest, const QStringList& entries)
+RunRequests PrepareRun(AppState& s, Source source, bool latest, const QStringList& entries)
 {
     s.source = source;
     s.bVandaag = latest;
     s.bHist = !latest;
     s.cboFondsItems = entries;
     s.strAlleCodes = entries.join(CrLf);
-    SetUrlTemplates(s);
+    RequestTemplates templates = MakeUrlTemplates(s);
     if (!latest) {
         if (source == Source::AlphaVantage)
-            ChooseAvHistTemplate(s, DayNumber(QDate(2024, 1, 1)));
-        FillDatePlaceholders(s, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
+            ChooseAvHistTemplate(templates, s, DayNumber(QDate(2024, 1, 1)));
+        FillDatePlaceholders(templates, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
     }
-    BuildUrlList(s);
+    return BuildUrlList(s, templates);
 }
 }  // namespace
 
@@ -72,6 +72,8 @@ class TestDownload : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     AppState m_state;
+    RunRequests m_requests;  // of the run PrepareRun set up
+    DownloadResult m_download;
 
     AppState& freshState()
     {
@@ -90,7 +92,7 @@ class TestDownload : public QObject {
         return m_state;
     }
 
-    QString downloadFile() const { return m_state.strTempPad + m_state.sTempFileName; }
+    QString downloadFile() const { return m_download.file.path; }
     QString errorLog() const { return QString::fromUtf8(ReadAll(ErrorLogPath(m_state))); }
 
     // What the server sends for a URL, fetched on its own.
@@ -127,6 +129,8 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_provider->clear();
         freshState();
+        m_requests = {};
+        m_download = {};
     }
 
     void cleanup()
@@ -298,19 +302,15 @@ private slots:
         s.bVandaag = latest;
         s.cboFondsItems = {QStringLiteral("BRK.B,Berkshire Hathaway")};
         s.strAlleCodes = s.cboFondsItems.first();
-        SetUrlTemplates(s);
+        RequestTemplates templates = MakeUrlTemplates(s);
         if (!latest) {
-            ChooseAvHistTemplate(s, DayNumber(QDate(2024, 1, 22)));
-            FillDatePlaceholders(s, QStringLiteral("2024-01-22"), QStringLiteral("2024-01-31"));
+            ChooseAvHistTemplate(templates, s, DayNumber(QDate(2024, 1, 22)));
+            FillDatePlaceholders(templates, QStringLiteral("2024-01-22"), QStringLiteral("2024-01-31"));
         }
-        BuildUrlList(s);
-        qsizetype upper = -1;
-        QString endpoint;
-        QStringList urls;
-        QVERIFY(GetEndpointAndUrls(s, upper, endpoint, urls));
-        QCOMPARE(upper, 0);
-        QCOMPARE(endpoint, m_base);
-        QCOMPARE(urls, QStringList{url});
+        const RunRequests requests = BuildUrlList(s, templates);
+        QCOMPARE(requests.endpoint, m_base);
+        QCOMPARE(requests.entries, s.cboFondsItems);
+        QCOMPARE(requests.urls, QStringList{url});
     }
 
     void everySourceRequests_data() { AddSourceRows(); }
@@ -322,22 +322,22 @@ private slots:
     {
         QFETCH(Source, source);
         const SourceRecord& record = RecordOf(source);
-        QCOMPARE(record.urlTemplate != nullptr, RequestsOf(source).latest != nullptr);
+        const bool takesRequests = RequestsOf(source).latest != nullptr;
+        // A source's requests carry its key.
+        QVERIFY(!takesRequests || record.apiKey);
         for (const SourceRecord& each : Sources()) {
             if (each.apiKey)
                 m_state.*each.apiKey = QStringLiteral("key-") + QLatin1String(each.commandLineName);
         }
         for (const bool latest : {true, false}) {
-            PrepareRun(m_state, source, latest, {QStringLiteral("BRK.B,Berkshire Hathaway")});
-            qsizetype upper = -1;
-            QString endpoint;
-            QStringList urls;
-            QCOMPARE(GetEndpointAndUrls(m_state, upper, endpoint, urls), record.urlTemplate != nullptr);
-            if (!record.urlTemplate)
+            m_requests = PrepareRun(m_state, source, latest, {QStringLiteral("BRK.B,Berkshire Hathaway")});
+            QCOMPARE(!m_requests.urls.isEmpty(), takesRequests);
+            if (!takesRequests)
                 continue;
+            const QString& endpoint = m_requests.endpoint;
             QCOMPARE(endpoint, m_base);
-            QCOMPARE(urls.size(), 1);
-            const QString& url = urls.first();
+            QCOMPARE(m_requests.urls.size(), 1);
+            const QString& url = m_requests.urls.first();
             const QString& key = m_state.*record.apiKey;
             QCOMPARE(key, QStringLiteral("key-") + QLatin1String(record.commandLineName));  // no key shared
             QVERIFY2(url.contains(QStringLiteral("BRK.B")) && url.contains(key), qPrintable(url));
@@ -352,7 +352,7 @@ private slots:
         QTest::addColumn<Source>("source");
         QTest::addColumn<bool>("latest");
         for (const SourceRecord& record : Sources()) {
-            if (!record.urlTemplate)
+            if (!RequestsOf(record.source).latest)
                 continue;
             for (const bool latest : {true, false})
                 QTest::addRow("%s %s", record.commandLineName, latest ? "latest" : "historical")
@@ -377,10 +377,11 @@ private slots:
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("AWAY"), QStringLiteral("redirect"));
-        PrepareRun(m_state, source, latest, {QStringLiteral("AAPL,Apple"), QStringLiteral("AWAY,Away Inc")});
+        m_requests =
+            PrepareRun(m_state, source, latest, {QStringLiteral("AAPL,Apple"), QStringLiteral("AWAY,Away Inc")});
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
 
         QVERIFY(ReadAll(downloadFile()).startsWith("Apple,AAPL,"));
         QCOMPARE(m_state.outcome.missing.size(), 1);
@@ -397,14 +398,15 @@ private slots:
     void alphaVantageSeriesByRange()
     {
         const qint32 today = DayNumber(Clock::today());
-        ChooseAvHistTemplate(m_state, today - 139);
-        QVERIFY(m_state.sAvUrl.contains(
-            QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));
-        ChooseAvHistTemplate(m_state, today - 140);
-        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("outputsize=full")));
+        RequestTemplates templates;
+        const QString& av = templates.of(Source::AlphaVantage);
+        ChooseAvHistTemplate(templates, m_state, today - 139);
+        QVERIFY(av.contains(QStringLiteral("TIME_SERIES_DAILY&symbol=SYMBOL&outputsize=compact&apikey=fake-key")));
+        ChooseAvHistTemplate(templates, m_state, today - 140);
+        QVERIFY(av.contains(QStringLiteral("outputsize=full")));
         m_state.bAlphaVpaid = true;
-        SetAvCompactTemplate(m_state);
-        QVERIFY(m_state.sAvUrl.contains(QStringLiteral("TIME_SERIES_DAILY_ADJUSTED&symbol=SYMBOL&outputsize=compact")));
+        SetAvCompactTemplate(templates, m_state);
+        QVERIFY(av.contains(QStringLiteral("TIME_SERIES_DAILY_ADJUSTED&symbol=SYMBOL&outputsize=compact")));
     }
 
     void urlListEntries()
@@ -413,21 +415,16 @@ private slots:
         s.strAlleCodes = QStringLiteral("x");
         s.cboFondsItems = {QStringLiteral(",No code"), QStringLiteral("BRK.B,Berkshire"), QStringLiteral("MSFT"),
                            QStringLiteral("SYMBOLX,Odd")};
-        QStringList urls;
-        MaakUrls(s, QStringLiteral("/q/SYMBOL?s=SYMBOL"), urls);
-        QCOMPARE(urls, (QStringList{QString(), QStringLiteral("/q/BRK.B?s=BRK.B"), QStringLiteral("/q/MSFT?s=MSFT"),
-                                    QStringLiteral("/q/SYMBOLX?s=SYMBOLX")}));
+        QCOMPARE(MaakUrls(CodeEntries(s), QStringLiteral("/q/SYMBOL?s=SYMBOL")),
+                 (QStringList{QString(), QStringLiteral("/q/BRK.B?s=BRK.B"), QStringLiteral("/q/MSFT?s=MSFT"),
+                              QStringLiteral("/q/SYMBOLX?s=SYMBOLX")}));
 
         s.strAlleCodes.clear();
-        MaakUrls(s, QStringLiteral("/q/SYMBOL"), urls);
-        QCOMPARE(urls, QStringList{QString()});
-        QCOMPARE(s.aCodes, QStringList{QString()});
+        QCOMPARE(CodeEntries(s), QStringList{QString()});
+        QCOMPARE(MaakUrls(CodeEntries(s), QStringLiteral("/q/SYMBOL")), QStringList{QString()});
 
         s.source = Source::MarketWatch;
-        BuildUrlList(s);
-        qsizetype upper = -1;
-        QString endpoint;
-        QVERIFY(!GetEndpointAndUrls(s, upper, endpoint, urls));
+        QVERIFY(BuildUrlList(s, MakeUrlTemplates(s)).urls.isEmpty());
     }
 
     // A code reaches the request only as one path segment or query value; codes that would change
@@ -437,18 +434,18 @@ private slots:
         AppState& s = m_state;
         s.strAlleCodes = QStringLiteral("x");
         s.cboFondsItems = {QStringLiteral("IBM&token=STOLEN#,IBM"), QStringLiteral("^GSPC,S&P 500")};
-        QStringList urls;
-        MaakUrls(s, QStringLiteral("/q/SYMBOL?s=SYMBOL&token=K"), urls);
-        QCOMPARE(urls, (QStringList{QStringLiteral("/q/IBM%26token%3DSTOLEN%23?s=IBM%26token%3DSTOLEN%23&token=K"),
-                                    QStringLiteral("/q/%5EGSPC?s=%5EGSPC&token=K")}));
+        QCOMPARE(MaakUrls(CodeEntries(s), QStringLiteral("/q/SYMBOL?s=SYMBOL&token=K")),
+                 (QStringList{QStringLiteral("/q/IBM%26token%3DSTOLEN%23?s=IBM%26token%3DSTOLEN%23&token=K"),
+                              QStringLiteral("/q/%5EGSPC?s=%5EGSPC&token=K")}));
 
-        PrepareRun(s, Source::Tiingo, false,
-                   {QStringLiteral("IBM&token=STOLEN#,IBM"), QStringLiteral("..,Parent"), QStringLiteral(".,Dot"),
-                    QStringLiteral("A/B,Slash"), QStringLiteral("A\\B,Backslash"),
-                    QStringLiteral("A").append(QChar(0)).append(u"B,Nul"), QStringLiteral("MSFT,Microsoft")});
+        m_requests =
+            PrepareRun(s, Source::Tiingo, false,
+                       {QStringLiteral("IBM&token=STOLEN#,IBM"), QStringLiteral("..,Parent"), QStringLiteral(".,Dot"),
+                        QStringLiteral("A/B,Slash"), QStringLiteral("A\\B,Backslash"),
+                        QStringLiteral("A").append(QChar(0)).append(u"B,Nul"), QStringLiteral("MSFT,Microsoft")});
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(s, view, session);
+        m_download = GetHistKoersen(s, view, session, m_requests);
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
         QVERIFY(file.startsWith(QStringLiteral("IBM,IBM&token=STOLEN#,date")));
         QVERIFY(file.contains(QStringLiteral("\r\nMicrosoft,MSFT,date")));
@@ -627,19 +624,17 @@ private slots:
         for (const char* code : {"AAPL", "IBM", "MSFT", "NVDA", "ORCL"})
             entries.append(QString::fromLatin1(code) + suffix + QStringLiteral(",Name of ")
                            + QString::fromLatin1(code));
-        PrepareRun(m_state, static_cast<Source>(source), latest, entries);
+        m_requests = PrepareRun(m_state, static_cast<Source>(source), latest, entries);
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
 
         QVERIFY(!m_state.bStop);
         QCOMPARE(m_state.sMissingQuotes, QString());
         QCOMPARE(m_provider->connections(), 1);
         QCOMPARE(m_provider->requests(), 5);
-        qsizetype upper = 0;
-        QString endpoint;
-        QStringList urls;
-        QVERIFY(GetEndpointAndUrls(m_state, upper, endpoint, urls));
+        const QString& endpoint = m_requests.endpoint;
+        const QStringList& urls = m_requests.urls;
         QByteArray expected;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const QByteArray body = Direct(endpoint + urls[i]);
@@ -717,8 +712,9 @@ private slots:
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("BAD"), fault);
-        PrepareRun(m_state, Source::MarketStack, false,
-                   {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
+        m_requests = PrepareRun(
+            m_state, Source::MarketStack, false,
+            {QStringLiteral("AAPL,Apple"), QStringLiteral("BAD,Bad Corp"), QStringLiteral("MSFT,Microsoft")});
         RecordingRunView view;
         // Rows about an answer's size get time enough to send megabytes on a loaded machine (the
         // sanitizer run, tests side by side); the others keep the short time-out that "silent"
@@ -729,7 +725,7 @@ private slots:
         session.setAnswerLimit(qint64(4) << 20);
         QElapsedTimer clock;
         clock.start();
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
         QVERIFY(clock.elapsed() < timeoutMs + 3500);
 
         const QString file = QString::fromUtf8(ReadAll(downloadFile()));
@@ -774,10 +770,10 @@ private slots:
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
         m_provider->setFault(QStringLiteral("SLOW"), fault);
-        PrepareRun(m_state, Source::MarketStack, false, {QStringLiteral("SLOW,Slow Corp")});
+        m_requests = PrepareRun(m_state, Source::MarketStack, false, {QStringLiteral("SLOW,Slow Corp")});
         RecordingRunView view;
         HttpSession session(500, transferMs);
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
 
         const QByteArray file = ReadAll(downloadFile());
         QCOMPARE(file.startsWith("Slow Corp,SLOW,{\"pagination\""), reason.isEmpty());
@@ -798,9 +794,10 @@ private slots:
     void stopDuringSecondCode()
     {
         QFETCH(int, button);
-        PrepareRun(m_state, Source::Tiingo, false,
-                   {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft"),
-                    QStringLiteral("NVDA,Nvidia"), QStringLiteral("ORCL,Oracle")});
+        m_requests =
+            PrepareRun(m_state, Source::Tiingo, false,
+                       {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft"),
+                        QStringLiteral("NVDA,Nvidia"), QStringLiteral("ORCL,Oracle")});
         RecordingRunView view;
         view.onEvents = [this](int round) {
             if (round == 2)
@@ -808,7 +805,7 @@ private slots:
         };
         m_dialogs->answers.enqueue({button, false});
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
 
         QCOMPARE(m_provider->requests(), 2);
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
@@ -828,7 +825,7 @@ private slots:
     void stopDuringSlowRequest()
     {
         m_provider->setFault(QStringLiteral("IBM"), QStringLiteral("slow:5000"));
-        PrepareRun(
+        m_requests = PrepareRun(
             m_state, Source::EodHd, false,
             {QStringLiteral("AAPL.US,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT.US,Microsoft")});
         RecordingRunView view;
@@ -837,7 +834,7 @@ private slots:
         HttpSession session;
         QElapsedTimer clock;
         clock.start();
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
         QVERIFY(clock.elapsed() < 2000);
         QVERIFY(m_state.bStop);
         // "No" to saving: the code downloaded before the stop is accounted for too.
@@ -853,25 +850,26 @@ private slots:
 
     void oneFundWithNothingSelected()
     {
-        PrepareRun(m_state, Source::Tiingo, true, {QStringLiteral("AAPL,Apple")});
+        m_requests = PrepareRun(m_state, Source::Tiingo, true, {QStringLiteral("AAPL,Apple")});
         m_state.bList = false;
         m_state.cboFondsListIndex = -1;
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
         QCOMPARE(m_dialogs->questions, QStringList{m_state.text(252) + CrLf + m_state.text(253)});
         QCOMPARE(m_provider->requests(), 0);
     }
 
     void oneFundSelected()
     {
-        PrepareRun(m_state, Source::Tiingo, true,
-                   {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft")});
+        m_requests = PrepareRun(
+            m_state, Source::Tiingo, true,
+            {QStringLiteral("AAPL,Apple"), QStringLiteral("IBM,IBM Corp"), QStringLiteral("MSFT,Microsoft")});
         m_state.bList = false;
         m_state.cboFondsListIndex = 2;
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
         QCOMPARE(m_provider->requests(), 1);
         QVERIFY(ReadAll(downloadFile()).startsWith("Microsoft,MSFT,ticker,"));
     }
@@ -880,12 +878,12 @@ private slots:
     {
         ErrorHandler handler(m_state);
         installErrorSink(&handler);
-        PrepareRun(m_state, Source::MarketWatch, true, {QStringLiteral("AAPL,Apple")});
+        m_requests = PrepareRun(m_state, Source::MarketWatch, true, {QStringLiteral("AAPL,Apple")});
         RecordingRunView view;
         HttpSession session;
-        GetHistKoersen(m_state, view, session);
+        m_download = GetHistKoersen(m_state, view, session, m_requests);
         QCOMPARE(m_provider->requests(), 0);
-        QVERIFY(m_state.sTempFileName.isEmpty());
+        QVERIFY(m_download.file.path.isEmpty());
         QVERIFY(errorLog().contains(QStringLiteral("frmPricegleaner.GetHistKoersen")));
     }
 

@@ -58,7 +58,7 @@ QString Sample(const char* name)
 
 // A run of latest quotes from `source` at the fake provider on `port`, for `codes` codes named
 // C00, C01, ..., with its folders in `dir`.
-void PrepareRun(AppState& state, const QTemporaryDir& dir, Source source, quint16 port, int codes)
+RunRequests PrepareRun(AppState& state, const QTemporaryDir& dir, Source source, quint16 port, int codes)
 {
     for (const SourceRecord& record : Sources()) {
         if (const SourceRequests& requests = RequestsOf(record.source); requests.latest)
@@ -77,8 +77,7 @@ void PrepareRun(AppState& state, const QTemporaryDir& dir, Source source, quint1
     for (int i = 0; i < codes; ++i)
         state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
     state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
-    SetUrlTemplates(state);
-    BuildUrlList(state);
+    return BuildUrlList(state, MakeUrlTemplates(state));
 }
 }  // namespace
 
@@ -291,15 +290,15 @@ void tst_Failures::alphaVantageFreePlan()
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     AppState state;
-    PrepareRun(state, dir, Source::AlphaVantage, port, 30);
+    const RunRequests requests = PrepareRun(state, dir, Source::AlphaVantage, port, 30);
 
     RecordingRunView view;
     HttpSession session;
     Pacing pacing;
     pacing.minuteMs = MinuteMs + 100;
-    GetHistKoersen(state, view, session, pacing);
+    const DownloadResult result = GetHistKoersen(state, view, session, requests, pacing);
 
-    QFile file(state.strTempPad + state.sTempFileName);
+    QFile file(result.file.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString download = QString::fromUtf8(file.readAll());
     const qsizetype records = download.count(QStringLiteral("timestamp,open"));
@@ -353,7 +352,7 @@ void tst_Failures::limitThatNeverLifts()
     ScriptedDialogs dialogs;
     AppState state;
     constexpr int Codes = 4;
-    PrepareRun(state, dir, static_cast<Source>(source), port, Codes);
+    const RunRequests requests = PrepareRun(state, dir, static_cast<Source>(source), port, Codes);
     for (const QString& entry : std::as_const(state.cboFondsItems))
         provider.setFault(entry.section(u',', 0, 0), fault);
 
@@ -363,7 +362,7 @@ void tst_Failures::limitThatNeverLifts()
     pacing.minuteMs = 20;
     pacing.firstRetryMs = 5;
     pacing.longestWaitMs = 20;
-    GetHistKoersen(state, view, session, pacing);
+    GetHistKoersen(state, view, session, requests, pacing);
 
     QTEST(provider.requests(), "requests");
     QCOMPARE(state.outcome.codes, Codes);

@@ -122,7 +122,7 @@ void tst_Gui::mainWindowInBothLanguages()
     QCOMPARE(m.window.optHist->text(), QStringLiteral("&Historische koersen"));
     QCOMPARE(m.window.optFonds->text(), QStringLiteral("&Individueel fonds"));
     QCOMPARE(m.window.cmdExit->toolTip(), QStringLiteral("Afsluiten"));
-    QCOMPARE(m.state.sYes, QStringLiteral("Ja"));
+    QCOMPARE(m.state.text(256), QStringLiteral("Ja"));
 }
 
 void tst_Gui::sourcesFollowKeys()
@@ -244,7 +244,7 @@ void tst_Gui::goWithoutAnyAccount()
     m.window.cmdGO->click();
     // Nothing was started: the window is idle and nothing was downloaded.
     QVERIFY(!m.window.cmdGO->isHidden() && m.window.cmdStop->isHidden());
-    QVERIFY(m.state.sTempFileName.isEmpty());
+    QCOMPARE(m.state.outcome.codes, 0);
 }
 
 namespace {

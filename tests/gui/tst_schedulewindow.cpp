@@ -86,7 +86,6 @@ void tst_ScheduleWindow::loadsTheStateInEnglish()
     QCOMPARE(w.windowTitle(), QStringLiteral("Schedule"));
     QCOMPARE(w.chkShutDown->text(), QStringLiteral("Shut pc down after downloading"));
     QCOMPARE(w.cmdSkip->toolTip(), QStringLiteral("Start downloading immediately"));
-    QCOMPARE(s.state.sTime2Wait, QStringLiteral("Time to wait: "));
     QVERIFY(w.optStart->isChecked() && !w.optWait->isChecked());
     QVERIFY(w.txtStartUur->isEnabled() && !w.txtUur->isEnabled() && !w.lblHours->isEnabled());
     QCOMPARE(w.txtStartUur->text(), QStringLiteral("22"));

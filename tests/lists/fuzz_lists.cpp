@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.ReadSelectedList();
     model.FillFunds();
 
-    QStringList urls;
-    MaakUrls(state, QStringLiteral("/q/SYMBOL/prices?s=SYMBOL&token=KEY"), urls);
-    for (const QString& url : urls) {
+    for (const QString& url : MaakUrls(CodeEntries(state), QStringLiteral("/q/SYMBOL/prices?s=SYMBOL&token=KEY"))) {
         // The code never adds a path part, a query item or a fragment.
         if (!url.isEmpty()
             && (url.count(u'/') != 3 || url.count(u'&') != 1 || url.count(u'?') != 1 || url.contains(u'#')

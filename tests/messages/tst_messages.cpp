@@ -117,7 +117,7 @@ void tst_Messages::errorEntryLineByLine()
         QString(),  // the line end the log adds after every entry
     };
     QCOMPARE(lines, expected);
-    QCOMPARE(h.dialogs.notifications, QStringList{h.state.strErrorWritten});
+    QCOMPARE(h.dialogs.notifications, QStringList{ErrorWrittenText(h.state)});
 }
 
 void tst_Messages::historicEntryAndAppending()
@@ -171,7 +171,7 @@ void tst_Messages::mailQuestion()
     h.dialogs.answers.enqueue({answer, false});
     HandleError(AppError::OutOfRange(), QStringLiteral("frmPricegleaner.CleanUpErrorLog"), 10);
 
-    QCOMPARE(h.dialogs.questions, QStringList{h.state.sMailError});
+    QCOMPARE(h.dialogs.questions, QStringList{h.state.text(260)});
     if (subject.isEmpty()) {
         QVERIFY(h.shell.opened.isEmpty());
         return;

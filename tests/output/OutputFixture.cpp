@@ -108,6 +108,7 @@ void OutputFixture::initTestCase()
 void OutputFixture::init()
 {
     m_home = std::make_unique<TestHome>();
+    m_downloaded.clear();
     m_home->write(QStringLiteral("Documents/.keep"), {});
     m_home->write(QStringLiteral("out/.keep"), {});
     QFile::remove(outPath(QStringLiteral(".keep")));
@@ -147,9 +148,9 @@ void OutputFixture::init()
 OutputResult OutputFixture::run(const QByteArray& download, qsizetype sectionChars)
 {
     m_home->write(QStringLiteral("tmp/download.csv"), download);
-    const QString name = QStringLiteral("download.csv");
-    return sectionChars > 0 ? Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"), sectionChars)
-                            : Convert2TaFiles(m_state, m_view, name, QStringLiteral("Hist"));
+    const DownloadedFile file{m_state.strTempPad + QStringLiteral("download.csv"), m_downloaded};
+    return sectionChars > 0 ? Convert2TaFiles(m_state, m_view, file, sectionChars)
+                            : Convert2TaFiles(m_state, m_view, file);
 }
 
 FileMap OutputFixture::outputFiles() const

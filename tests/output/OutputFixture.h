@@ -69,6 +69,7 @@ protected:
 
     std::unique_ptr<TestHome> m_home;
     AppState m_state;
+    QStringList m_downloaded;  // the tags of the answers the download file holds, as the download phase hands them on
     ScriptedDialogs m_dialogs;
     RecordingRunView m_view;
     std::unique_ptr<ErrorHandler> m_handler;

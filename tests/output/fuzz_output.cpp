@@ -79,10 +79,9 @@ QMap<QString, QByteArray> Run(const QString& folder, const QString& out, std::ui
     state.strOpslagPad = folder + u'/' + out + u'/';
     QuietView view;
     shown.shown.clear();
+    const DownloadedFile file{state.strTempPad + QStringLiteral("download.csv"), {}};
     const OutputResult result =
-        sectionChars > 0
-            ? Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"), sectionChars)
-            : Convert2TaFiles(state, view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+        sectionChars > 0 ? Convert2TaFiles(state, view, file, sectionChars) : Convert2TaFiles(state, view, file);
     QMap<QString, QByteArray> left;
     left.insert(QStringLiteral(" result"),
                 QByteArray::number(result.success) + ' '

@@ -256,7 +256,7 @@ void tst_Append::init()
 OutputResult tst_Append::appendDownload()
 {
     m_home->write(QStringLiteral("tmp/download.csv"), kDownload);
-    return Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+    return Convert2TaFiles(m_state, m_view, {m_state.strTempPad + QStringLiteral("download.csv"), {}});
 }
 
 // Two new days appended to a file of some 80 MB (every day since 1981, and on: dates of years from
@@ -283,7 +283,7 @@ void tst_Append::largeFileTakesLittleMemory()
 
     m_home->write(QStringLiteral("tmp/download.csv"), QByteArray(kDownload).replace("2024-", "9000-"));
     const qint64 before = PeakMemoryKb();
-    QVERIFY(Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist")).success);
+    QVERIFY(Convert2TaFiles(m_state, m_view, {m_state.strTempPad + QStringLiteral("download.csv"), {}}).success);
     const qint64 grown = PeakMemoryKb() - before;
     QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(grown / 1024)));
 

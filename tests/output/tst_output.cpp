@@ -349,7 +349,7 @@ void tst_Output::noQuotesInRange()
     const OutputResult result = run(kTwoStocks);
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
-    QCOMPARE(m_dialogs.notifications, QStringList{m_state.sNotDownloadedAnything});
+    QCOMPARE(m_dialogs.notifications, QStringList{m_state.text(89)});
     QVERIFY(outputFiles().isEmpty());
 }
 
@@ -372,8 +372,8 @@ void tst_Output::codesWithoutQuotesAreRecorded()
                                 + "Absurd,ABS,Date,Open,High,Low,Close,Adjusted_close,Volume\n"
                                   "2024-01-03,,,,,,\n"
                                   "2024-01-04,1.5,,,,,\n";
-    m_state.outcome.downloaded = QStringList{u"Asml Holding,ASML.AS"_qs, u"Empty NV,EMP.AS"_qs, u"Philips,PHIA.AS"_qs,
-                                             u"Absurd,ABS"_qs, u"Gone,GONE"_qs};
+    m_downloaded = QStringList{u"Asml Holding,ASML.AS"_qs, u"Empty NV,EMP.AS"_qs, u"Philips,PHIA.AS"_qs,
+                               u"Absurd,ABS"_qs, u"Gone,GONE"_qs};
     m_state.outcome.codes = 5;
     QVERIFY(run(download).success);
     QStringList missing;

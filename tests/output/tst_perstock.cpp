@@ -262,8 +262,9 @@ void tst_PerStock::stopLaterKeepsWholeFiles()
         m_view.eventRounds = 0;
         m_view.onEvents = [&](int round) { m_state.bStop = m_state.bStop || round >= stopRound; };
         m_state.outcome = RunOutcome();
+        m_downloaded.clear();
         for (int stock = 1; stock <= kStocks; ++stock)
-            m_state.outcome.downloaded << QStringLiteral("Stock %1,S%1.AS").arg(stock);
+            m_downloaded << QStringLiteral("Stock %1,S%1.AS").arg(stock);
         const OutputResult result = run(download, 1);
         if (m_view.eventRounds < stopRound)
             continue;  // this time the conversion was done before that round
@@ -318,7 +319,7 @@ void tst_PerStock::failedWriteKeepsWhatWasThere()
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     const OutputResult result =
-        Convert2TaFiles(m_state, m_view, QStringLiteral("download.csv"), QStringLiteral("Hist"));
+        Convert2TaFiles(m_state, m_view, {m_state.strTempPad + QStringLiteral("download.csv"), {}});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 

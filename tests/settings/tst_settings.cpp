@@ -357,7 +357,7 @@ void tst_Settings::lfOnlyFileReadsLikeCrLf()
         QCOMPARE(r->state.source, Source::MarketStack);
         QCOMPARE(r->state.strHeaderText, QStringLiteral("Datum,Slot"));
         QVERIFY(r->dialogs.notifications.isEmpty());
-        QCOMPARE(r->state.sMsgUsed, QStringLiteral("(Gebruikt: "));
+        QCOMPARE(r->state.text(101), QStringLiteral("(Gebruikt: "));
     }
     // A file edited on Linux is read, never replaced by the defaults.
     QCOMPARE(lf.settings(), file("\n"));
@@ -401,7 +401,7 @@ void tst_Settings::brokenBooleanStopsAtItsGroup()
     QVERIFY(!log.contains(QStringLiteral("0123456789abcdef")) && !log.contains(QStringLiteral("hunter2")));
     // The mail question is answered Yes, and no mail program opens here: that is said too.
     QCOMPARE(r.dialogs.notifications.size(), 2);
-    QCOMPARE(r.dialogs.notifications[0], r.state.strErrorWritten);
+    QCOMPARE(r.dialogs.notifications[0], ErrorWrittenText(r.state));
     QVERIFY(r.dialogs.notifications[1].startsWith(r.state.text(300)));
 }
 

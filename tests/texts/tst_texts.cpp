@@ -80,24 +80,23 @@ void tst_Texts::namedStrings()
 {
     AppState state;
     ApplyLanguageTexts(state, QStringLiteral("Nederlands"));
-    QCOMPARE(state.sYes, QStringLiteral("Ja"));
-    QCOMPARE(state.sMsgUsed, QStringLiteral("(Gebruikt: "));
+    QCOMPARE(state.text(256), QStringLiteral("Ja"));
+    QCOMPARE(state.text(101), QStringLiteral("(Gebruikt: "));
     // The notice names the log that is written, not the old name in the table.
-    QCOMPARE(state.strErrorWritten,
+    QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("Een foutmelding (PricegleanerError.log) is in 'Mijn Documenten' geschreven."));
-    // Once the documents folder is known, the notice names it.
+    // Once the documents folder is known, the notice names it, whenever the texts were applied.
     state.sDocumentsFolder = QStringLiteral("/home/ann/Documents/");
-    ApplyLanguageTexts(state, QStringLiteral("Nederlands"));
-    QCOMPARE(state.strErrorWritten,
+    QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("Een foutmelding (PricegleanerError.log) is in /home/ann/Documents geschreven."));
     ApplyLanguageTexts(state, QStringLiteral("English"));
-    QCOMPARE(state.strErrorWritten,
+    QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("An error message (PricegleanerError.log) has been written in /home/ann/Documents."));
     state.bLogsOnDesktop = true;
     ApplyLanguageTexts(state, QStringLiteral("English"));
-    QCOMPARE(state.strErrorWritten,
+    QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("An error message (PricegleanerError.log) has been written on the desktop."));
-    QCOMPARE(state.sSeconds, QStringLiteral(" seconds."));
+    QCOMPARE(state.text(37), QStringLiteral(" seconds."));
 }
 
 void tst_Texts::commandLineHelp()
