@@ -38,7 +38,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .urlTemplate = &AppState::sMktDataUrl,
      .urls = &AppState::aMktDataUrls},
     {.source = Source::MarketStack,
-     .name = "Market Stack",
+     .name = "Marketstack",
      .settingsName = "MarketStack",
      .commandLineName = "mktstack",
      .acceptedOnCommandLine = true,
