@@ -117,9 +117,7 @@ public:
         return false;
     }
 };
-}  // namespace
 
-namespace {
 // Places its window's frame when the window is first exposed, which is after the window manager
 // has put its frame around it.
 class FramePlacer : public QObject {
