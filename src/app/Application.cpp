@@ -120,7 +120,9 @@ void Application::PresetDates()
 void Application::RestoreLastSelection()
 {
     using W = DateSelectors::Which;
-    if (!m_state.bRememberDownloadSettings) {
+    // A new user has no dates to come back to: the settings just written hold positions, not a
+    // choice, and would show a day of the selectors' first year.
+    if (!m_state.bRememberDownloadSettings || m_state.bFirstStart) {
         PresetDates();
         return;
     }

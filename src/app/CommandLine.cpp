@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "files/DiskRW.h"
+#include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "state/AppState.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-const QString ListSuffix = QStringLiteral(" List.csv");
-
 // The n-th comma-separated field (from 0) without surrounding blanks.
 QString Field(const QString& part, int n)
 {
@@ -168,14 +167,7 @@ QStringList DownloadListNames(const AppState& state)
 
 QStringList DownloadListNamesIn(const QString& folder)
 {
-    QStringList names;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*List.csv")}, QDir::Files);
-    for (QString file : files) {
-        if (file.endsWith(ListSuffix))
-            file.chop(ListSuffix.size());
-        names.append(file);
-    }
-    return names;
+    return ShownListNames(QDir(folder).entryList({QStringLiteral("*List.csv")}, QDir::Files));
 }
 
 QString HelpWithListNames(const QString& help, const QStringList& names)

@@ -40,11 +40,27 @@ HelpAndClose AddHelpAndClose(QDialog* window, const AppState& state, int context
     return parts;
 }
 
-void SizeToContents(QWidget* window)
+namespace {
+// Texts set before the first show leave stale size hints behind in plain container widgets.
+void RefreshSizeHints(QWidget* window)
 {
     for (QWidget* child : window->findChildren<QWidget*>())
         child->updateGeometry();
+}
+}  // namespace
+
+void SizeToContents(QWidget* window)
+{
+    RefreshSizeHints(window);
     window->resize(window->sizeHint());
+}
+
+void KeepContentsWhole(QWidget* window)
+{
+    RefreshSizeHints(window);
+    const QSize wanted = window->sizeHint();
+    window->setMinimumSize(wanted);
+    window->resize(window->isVisible() ? window->size().expandedTo(wanted) : wanted);
 }
 
 void CentreOverOwner(QWidget* window)
@@ -64,20 +80,27 @@ void KeepPlaceWhenHidden(QWidget* widget)
     widget->setSizePolicy(policy);
 }
 
+QRect FrameInside(const QRect& frame, const QRect& area)
+{
+    const QSize size = frame.size().boundedTo(area.size());
+    return QRect(QPoint(std::clamp(frame.left(), area.left(), area.right() + 1 - size.width()),
+                        std::clamp(frame.top(), area.top(), area.bottom() + 1 - size.height())),
+                 size);
+}
+
 namespace {
 void FitNow(QWidget* window)
 {
     const QScreen* screen = window->screen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
     // The window manager's frame is known once the window exists; until then it counts as none.
     const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    window->resize(
-        window->size().boundedTo(area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom())));
     const QRect outer = window->geometry().marginsAdded(frame);
-    window->move(std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                 std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    const QRect fitted = FrameInside(outer, screen->availableGeometry());
+    // The minimum size may keep the window larger than the area: its top-left corner stays in it.
+    window->resize(fitted.marginsRemoved(frame).size());
+    window->move(fitted.topLeft());
 }
 
 // Fits its window again each time it is shown.
@@ -94,7 +117,45 @@ public:
         return false;
     }
 };
+
+// Places its window's frame when the window is first exposed, which is after the window manager
+// has put its frame around it.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWidget* window, const QPoint& frameTopLeft) : QObject(window), m_window(window), m_point(frameTopLeft)
+    {
+        setObjectName(QStringLiteral("FramePlacer"));
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (watched == m_window && event->type() == QEvent::Show && handle) {
+            handle->installEventFilter(this);
+        } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed() && !m_placed) {
+            m_placed = true;
+            m_window->move(m_point);
+            FitNow(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPoint m_point;
+    bool m_placed = false;
+};
 }  // namespace
+
+void PlaceFrameAt(QWidget* window, const QPoint& frameTopLeft)
+{
+    delete window->findChild<QObject*>(QStringLiteral("FramePlacer"), Qt::FindDirectChildrenOnly);
+    window->move(frameTopLeft);
+    if (!window->isVisible())
+        new FramePlacer(window, frameTopLeft);
+    FitToScreen(window);
+}
 
 void FitToScreen(QWidget* window)
 {

@@ -2,6 +2,7 @@
 
 #include "gui/NamedWidget.h"
 
+#include <QRect>
 #include <QString>
 
 class QDialog;
@@ -27,16 +28,33 @@ HelpAndClose AddHelpAndClose(QDialog* window, const AppState& state, int context
 // its captions as they were before the texts came.
 void SizeToContents(QWidget* window);
 
+// A window the user may resize: its minimum becomes the size its contents ask for now, a window
+// not yet shown takes that size, and a shown one grows to it where it is smaller but never
+// shrinks. Called when texts or names change; what a run shows or hides is given its place
+// beforehand, so that a run never changes the window's size.
+void KeepContentsWhole(QWidget* window);
+
 // Places the window over the middle of the window that owns it, then keeps it on the screen.
 void CentreOverOwner(QWidget* window);
 
 // The widget's place in its layout stays while it is hidden.
 void KeepPlaceWhenHidden(QWidget* widget);
 
+// The frame of a window moved and, where it must, made smaller to lie inside `area`: a frame
+// inside it comes back unchanged; one that runs off at a side is moved in at that side; one
+// larger than the area keeps its top-left corner, and so its title bar, in the area.
+QRect FrameInside(const QRect& frame, const QRect& area);
+
 // Keeps a top-level window, frame included, inside its screen's available area: no larger than
 // the area (as far as its minimum size allows) and moved into it where it would run off; now and
 // each time it is shown.
 void FitToScreen(QWidget* window);
+
+// Puts the window's frame, title bar included, at `frameTopLeft` (as pos() reads it back), then
+// keeps it on the screen. A window not yet shown is placed again once the window manager has
+// framed it: until then only its contents can be placed, and the frame would come to lie the
+// height of its title bar higher.
+void PlaceFrameAt(QWidget* window, const QPoint& frameTopLeft);
 
 // A frameless scroll area around `body` that asks for the body's whole size: the window shows
 // the body uncut wherever the screen has room, and scrolls it where the screen is smaller.

@@ -286,7 +286,7 @@ void frmEditList::ShowLists()
 {
     const QSignalBlocker quiet(cboDownloadList);
     cboDownloadList->clear();
-    cboDownloadList->addItems(m_list.names());
+    cboDownloadList->addItems(ShownListNames(m_list.names()));
     cboDownloadList->setCurrentIndex(m_list.currentList());
 }
 

@@ -10,6 +10,7 @@
 #include "gui/WindowParts.h"
 #include "gui/frmEditList.h"
 #include "gui/frmSettings.h"
+#include "lists/ListFiles.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"
 #include "platform/Shell.h"
@@ -31,8 +32,11 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 constexpr int TwipsPerPixel = 15;
+constexpr int LongListName = 40;  // characters
 }  // namespace
 
 frmPricegleaner::frmPricegleaner(AppState& state, PlatformFolders folders, QString commandLine)
@@ -176,6 +180,7 @@ void frmPricegleaner::ShowCaptions()
     chkSchedule->setText(t(280));
     picMail->setToolTip(QStringLiteral("mailto:") + Vendor::SupportMail);
     SourceChanged();
+    KeepContentsWhole(this);
 }
 
 void frmPricegleaner::SourceChanged()
@@ -295,8 +300,15 @@ void frmPricegleaner::ShowListNames()
 {
     const QSignalBlocker quiet(cboDownloadList);
     cboDownloadList->clear();
-    cboDownloadList->addItems(lists().names());
+    const QStringList names = ShownListNames(lists().names());
+    cboDownloadList->addItems(names);
     cboDownloadList->setCurrentIndex(lists().currentIndex());
+    // A person picks a list by its name: the box is as wide as the longest, so none is cut, unless
+    // one is so long that the window would no longer fit a small screen.
+    const bool tooLong = std::ranges::any_of(names, [](const QString& name) { return name.size() > LongListName; });
+    cboDownloadList->setSizeAdjustPolicy(tooLong ? QComboBox::AdjustToMinimumContentsLengthWithIcon
+                                                 : QComboBox::AdjustToContents);
+    KeepContentsWhole(this);
 }
 
 void frmPricegleaner::ShowFunds()
@@ -405,6 +417,5 @@ std::pair<int, int> frmPricegleaner::CentredPositionTwips() const
 
 void frmPricegleaner::MoveWindowTwips(std::optional<int> left, std::optional<int> top)
 {
-    move(left ? *left / TwipsPerPixel : x(), top ? *top / TwipsPerPixel : y());
-    FitToScreen(this);
+    PlaceFrameAt(this, QPoint(left ? *left / TwipsPerPixel : x(), top ? *top / TwipsPerPixel : y()));
 }

@@ -54,7 +54,8 @@ void frmPricegleaner::BuildLayout()
     lblActivity->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     KeepPlaceWhenHidden(lblActivity);
     layout->addWidget(lblActivity);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A taller window keeps the controls where they are and leaves the room below them.
+    layout->addStretch(1);
 }
 
 QWidget* frmPricegleaner::BuildDateFrame()
@@ -105,8 +106,8 @@ QWidget* frmPricegleaner::BuildDateFrame()
     cboDownloadList = Named(new QComboBox, "cboDownloadList");
     cboFonds = Named(new QComboBox, "cboFonds");
     cboFonds->setEnabled(false);
-    // As wide as about 20 characters whatever the names: a longer name is cut in the box and shown
-    // whole in its list, so the window stays within a small screen.
+    // At least about 20 characters wide; the list selector grows with its names (ShowListNames).
+    // A longer ticker name is cut in the box and shown whole in its list.
     for (QComboBox* box : {cboDownloadList, cboFonds}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(20);
@@ -115,12 +116,15 @@ QWidget* frmPricegleaner::BuildDateFrame()
     auto* left = new QGridLayout;
     left->addWidget(optHist, 0, 0);
     left->addWidget(optVandaag, 0, 1);
-    left->addWidget(picHistDateSelection, 1, 0, 1, 2);
+    // The date boxes keep their width and place in a wider window.
+    left->addWidget(picHistDateSelection, 1, 0, 1, 2, Qt::AlignLeft);
     left->addWidget(optCompleet, 2, 0);
     left->addWidget(cboDownloadList, 2, 1);
     left->addWidget(optFonds, 3, 0);
     left->addWidget(cboFonds, 3, 1);
     left->setRowMinimumHeight(1, 80);
+    // A wider window widens the selectors of lists and tickers.
+    left->setColumnStretch(1, 1);
 
     auto* frame = new QHBoxLayout(fraDate);
     frame->addLayout(left, 1);

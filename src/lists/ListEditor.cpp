@@ -255,7 +255,7 @@ bool ListEditor::DeleteListConfirmed(const QString& fileName) const
     const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
     const QString question = (dutch ? QStringLiteral("De lijst \"%1\" met %2 regel(s) verwijderen?")
                                     : QStringLiteral("Delete the list \"%1\" with its %2 entries?"))
-                                 .arg(fileName)
+                                 .arg(ShownListName(fileName))
                                  .arg(m_entries.size());
     int defaultBtn = 2;
     return MsgCstm(question, QStringLiteral("Pricegleaner"), 4, defaultBtn, false,

@@ -147,3 +147,17 @@ bool WriteDownloadListFile(const AppState& state, const QString& fileName, const
         return WriteFileToDisk(path, WriteMode::Append, content);
     return WriteTextFile(path, content, encoding);
 }
+
+QString ShownListName(const QString& fileName)
+{
+    return fileName.endsWith(ListFile::Suffix) ? fileName.chopped(ListFile::Suffix.size()) : fileName;
+}
+
+QStringList ShownListNames(const QStringList& fileNames)
+{
+    QStringList shown;
+    shown.reserve(fileNames.size());
+    for (const QString& fileName : fileNames)
+        shown.append(ShownListName(fileName));
+    return shown;
+}

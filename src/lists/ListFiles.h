@@ -14,6 +14,11 @@ inline const QString Suffix = QStringLiteral(" List.csv");
 inline const QString DefaultName = QStringLiteral("US Dow Jones Ind. Av. 30 List.csv");
 }  // namespace ListFile
 
+// A list as a person sees it, and as "/lst," names it: "Tech List.csv" is "Tech". A file whose
+// name lacks the blank before "List.csv" is shown whole.
+QString ShownListName(const QString& fileName);
+QStringList ShownListNames(const QStringList& fileNames);
+
 // A list entry's code (the text before its first comma) and name (up to a second comma, which cuts
 // it); false, with nothing filled, when the entry holds no comma.
 bool SplitEntry(const QString& entry, QString& code, QString& name);

@@ -24,6 +24,12 @@ QString WithSlash(QString folder)
     return folder;
 }
 
+// The all-in-one file of a download list is named for the list.
+QString ListFileName(const AppState& state)
+{
+    return QString(state.cboDownloadListText).remove(kListSuffix);
+}
+
 qsizetype FileNameStart(const QString& path)
 {
     return path.lastIndexOf(u'/') + 1;
@@ -86,6 +92,12 @@ QString MakeDedicatedFileName(const AppState& state, const QString& code, const 
     return folder + (text.isEmpty() ? kUnknownStock : NamePart(text));
 }
 
+QString AutomaticFileName(const AppState& state, const QString& code, const QString& name)
+{
+    const QString file = state.bDLlistFN ? ListFileName(state) : MakeDedicatedFileName(state, code, name, QString());
+    return file + u'.' + state.strFileExtension;
+}
+
 QString GetFileNameOneDownloadedFund(const AppState& state, const QString& code, const QString& name,
                                      const QString& folder)
 {
@@ -139,7 +151,7 @@ QString CreateFileNameDlListPerDate(const AppState& state, const QString& date, 
 
 QString DLlistFileName(const AppState& state, const QString& folder)
 {
-    return IndexedNamePlusExt(state, folder + QString(state.cboDownloadListText).remove(kListSuffix));
+    return IndexedNamePlusExt(state, folder + ListFileName(state));
 }
 
 QString IndexedNamePlusExt(const AppState& state, const QString& path)

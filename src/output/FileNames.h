@@ -18,6 +18,11 @@ QString DownloadListName(const AppState& state);
 // folder + [date " - "] [code " - "] [name], from the parts bDateFN, bCodeFN and bNameFN.
 QString MakeDedicatedFileName(const AppState& state, const QString& code, const QString& name, const QString& folder);
 
+// The name, with extension but without folder or index, that a run gives the automatic file of
+// stock `code`, `name`: the download list's name when that stands in for the parts, else the
+// parts chosen. The settings window shows it as its example.
+QString AutomaticFileName(const AppState& state, const QString& code, const QString& name);
+
 // The fixed name when there is one, else the automatic name.
 QString GetFileNameOneDownloadedFund(const AppState& state, const QString& code, const QString& name,
                                      const QString& folder);

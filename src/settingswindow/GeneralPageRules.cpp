@@ -124,31 +124,3 @@ void GeneralPageRules::PartCleared()
     if (!m_values[Box::CodeFN] && !m_values[Box::NameFN] && !m_values[Box::DateFN] && !m_values[Box::DlListFN])
         Set(Box::CodeFN, true);
 }
-
-std::optional<QString> GeneralPageRules::FileNameExample(const SettingsFormValues& v, const QString& listText,
-                                                         const QDate& today)
-{
-    const int parts =
-        (v[Box::CodeFN] ? 1 : 0) + (v[Box::NameFN] ? 2 : 0) + (v[Box::DateFN] ? 4 : 0) + (v[Box::DlListFN] ? 8 : 0);
-    const QString date = QStringLiteral("%1-%2-%3").arg(today.day()).arg(today.month()).arg(today.year());
-    switch (parts) {
-    case 1:
-        return QStringLiteral(" MCD");
-    case 2:
-        return QStringLiteral(" McDonald");
-    case 3:
-        return QStringLiteral(" MCD - McDonald");
-    case 4:
-        return date;
-    case 5:
-        return date + QStringLiteral(" - MCD");
-    case 6:
-        return date + QStringLiteral(" - McDonald");
-    case 7:
-        return date + QStringLiteral(" - MCD - McDonald");
-    case 8:
-        return listText.isEmpty() ? QStringLiteral("Amsterdam") : listText.left(listText.size() - 9);
-    default:
-        return std::nullopt;
-    }
-}

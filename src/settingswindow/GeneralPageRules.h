@@ -2,10 +2,8 @@
 
 #include "settings/SettingsWindowFile.h"
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // The rules between the check boxes of the settings window: the file arrangements exclude each
 // other, appending needs overwriting and a file per stock, the download-list name in file names
@@ -20,12 +18,6 @@ public:
 
     // Whether the user can change a box now.
     bool Enabled(Box box) const;
-
-    // The text after "Example:" for the file-name parts chosen, or nothing for a combination the
-    // example does not show. `listText` is the main window's selected list file (" List.csv" at
-    // its end), empty for none.
-    static std::optional<QString> FileNameExample(const SettingsFormValues& values, const QString& listText,
-                                                  const QDate& today);
 
 private:
     void Rule(Box box, bool on);

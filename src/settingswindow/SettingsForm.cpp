@@ -4,6 +4,7 @@
 #include "files/FileBasics.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
+#include "output/FileNames.h"
 #include "output/OutputFormat.h"
 #include "output/TaPresets.h"
 #include "platform/TextFilters.h"
@@ -11,7 +12,6 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLookup.h"
 #include "state/AppState.h"
-#include "state/Clock.h"
 #include "state/Sources.h"
 #include "state/Version.h"
 #include "texts/Texts.h"
@@ -122,7 +122,6 @@ bool SettingsForm::Load()
         ShowNotification(QString::number(err.pos()) + text(230) + CrLf + m_state.text(32));
     m_designer.MakeOutputLabel();
     m_designer.bFormatControlsReady = true;
-    FileNameExample();
     return true;
 }
 
@@ -192,12 +191,15 @@ void SettingsForm::FolderChosen(Field folder, const QString& chosen)
         m_values[folder] = WithSlash(chosen);
 }
 
-QString SettingsForm::FileNameExample()
+QString SettingsForm::FileNameExample() const
 {
-    if (const auto example = GeneralPageRules::FileNameExample(m_values, m_context.listText, Clock::today()))
-        m_example = *example;
-    // The date forms have no blank of their own after "Example:".
-    return text(171) + u' ' + m_example.trimmed();
+    // Named by the run's own rules from the settings as the window shows them, so that the
+    // example is the name the next run gives the file.
+    AppState shown = m_state;
+    FileSettingsInto(m_values, shown);
+    shown.bCmdLine = false;
+    shown.cboDownloadListText = m_context.listText;
+    return text(171) + u' ' + AutomaticFileName(shown, QStringLiteral("MCD"), QStringLiteral("McDonald"));
 }
 
 bool SettingsForm::FoldersExist() const
@@ -258,14 +260,13 @@ void SettingsForm::Apply()
     m_state.strTempPad = m_values[Field::TempFolder];
     ApplyOutputFormat();
     m_state.strTaal = m_values[Field::Language];
-    m_state.strLandCode = m_values[Box::RemoveCodeExtension] ? QStringLiteral("1") : QStringLiteral("0");
     m_state.strUsername = m_values[Field::Username];
     m_state.strPassword = m_values[Field::Password];
     ApplyLanguageTexts(m_state, m_state.strTaal);
     if (m_hooks.languageChanged)
         m_hooks.languageChanged();
     m_state.strHTMLHelpFilePath = HelpFolderFor(m_state);
-    ApplyFileSettings();
+    FileSettingsInto(m_values, m_state);
     m_state.bRememberDownloadSettings = m_values[Box::RememberLastDownload];
     m_state.bFixedDLtime = m_values[Box::FixedDownloadTime];
     m_state.sDLtime = m_values[Field::Hour] + u',' + m_values[Field::Minute];
@@ -292,24 +293,25 @@ void SettingsForm::ApplyOutputFormat()
     m_state.bDecimalDot = m_values[Field::Decimal] == QStringLiteral(".");
 }
 
-void SettingsForm::ApplyFileSettings()
+void SettingsForm::FileSettingsInto(const SettingsFormValues& v, AppState& state)
 {
-    const bool fixed = m_values[Box::FixedName];
-    m_state.bAutomaticFileName = !fixed;
-    m_state.strFixedFilename = fixed ? m_values[Field::FixedFileName] : QString();
-    const QString extension = m_values[fixed ? Field::FixedExtension : Field::AutomaticExtension];
-    m_state.strFileExtension = extension.isEmpty() ? QStringLiteral("csv") : extension;
-    m_state.bCodeFN = m_values[Box::CodeFN];
-    m_state.bNameFN = m_values[Box::NameFN];
-    m_state.bDateFN = m_values[Box::DateFN];
-    m_state.bDLlistFN = m_values[Box::DlListFN];
-    m_state.bOneFilePerStock = m_values[Box::OneFilePerStock];
-    m_state.bAscendingDates = m_values[Box::AscendingDates];
-    m_state.bAllInOne = m_values[Box::AllInOne];
-    m_state.bAddHeader = m_values[Box::AddHeader];
-    m_state.strHeaderText = m_values[Field::Header];
-    m_state.bAppendFiles = m_values[Box::AppendFiles];
-    m_state.bOverWriteFiles = m_values[Box::Overwrite];
+    const bool fixed = v[Box::FixedName];
+    state.bAutomaticFileName = !fixed;
+    state.strFixedFilename = fixed ? v[Field::FixedFileName] : QString();
+    const QString extension = v[fixed ? Field::FixedExtension : Field::AutomaticExtension];
+    state.strFileExtension = extension.isEmpty() ? QStringLiteral("csv") : extension;
+    state.strLandCode = v[Box::RemoveCodeExtension] ? QStringLiteral("1") : QStringLiteral("0");
+    state.bCodeFN = v[Box::CodeFN];
+    state.bNameFN = v[Box::NameFN];
+    state.bDateFN = v[Box::DateFN];
+    state.bDLlistFN = v[Box::DlListFN];
+    state.bOneFilePerStock = v[Box::OneFilePerStock];
+    state.bAscendingDates = v[Box::AscendingDates];
+    state.bAllInOne = v[Box::AllInOne];
+    state.bAddHeader = v[Box::AddHeader];
+    state.strHeaderText = v[Field::Header];
+    state.bAppendFiles = v[Box::AppendFiles];
+    state.bOverWriteFiles = v[Box::Overwrite];
 }
 
 void SettingsForm::ApplyAccounts()

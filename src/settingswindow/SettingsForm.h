@@ -69,8 +69,8 @@ public:
     const QStringList& texts() const { return m_texts; }
     QString text(int index) const { return m_texts.value(index); }
 
-    // The label after "Example:"; it keeps its last text for combinations it does not show.
-    QString FileNameExample();
+    // The label "Example:" with the name a run would give the file of "MCD,McDonald".
+    QString FileNameExample() const;
     // The unit of the Alpha Vantage limit: per minute on the paid plan, per day on the free one.
     QString AlphaVantageUnit() const { return text(m_values[Box::AlphaVantagePaid] ? 47 : 55); }
     // "Release: " and the version.
@@ -90,7 +90,7 @@ private:
     bool FoldersExist() const;
     bool FixedNameMissing() const;
     void ApplyOutputFormat();
-    void ApplyFileSettings();
+    static void FileSettingsInto(const SettingsFormValues& values, AppState& state);
     void ApplyAccounts();
 
     AppState& m_state;
@@ -100,5 +100,4 @@ private:
     QStringList m_texts;
     OutputFormatDesigner m_designer;
     GeneralPageRules m_rules;
-    QString m_example;
 };

@@ -29,7 +29,7 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      // Market Data keeps the blank behind the colon.
      .quota = {.header = "x-api-ratelimit-remaining", .remaining = &AppState::sMktDataRateLimitRemaining}},
     {.source = Source::MarketStack,
-     .name = "Market Stack",
+     .name = "Marketstack",
      .settingsName = "MarketStack",
      .commandLineName = "mktstack",
      .acceptedOnCommandLine = true,

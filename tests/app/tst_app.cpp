@@ -6,6 +6,7 @@
 #include "platform/TextFilters.h"
 #include "settings/ProgramPaths.h"
 #include "state/AppState.h"
+#include "state/Clock.h"
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void startupTidiesErrorLog();
     void settingsErrorStaysInTheLogItNames();
     void headlessStartup();
+    void datesOfANewUser_data();
+    void datesOfANewUser();
     void quotaLine_data();
     void quotaLine();
     void platformTextFilters();
@@ -153,6 +156,51 @@ void tst_App::headlessStartup()
     const DateSelectors& dates = program.dates();
     QCOMPARE(dates[DateSelectors::YearEnd].text(), state.sRefYear);
     QCOMPARE(dates[DateSelectors::MonthEnd].value(), state.sRefMonth.toInt());
+}
+
+void tst_App::datesOfANewUser_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<QByteArray>("settings");  // empty: no settings file, a new user
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("new user on a Wednesday") << QByteArray("2024-03-06T10:00:00") << QByteArray()
+                                             << QStringLiteral("06-03-2024") << QStringLiteral("06-03-2024");
+    QTest::newRow("new user on a Sunday, the Friday a month before")
+        << QByteArray("2024-09-01T10:00:00") << QByteArray() << QStringLiteral("30-08-2024")
+        << QStringLiteral("30-08-2024");
+    QTest::newRow("returning user keeps the saved dates")
+        << QByteArray("2024-03-06T10:00:00")
+        << QByteArray("Taal=English\r\nDayStart=4\r\nMonthStart=0\r\nYearStart=17\r\nDayEnd=9\r\n"
+                      "MonthEnd=1\r\nYearEnd=18\r\n")
+        << QStringLiteral("05-01-2023") << QStringLiteral("10-02-2024");
+}
+
+void tst_App::datesOfANewUser()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    qputenv("PRICEGLEANER_NOW", now);
+    Clock::reset();
+    TestHome home;
+    if (!settings.isEmpty())
+        home.write(QStringLiteral("config/Pricegleaner/settings.ini"), settings);
+    AppState state;
+    ScriptedDialogs dialogs;
+    HeadlessView view(state);
+    Application program(state, home.folders, QString(), view);
+    QVERIFY(program.Load());
+    const DateSelectors& dates = program.dates();
+    using W = DateSelectors::Which;
+    const auto shown = [&dates](W day, W month, W year) {
+        return dates[day].text() + u'-' + dates[month].text() + u'-' + dates[year].text();
+    };
+    QCOMPARE(shown(W::DayStart, W::MonthStart, W::YearStart), from);
+    QCOMPARE(shown(W::DayEnd, W::MonthEnd, W::YearEnd), to);
+    qunsetenv("PRICEGLEANER_NOW");
+    Clock::reset();
 }
 
 void tst_App::startupTidiesErrorLog()

@@ -204,7 +204,7 @@ std::vector<Case> SpecialCases()
          3,
          {QStringLiteral("BOOM,Boom Corp"), QStringLiteral("AAPL,Apple Inc"), QStringLiteral("CUT,Cut Ltd"),
           QStringLiteral("JUNK,Junk Inc"), QStringLiteral("VOID,Void Co"), QStringLiteral("MSFT,Microsoft Corp")},
-         {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n"), QStringLiteral("Source = Market Stack\r\n")}},
+         {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n"), QStringLiteral("Source = Marketstack\r\n")}},
         // Nothing at all to write: exit code 1 and the log.
         {QStringLiteral("no-quotes"),
          ListArguments(tiingo, Modes[0].arguments),

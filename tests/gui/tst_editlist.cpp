@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +49,18 @@ QStringList Items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         items.append(box->itemText(i));
     return items;
+}
+
+// The box's text field holds its current text uncut.
+bool ShowsWhole(const QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    if (field.width() >= box->fontMetrics().horizontalAdvance(box->currentText()))
+        return true;
+    qWarning("\"%s\" in a field %d wide", qPrintable(box->currentText()), field.width());
+    return false;
 }
 
 // Chooses entry `text` in a selector with the keyboard, as the user does.
@@ -92,8 +106,9 @@ void tst_EditList::firstStartShowsTheDefaultList()
 {
     Session s;
     s.start();
-    QCOMPARE(Items(s.window->cboDownloadList), QStringList{ListFile::DefaultName});
-    QCOMPARE(s.window->cboDownloadList->currentText(), ListFile::DefaultName);
+    QCOMPARE(Items(s.window->cboDownloadList), QStringList{ShownListName(ListFile::DefaultName)});
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("US Dow Jones Ind. Av. 30"));
+    QVERIFY(ShowsWhole(s.window->cboDownloadList));
     QCOMPARE(s.window->cboFonds->count(), 30);
     QCOMPARE(s.window->cboFonds->currentText(), QStringLiteral("AAPL,Apple Inc"));
     // The welcome is all a first start shows: no notice about the list, no help page.
@@ -108,7 +123,7 @@ void tst_EditList::editingEntries()
     s.home.write(ListFolder + QStringLiteral("Main List.csv"), "PG,Procter\r\nKO,Coca-Cola\r\n");
     s.home.write(ListFolder + QStringLiteral("Other List.csv"), "X,Ex\r\n");
     s.start();
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main"));
     QCOMPARE(Items(s.window->cboFonds), (QStringList{QStringLiteral("KO,Coca-Cola"), QStringLiteral("PG,Procter")}));
 
     QVERIFY(s.window->cmdEditList->isEnabled());
@@ -118,7 +133,7 @@ void tst_EditList::editingEntries()
     QCOMPARE(editor->windowTitle(), s.state.text(216));
     QVERIFY(editor->framSearchTicker->isEnabled() && !editor->cmdSearch->isEnabled());
     QVERIFY(!editor->txtNewName->isVisible());
-    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Main"));
     QCOMPARE(editor->cboLijstInhoud->count(), 2);
     QCOMPARE(editor->txtCode->text() + u'|' + editor->txtNaam->text(), QStringLiteral("KO|Coca-Cola"));
 
@@ -178,12 +193,12 @@ void tst_EditList::editingEntries()
     QCOMPARE(s.dialogs.notifications.size(), beforeSearch);
 
     // Editing another list leaves the main window's list and tickers alone.
-    Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
+    Choose(editor->cboDownloadList, QStringLiteral("Other"));
     QCOMPARE(editor->cboLijstInhoud->currentText(), QStringLiteral("X,Ex"));
     editor->txtCode->setText(QStringLiteral("Y"));
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Other List.csv")), QByteArray("X,Ex\r\nY,Ex\r\n"));
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main"));
     QCOMPARE(s.window->cboFonds->count(), 3);
 
     // A file of codes: refused with the line named, then a good one appended.
@@ -224,7 +239,7 @@ void tst_EditList::editingEntries()
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(s.window->findChild<frmEditList*>() == nullptr);
     auto* again = s.window->OpenEditList();
-    QCOMPARE(again->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+    QCOMPARE(again->cboDownloadList->currentText(), QStringLiteral("Main"));
 }
 
 void tst_EditList::managingLists()
@@ -239,17 +254,16 @@ void tst_EditList::managingLists()
     AnswerFileDialog(s.home.path(ListFolder + QStringLiteral("Tech.csv")));
     QTest::mouseClick(editor->cmdStartNewFile, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Tech List.csv")), QByteArray("\r\n"));
-    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech"));
     QCOMPARE(editor->cboLijstInhoud->count(), 0);
     // The new list starts with empty boxes, not with the entry of the list before it.
     QVERIFY(editor->txtCode->text().isEmpty() && editor->txtNaam->text().isEmpty());
     QCOMPARE(Items(s.window->cboDownloadList),
-             (QStringList{QStringLiteral("Main List.csv"), QStringLiteral("Other List.csv"),
-                          QStringLiteral("Tech List.csv")}));
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main List.csv"));
+             (QStringList{QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Tech")}));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Main"));
 
     // Renaming the main window's list: a typed "/" never arrives; both selectors follow the name.
-    Choose(editor->cboDownloadList, QStringLiteral("Main List.csv"));
+    Choose(editor->cboDownloadList, QStringLiteral("Main"));
     QTest::mouseClick(editor->chkChangeName, Qt::LeftButton);
     QVERIFY(editor->txtNewName->isVisible() && editor->cmdChangeName->isVisible());
     QTest::keyClicks(editor->txtNewName, QStringLiteral("../Co/re"));
@@ -259,8 +273,8 @@ void tst_EditList::managingLists()
     QTest::mouseClick(editor->cmdChangeName, Qt::LeftButton);
     QCOMPARE(s.list(QStringLiteral("Core List.csv")), QByteArray("M,1\r\n"));
     QVERIFY(!editor->chkChangeName->isChecked() && !editor->txtNewName->isVisible());
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
-    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Core List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Core"));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Core"));
 
     // A name taken: said so, nothing renamed, the box keeps the name to correct.
     QTest::mouseClick(editor->chkChangeName, Qt::LeftButton);
@@ -274,23 +288,22 @@ void tst_EditList::managingLists()
     QTest::keyClick(editor->txtNewName, Qt::Key_Return);
     QVERIFY(editor->isVisible());
     QCOMPARE(s.list(QStringLiteral("Kern List.csv")), QByteArray("M,1\r\n"));
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern"));
 
     // Deleting a list asks first, naming it and its entries; the default, No, keeps it.
-    Choose(editor->cboDownloadList, QStringLiteral("Other List.csv"));
+    Choose(editor->cboDownloadList, QStringLiteral("Other"));
     QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
-    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Delete the list \"Other List.csv\" with its 1 entries?"));
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Delete the list \"Other\" with its 1 entries?"));
     QVERIFY(QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
 
     // Yes: gone from both, the main window keeps its own.
     s.dialogs.answers.enqueue({1, false});
     QTest::mouseClick(editor->cmdDeleteList, Qt::LeftButton);
     QVERIFY(!QFile::exists(s.home.path(ListFolder + QStringLiteral("Other List.csv"))));
-    QCOMPARE(Items(editor->cboDownloadList),
-             (QStringList{QStringLiteral("Kern List.csv"), QStringLiteral("Tech List.csv")}));
-    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech List.csv"));
+    QCOMPARE(Items(editor->cboDownloadList), (QStringList{QStringLiteral("Kern"), QStringLiteral("Tech")}));
+    QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Tech"));
     QCOMPARE(Items(s.window->cboDownloadList), Items(editor->cboDownloadList));
-    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern List.csv"));
+    QCOMPARE(s.window->cboDownloadList->currentText(), QStringLiteral("Kern"));
     QCOMPARE(Items(s.window->cboFonds), QStringList{QStringLiteral("M,1")});
 
     // Folder button: the list folder, handed to the file manager.

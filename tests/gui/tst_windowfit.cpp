@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +28,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 const QSize SmallScreen(1280, 800);
@@ -97,6 +101,9 @@ private Q_SLOTS:
     void everyWindowFits_data();
     void everyWindowFits();
     void longMessagesWrap();
+    void frameInside_data();
+    void frameInside();
+    void mainWindowGrowsWithControlsInPlace();
     void mainWindowKeepsItsSizeDuringARun();
     void sizedForTextsSetBeforeTheFirstShow();
 };
@@ -190,12 +197,73 @@ void tst_WindowFit::longMessagesWrap()
     QCOMPARE(titles, (QStringList{QStringLiteral("Pricegleaner"), QStringLiteral("Pricegleaner")}));
 }
 
+void tst_WindowFit::frameInside_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1280, 770);
+    QTest::newRow("inside is kept exactly") << screen << QRect(100, 80, 500, 300) << QRect(100, 80, 500, 300);
+    QTest::newRow("touching the corners is kept") << screen << QRect(780, 470, 500, 300) << QRect(780, 470, 500, 300);
+    QTest::newRow("title bar above the top") << screen << QRect(100, -20, 500, 300) << QRect(100, 0, 500, 300);
+    QTest::newRow("below the bottom") << screen << QRect(100, 700, 500, 300) << QRect(100, 470, 500, 300);
+    QTest::newRow("off to the left") << screen << QRect(-600, 80, 500, 300) << QRect(0, 80, 500, 300);
+    QTest::newRow("off to the right") << screen << QRect(1200, 80, 500, 300) << QRect(780, 80, 500, 300);
+    QTest::newRow("on a screen that is gone") << screen << QRect(3000, 1500, 500, 300) << QRect(780, 470, 500, 300);
+    QTest::newRow("taller than the area: title bar at its top")
+        << screen << QRect(100, -50, 500, 900) << QRect(100, 0, 500, 770);
+    QTest::newRow("under a panel at the top")
+        << QRect(0, 30, 1280, 740) << QRect(100, 10, 500, 300) << QRect(100, 30, 500, 300);
+    QTest::newRow("second screen, right of the first")
+        << QRect(1280, 0, 1024, 768) << QRect(1300, -40, 500, 300) << QRect(1300, 0, 500, 300);
+}
+
+void tst_WindowFit::frameInside()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, placed);
+    QCOMPARE(FrameInside(frame, area), placed);
+}
+
+void tst_WindowFit::mainWindowGrowsWithControlsInPlace()
+{
+    Session s(QStringLiteral("English"));
+    QVERIFY(s.window.Form_Load());
+    QVERIFY(ShownAndFits(&s.window));
+    const QSize laidOut = s.window.size();
+    QCOMPARE(s.window.minimumSize(), laidOut);
+    QWidget* const controls[] = {s.window.fraDate, s.window.cboDagStart, s.window.cboJaarEind, s.window.optHist,
+                                 s.window.cboDownloadList};
+    std::vector<QPoint> places;
+    for (const QWidget* control : controls)
+        places.push_back(control->mapTo(&s.window, QPoint()));
+
+    s.window.resize(laidOut + QSize(40, 60));
+    QTRY_COMPARE(s.window.size(), laidOut + QSize(40, 60));
+    for (std::size_t i = 0; i < places.size(); ++i)
+        QVERIFY2(controls[i]->mapTo(&s.window, QPoint()) == places[i], qPrintable(controls[i]->objectName()));
+    // The date boxes keep their size; the list selector takes the width.
+    QCOMPARE(s.window.cboDagStart->width(), s.window.cboDagEind->width());
+    QVERIFY(s.window.cboDownloadList->width() >= s.window.cboDownloadList->sizeHint().width());
+    // Not smaller than its layout.
+    s.window.resize(laidOut - QSize(40, 40));
+    QTRY_COMPARE(s.window.size(), laidOut);
+}
+
 void tst_WindowFit::mainWindowKeepsItsSizeDuringARun()
 {
     Session s(QStringLiteral("Nederlands"));
     QVERIFY(s.window.Form_Load());
     QVERIFY(ShownAndFits(&s.window));
+    // The size the user gave it: larger than its layout, as far as the small screen has room.
+    const QSize room = s.window.screen()->availableGeometry().size() - s.window.frameGeometry().size();
+    const QSize larger(std::min(20, room.width()), std::min(20, room.height()));
+    QVERIFY(larger.width() > 0 && larger.height() > 0);
+    s.window.resize(s.window.size() + larger);
+    QTest::qWait(20);
     const QSize idle = s.window.size();
+    QCOMPARE(idle, s.window.minimumSize() + larger);
 
     // What a run does to the window: Go gives way to Stop, "Schedule" goes, the activity shows.
     MainWindowRun run(s.window, s.state);
@@ -207,6 +275,7 @@ void tst_WindowFit::mainWindowKeepsItsSizeDuringARun()
     QVERIFY(Fits(&s.window));
 
     run.cmdStop_Click();
+    run.SetBusy(false);
     QTest::qWait(50);
     QVERIFY(s.window.chkSchedule->isVisible() && !s.window.lblActivity->isVisible());
     QCOMPARE(s.window.size(), idle);

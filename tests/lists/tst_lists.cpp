@@ -535,7 +535,7 @@ void tst_Lists::editorCreatesRenamesAndDeletesLists()
 
     // Deleting asks first, naming the list and its entries; the default, No, keeps it.
     e.DeleteList();
-    QCOMPARE(l.dialogs.questions.last(), QStringLiteral("Delete the list \"Mid List.csv\" with its 1 entries?"));
+    QCOMPARE(l.dialogs.questions.last(), QStringLiteral("Delete the list \"Mid\" with its 1 entries?"));
     QVERIFY(l.exists(QStringLiteral("Mid List.csv")));
     // Yes to each deletion below.
     for (int i = 0; i < 3; ++i)

@@ -1,4 +1,5 @@
 #include "errorlog/ErrorHandler.h"
+#include "output/FileNames.h"
 #include "output/TaPresets.h"
 #include "settings/ExitSave.h"
 #include "settings/ProgramPaths.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void boxRules_data();
     void boxRules();
     void downloadListPartStandsInForTheOthers();
+    void fileNameExample_data();
     void fileNameExample();
     void windowFileLinesAndRoundTrip();
     void exitSaveRestoresItsLines();
@@ -295,23 +297,45 @@ void tst_SettingsForm::downloadListPartStandsInForTheOthers()
     QVERIFY(!v[Box::DlListFN] && v[Box::NameFN]);
 }
 
+void tst_SettingsForm::fileNameExample_data()
+{
+    QTest::addColumn<QList<Box>>("parts");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("example");
+    QTest::newRow("code") << QList<Box>{Box::CodeFN} << QStringLiteral("csv") << QStringLiteral("Example: MCD.csv");
+    QTest::newRow("code and name") << QList<Box>{Box::CodeFN, Box::NameFN} << QStringLiteral("txt")
+                                   << QStringLiteral("Example: MCD - McDonald.txt");
+    QTest::newRow("date") << QList<Box>{Box::DateFN} << QStringLiteral("csv")
+                          << QStringLiteral("Example: 2024-03-05.csv");
+    QTest::newRow("date, code and name") << QList<Box>{Box::DateFN, Box::CodeFN, Box::NameFN} << QStringLiteral("prn")
+                                         << QStringLiteral("Example: 2024-03-05 - MCD - McDonald.prn");
+    QTest::newRow("list name") << QList<Box>{Box::DlListFN} << QStringLiteral("csv")
+                               << QStringLiteral("Example: US Tech.csv");
+}
+
+// The example is the name a run gives the file, whatever the parts, the date and the extension.
 void tst_SettingsForm::fileNameExample()
 {
+    QFETCH(QList<Box>, parts);
+    QFETCH(QString, extension);
+    QFETCH(QString, example);
     qputenv("PRICEGLEANER_NOW", "2024-03-05T12:00:00");
     Clock::reset();
     Window w(MainWindowContext{0, QStringLiteral("US Tech List.csv"), true});
-    const auto example = [&](std::initializer_list<Box> parts) {
-        for (Box part : {Box::CodeFN, Box::NameFN, Box::DateFN, Box::DlListFN})
-            w.values()[part] = std::find(parts.begin(), parts.end(), part) != parts.end();
-        return w.form->FileNameExample();
-    };
-    QCOMPARE(example({Box::CodeFN}), QStringLiteral("Example: MCD"));
-    QCOMPARE(example({Box::CodeFN, Box::NameFN}), QStringLiteral("Example: MCD - McDonald"));
-    QCOMPARE(example({Box::DateFN}), QStringLiteral("Example: 5-3-2024"));
-    QCOMPARE(example({Box::DateFN, Box::CodeFN, Box::NameFN}), QStringLiteral("Example: 5-3-2024 - MCD - McDonald"));
-    QCOMPARE(example({Box::DlListFN}), QStringLiteral("Example: US Tech"));
-    // A combination the example does not show leaves the last one.
-    QCOMPARE(example({Box::DlListFN, Box::CodeFN}), QStringLiteral("Example: US Tech"));
+    for (Box part : {Box::CodeFN, Box::NameFN, Box::DateFN, Box::DlListFN})
+        w.values()[part] = parts.contains(part);
+    w.values()[Field::AutomaticExtension] = extension;
+    const QString shown = w.form->FileNameExample();
+    QCOMPARE(shown, example);
+
+    w.form->Apply();
+    w.state.cboDownloadListText = QStringLiteral("US Tech List.csv");
+    w.state.bList = true;
+    const QString folder = w.home.path(QStringLiteral("out/"));
+    const QString written = w.state.bDLlistFN
+                                ? DLlistFileName(w.state, folder)
+                                : FileNameForStock(w.state, QStringLiteral("MCD"), QStringLiteral("McDonald"), folder);
+    QCOMPARE(shown, QStringLiteral("Example: ") + written.sliced(folder.size()));
     qunsetenv("PRICEGLEANER_NOW");
     Clock::reset();
 }
