@@ -1,4 +1,5 @@
 #include "errorlog/ErrorHandler.h"
+#include "help/HelpPages.h"
 
 #include "files/DiskRW.h"
 #include "messages/Dialogs.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QUrl>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -220,43 +222,4 @@ QString MailErrorUrl(const QString& taal, const QString& entry)
 void MailError(const AppState& state, const QString& entry)
 {
     OpenOrTell(state.strTaal, QUrl(MailErrorUrl(state.strTaal, entry), QUrl::StrictMode));
-}
-
-bool OpenOrTell(const QString& taal, const QUrl& url)
-{
-    if (shell().openUrl(url))
-        return true;
-    // A mail's body holds the whole error entry: the address is what the user needs.
-    const QString what = url.isLocalFile()                          ? QDir::toNativeSeparators(url.toLocalFile())
-                         : url.scheme() == QStringLiteral("mailto") ? url.path()
-                                                                    : url.toString();
-    ShowNotification(TextTable(taal).value(300) + CrLf + what, false, false, {}, true);
-    return false;
-}
-
-QString HelpPagePath(const AppState& state, int context)
-{
-    return state.strHTMLHelpFilePath + QString::number(context) + QStringLiteral(".html");
-}
-
-QString HelpNotOpenedText(const QString& taal, const QString& page)
-{
-    const bool dutch = taal == QStringLiteral("Nederlands");
-    return (dutch ? QStringLiteral("De help kon niet in een browser worden geopend. U vindt de pagina hier:")
-                  : QStringLiteral("The help could not be opened in a browser. You find the page here:"))
-           + CrLf + page;
-}
-
-int ShowHelp(const AppState& state, int context)
-{
-    const QString page = HelpPagePath(state, context);
-    if (!QFile::exists(page)) {
-        ShowNotification(state.text(62));
-        return 0;
-    }
-    if (shell().openUrl(QUrl::fromLocalFile(page)))
-        return 1;
-    // No browser to start (or none wanted, without a display): the user can still open the page.
-    ShowNotification(HelpNotOpenedText(state.strTaal, page), false, false, {}, true);
-    return 0;
 }

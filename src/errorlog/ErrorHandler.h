@@ -4,7 +4,6 @@
 
 #include <QSet>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -65,15 +64,3 @@ void CleanUpErrorLog(const AppState& state);
 // The mail to support with the entry as its body.
 QString MailErrorUrl(const QString& taal, const QString& entry);
 void MailError(const AppState& state, const QString& entry);
-
-// Opens help page `context` of the current language; text 62 when it is missing, and the page's
-// path when no browser took it. Returns 1 when a page was handed to the browser, else 0.
-int ShowHelp(const AppState& state, int context);
-// Hands `url` to the desktop's program for it (browser, mail program, file manager). When none
-// opens it, a notice says so and names what was to be opened: the address, the mail address or
-// the folder. False then.
-bool OpenOrTell(const QString& taal, const QUrl& url);
-
-// The message naming the page that no browser could show.
-QString HelpNotOpenedText(const QString& taal, const QString& page);
-QString HelpPagePath(const AppState& state, int context);

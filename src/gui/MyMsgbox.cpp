@@ -1,8 +1,8 @@
 #include "gui/MyMsgbox.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
+#include "help/HelpPages.h"
 #include "messages/DialogLogic.h"
 #include "platform/Shell.h"
 #include "state/Version.h"

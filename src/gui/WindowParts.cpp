@@ -1,6 +1,6 @@
 #include "gui/WindowParts.h"
 
-#include "errorlog/ErrorHandler.h"
+#include "help/HelpPages.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "gui/frmEditList.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
 #include "gui/frmSearchResults.h"
+#include "help/HelpPages.h"
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"

@@ -10,6 +10,7 @@
 #include "gui/WindowParts.h"
 #include "gui/frmEditList.h"
 #include "gui/frmSettings.h"
+#include "help/HelpPages.h"
 #include "lists/ListFiles.h"
 #include "lists/ListSelectorModel.h"
 #include "messages/Dialogs.h"

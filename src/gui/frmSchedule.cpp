@@ -1,9 +1,9 @@
 #include "gui/frmSchedule.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/NamedWidget.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
+#include "help/HelpPages.h"
 #include "messages/RunView.h"
 #include "state/AppState.h"
 

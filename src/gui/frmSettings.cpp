@@ -1,9 +1,9 @@
 #include "gui/frmSettings.h"
 
-#include "errorlog/ErrorHandler.h"
 #include "gui/BrowseForFolder.h"
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
+#include "help/HelpPages.h"
 #include "lists/ListFiles.h"
 #include "platform/TextFilters.h"
 #include "state/AppState.h"

@@ -2,7 +2,7 @@
 #include "gui/frmSettings.h"
 
 #include "convert/Dates.h"
-#include "errorlog/ErrorHandler.h"
+#include "help/HelpPages.h"
 #include "output/TaPresets.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"

@@ -1,5 +1,6 @@
 #include "errorlog/ErrorHandler.h"
 #include "files/DiskRW.h"
+#include "help/HelpPages.h"
 #include "messages/DialogLogic.h"
 #include "messages/ErrorScope.h"
 #include "messages/HeadlessDialogs.h"
