@@ -70,7 +70,7 @@ QStringList blocks(const QString& standard, bool av)
 }
 }  // namespace
 
-class TestConvert : public QObject {
+class tst_Convert : public QObject {
     Q_OBJECT
 
 private slots:
@@ -104,7 +104,7 @@ private slots:
     void removeDoubles();
 };
 
-void TestConvert::lineRoutines()
+void tst_Convert::lineRoutines()
 {
     // Line ends of every kind, blank lines and breaks at both ends all come out as one CR LF.
     QString lf = QStringLiteral("\n\na,b\nc,d\n\n\ne\n");
@@ -165,7 +165,7 @@ void TestConvert::lineRoutines()
     QCOMPARE(NormalizeLine(u"2024-01-05,1.5", false), QStringLiteral("2024-01-05,1.50,,,,,"));
 }
 
-void TestConvert::trimDecimals_data()
+void tst_Convert::trimDecimals_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -180,7 +180,7 @@ void TestConvert::trimDecimals_data()
     QTest::newRow("point only") << u"."_s << u".00"_s;
 }
 
-void TestConvert::trimDecimals()
+void tst_Convert::trimDecimals()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
@@ -188,7 +188,7 @@ void TestConvert::trimDecimals()
     QCOMPARE(in, out);
 }
 
-void TestConvert::samples_data()
+void tst_Convert::samples_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("vandaag");
@@ -309,7 +309,7 @@ void TestConvert::samples_data()
                                                        + intraday};
 }
 
-void TestConvert::samples()
+void tst_Convert::samples()
 {
     QFETCH(QString, source);
     QFETCH(bool, vandaag);
@@ -325,7 +325,7 @@ void TestConvert::samples()
     QCOMPARE(blocks(text, HasTimestampHeaders(state)), expected);
 }
 
-void TestConvert::exactSmallAnswers_data()
+void tst_Convert::exactSmallAnswers_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("vandaag");
@@ -374,7 +374,7 @@ void TestConvert::exactSmallAnswers_data()
     QTest::newRow("marketwatch untouched") << u"mktwatch"_s << false << u"a\n\nb\r\n"_s << u"a\r\nb"_s;
 }
 
-void TestConvert::exactSmallAnswers()
+void tst_Convert::exactSmallAnswers()
 {
     QFETCH(QString, source);
     QFETCH(bool, vandaag);
@@ -385,7 +385,7 @@ void TestConvert::exactSmallAnswers()
     QCOMPARE(text, expected);
 }
 
-void TestConvert::avRangeAndLatestMerge()
+void tst_Convert::avRangeAndLatestMerge()
 {
     AppState state = SampleRunState(QStringLiteral("av"), false);
     state.lEndDate = DayNumber(QDate(2024, 1, 10));
@@ -409,7 +409,7 @@ void TestConvert::avRangeAndLatestMerge()
              QStringLiteral("A,B,timestamp,open,high,low,close,volume\r\n2024-01-31,10.40,11.50,9.50,10.50,10.50,600"));
 }
 
-void TestConvert::marketstackByLabel()
+void tst_Convert::marketstackByLabel()
 {
     // A comma in the name, members in another order, null adjusted values: each value is found by
     // its label, the plain one standing in for a null adjusted one.
@@ -452,7 +452,7 @@ void TestConvert::marketstackByLabel()
              QStringLiteral("Apple Inc,AAPL,Date,AdjOpen,AdjHigh,Low,AdjClose,AdjClose,Volume|2"));
 }
 
-void TestConvert::garbageNeverCrashes_data()
+void tst_Convert::garbageNeverCrashes_data()
 {
     QTest::addColumn<QString>("download");
     QString binary;
@@ -469,7 +469,7 @@ void TestConvert::garbageNeverCrashes_data()
                                               + records({u"C,D"_s, u"mktstack-intraday-AAPL.json"_s}).left(900);
 }
 
-void TestConvert::garbageNeverCrashes()
+void tst_Convert::garbageNeverCrashes()
 {
     QFETCH(QString, download);
     for (const QString& source : {u"av"_s, u"tiingo"_s, u"mktdata"_s, u"mktstack"_s, u"eodhd"_s, u"mktwatch"_s}) {
@@ -490,7 +490,7 @@ void TestConvert::garbageNeverCrashes()
     }
 }
 
-void TestConvert::hugeAnswerConvertsCompletely()
+void tst_Convert::hugeAnswerConvertsCompletely()
 {
     // About 50 MB of Tiingo answer for one code: every line comes through.
     const QString line = QStringLiteral(
@@ -506,7 +506,7 @@ void TestConvert::hugeAnswerConvertsCompletely()
                           "186.103742214996,75080650"));
 }
 
-void TestConvert::dateFormatsRoundTrip_data()
+void tst_Convert::dateFormatsRoundTrip_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("written");
@@ -520,7 +520,7 @@ void TestConvert::dateFormatsRoundTrip_data()
         QTest::newRow(qPrintable(OutputDateFormats()[k])) << OutputDateFormats()[k] << expected[k];
 }
 
-void TestConvert::dateFormatsRoundTrip()
+void tst_Convert::dateFormatsRoundTrip()
 {
     // Every output format writes 2024-01-05 as expected, reads it back, keys it and writes it again
     // from its key.
@@ -538,7 +538,7 @@ void TestConvert::dateFormatsRoundTrip()
     QCOMPARE(lines.first(), QStringLiteral("AAPL;") + written + QStringLiteral(";1.5"));
 }
 
-void TestConvert::convertDatumRules_data()
+void tst_Convert::convertDatumRules_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -570,7 +570,7 @@ void TestConvert::convertDatumRules_data()
                                      << u"untouched"_s;
 }
 
-void TestConvert::convertDatumRules()
+void tst_Convert::convertDatumRules()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
@@ -583,7 +583,7 @@ void TestConvert::convertDatumRules()
     QCOMPARE(written, result);
 }
 
-void TestConvert::sortKeys_data()
+void tst_Convert::sortKeys_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("format");
@@ -597,7 +597,7 @@ void TestConvert::sortKeys_data()
     QTest::newRow("N/A") << u"N/A"_s << u"MM/DD/YY"_s << u""_s;
 }
 
-void TestConvert::sortKeys()
+void tst_Convert::sortKeys()
 {
     QFETCH(QString, date);
     QFETCH(QString, format);
@@ -605,7 +605,7 @@ void TestConvert::sortKeys()
     QCOMPARE(Convert2YYYYMMDD(date, format), key);
 }
 
-void TestConvert::monthNamesAndCounting()
+void tst_Convert::monthNamesAndCounting()
 {
     QCOMPARE(ConvertMonthString2Int(u"Mar"), QStringLiteral("03"));
     QCOMPARE(ConvertMonthString2Int(u"mrt"), QStringLiteral("03"));
@@ -623,7 +623,7 @@ void TestConvert::monthNamesAndCounting()
     QCOMPARE(count, 3);
 }
 
-void TestConvert::sortQuotedata_data()
+void tst_Convert::sortQuotedata_data()
 {
     QTest::addColumn<QString>("dateFormat");
     QTest::addColumn<bool>("ascending");
@@ -657,7 +657,7 @@ void TestConvert::sortQuotedata_data()
         << u"X,20240104,20240105\r\nX,20240105,20240104"_s;
 }
 
-void TestConvert::sortQuotedata()
+void tst_Convert::sortQuotedata()
 {
     QFETCH(QString, dateFormat);
     QFETCH(bool, ascending);
@@ -674,7 +674,7 @@ void TestConvert::sortQuotedata()
     QCOMPARE(text, expected);
 }
 
-void TestConvert::sortDelimiterMessage()
+void tst_Convert::sortDelimiterMessage()
 {
     AppState state;
     ApplyLanguageTexts(state, QStringLiteral("English"));
@@ -692,7 +692,7 @@ void TestConvert::sortDelimiterMessage()
     QVERIFY(!SortQuotedata(text, QStringLiteral("Code,0,Close,1,"), state));
 }
 
-void TestConvert::removeDoubles_data()
+void tst_Convert::removeDoubles_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("text");
@@ -708,7 +708,7 @@ void TestConvert::removeDoubles_data()
         << u"Code,Date,Close\r\nnote\r\nX,2024-01-04,2\r\n"_s;
 }
 
-void TestConvert::removeDoubles()
+void tst_Convert::removeDoubles()
 {
     QFETCH(int, position);
     QFETCH(QString, text);
@@ -720,5 +720,5 @@ void TestConvert::removeDoubles()
     QVERIFY(!RemoveDoubles(oneLine, 1, QStringLiteral(",")));
 }
 
-QTEST_GUILESS_MAIN(TestConvert)
+QTEST_GUILESS_MAIN(tst_Convert)
 #include "tst_convert.moc"

@@ -107,7 +107,7 @@ QStringList Keys(Rng& rng)
 }
 }  // namespace
 
-class TestDateKeys : public QObject {
+class tst_DateKeys : public QObject {
     Q_OBJECT
 private slots:
     void readerKeysAsGeneral_data();
@@ -116,7 +116,7 @@ private slots:
     void writerWritesAsGeneral();
 };
 
-void TestDateKeys::readerKeysAsGeneral_data()
+void tst_DateKeys::readerKeysAsGeneral_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("taal");
@@ -128,7 +128,7 @@ void TestDateKeys::readerKeysAsGeneral_data()
     }
 }
 
-void TestDateKeys::readerKeysAsGeneral()
+void tst_DateKeys::readerKeysAsGeneral()
 {
     QFETCH(QString, format);
     QFETCH(QString, taal);
@@ -152,7 +152,7 @@ void TestDateKeys::readerKeysAsGeneral()
     }
 }
 
-void TestDateKeys::writerWritesAsGeneral()
+void tst_DateKeys::writerWritesAsGeneral()
 {
     QFETCH(QString, format);
     QFETCH(QString, taal);
@@ -169,5 +169,5 @@ void TestDateKeys::writerWritesAsGeneral()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDateKeys)
+QTEST_GUILESS_MAIN(tst_DateKeys)
 #include "tst_datekeys.moc"

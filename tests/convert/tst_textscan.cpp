@@ -234,7 +234,7 @@ QString OutcomeAt(Outcome outcome, QStringView text, qsizetype offset, Start sta
 }
 }  // namespace
 
-class TestTextScan : public QObject {
+class tst_TextScan : public QObject {
     Q_OBJECT
 private slots:
     void fastAgreesWithPlain_data();
@@ -243,14 +243,14 @@ private slots:
     void knownAnswers();
 };
 
-void TestTextScan::fastAgreesWithPlain_data()
+void tst_TextScan::fastAgreesWithPlain_data()
 {
     QTest::addColumn<int>("scan");
     for (int k = 0; k < int(std::size(kCases)); ++k)
         QTest::newRow(kCases[k].name) << k;
 }
 
-void TestTextScan::fastAgreesWithPlain()
+void tst_TextScan::fastAgreesWithPlain()
 {
     QFETCH(int, scan);
     const ScanCase& c = kCases[scan];
@@ -275,7 +275,7 @@ void TestTextScan::fastAgreesWithPlain()
     QVERIFY(texts > 5000);
 }
 
-void TestTextScan::knownAnswers_data()
+void tst_TextScan::knownAnswers_data()
 {
     // The plain versions themselves, which are also the portable path, on texts worked out by hand;
     // with choice 0, ReplaceEach writes ';' and ContainsCi looks for "close".
@@ -316,7 +316,7 @@ void TestTextScan::knownAnswers_data()
     row("no point", "WriteTrimmedDecimals", u"75080650"_s, 0, 0, u"75080650"_s);
 }
 
-void TestTextScan::knownAnswers()
+void tst_TextScan::knownAnswers()
 {
     QFETCH(int, scan);
     QFETCH(QString, text);
@@ -329,5 +329,5 @@ void TestTextScan::knownAnswers()
     QCOMPARE(OutcomeAt(kCases[scan].outcome, text, 3, start, true), expected);
 }
 
-QTEST_GUILESS_MAIN(TestTextScan)
+QTEST_GUILESS_MAIN(tst_TextScan)
 #include "tst_textscan.moc"

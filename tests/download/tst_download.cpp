@@ -64,7 +64,7 @@ RunRequests PrepareRun(AppState& s, Source source, bool latest, const QStringLis
 }
 }  // namespace
 
-class TestDownload : public QObject {
+class tst_Download : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeProvider> m_provider;
@@ -928,5 +928,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownload)
+QTEST_GUILESS_MAIN(tst_Download)
 #include "tst_download.moc"

@@ -15,7 +15,7 @@ struct Got {
 };
 }  // namespace
 
-class TestFakeProvider : public QObject {
+class tst_FakeProvider : public QObject {
     Q_OBJECT
 
     QProcess m_server;
@@ -111,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFakeProvider)
+QTEST_GUILESS_MAIN(tst_FakeProvider)
 #include "tst_fakeprovider.moc"
