@@ -12,6 +12,7 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
@@ -128,10 +129,10 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
                            + ErrorLogPath(m_state));
         return;
     }
-    ShowNotification(ErrorWrittenText(m_state), true, true, m_state.text(41), false);
+    ShowNotification(ErrorWrittenText(m_state), true, true, m_state.text(TextId::OpenLogFolder), false);
     int defaultBtn = 1;
-    const MsgBoxResult answer =
-        MsgCstm(m_state.text(260), m_state.text(261), 4, defaultBtn, false, {m_state.text(256), m_state.text(257)});
+    const MsgBoxResult answer = MsgCstm(m_state.text(TextId::MailError), m_state.text(TextId::MailErrorTitle), 4,
+                                        defaultBtn, false, {m_state.text(TextId::Yes), m_state.text(TextId::No)});
     if (answer.clicked == 1)
         MailError(m_state, entry);
 }
@@ -230,7 +231,7 @@ bool OpenOrTell(const QString& taal, const QUrl& url)
     const QString what = url.isLocalFile()                          ? QDir::toNativeSeparators(url.toLocalFile())
                          : url.scheme() == QStringLiteral("mailto") ? url.path()
                                                                     : url.toString();
-    ShowNotification(TextTable(taal).value(300) + CrLf + what, false, false, {}, true);
+    ShowNotification(TextOf(TextTable(taal), TextId::NoProgramOpens) + CrLf + what, false, false, {}, true);
     return false;
 }
 
@@ -251,7 +252,7 @@ int ShowHelp(const AppState& state, int context)
 {
     const QString page = HelpPagePath(state, context);
     if (!QFile::exists(page)) {
-        ShowNotification(state.text(62));
+        ShowNotification(state.text(TextId::HelpFileNotFound));
         return 0;
     }
     if (shell().openUrl(QUrl::fromLocalFile(page)))

@@ -66,7 +66,7 @@ void CleanUpErrorLog(const AppState& state);
 QString MailErrorUrl(const QString& taal, const QString& entry);
 void MailError(const AppState& state, const QString& entry);
 
-// Opens help page `context` of the current language; text 62 when it is missing, and the page's
+// Opens help page `context` of the current language; `HelpFileNotFound` when it is missing, and the page's
 // path when no browser took it. Returns 1 when a page was handed to the browser, else 0.
 int ShowHelp(const AppState& state, int context);
 // Hands `url` to the desktop's program for it (browser, mail program, file manager). When none

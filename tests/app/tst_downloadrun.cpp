@@ -13,6 +13,7 @@
 #include "support/FakeDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDateTime>
@@ -463,7 +464,7 @@ void tst_DownloadRun::oneNoticeEndsTheRun()
     // support found no mail program, are not about the run's end.
     QStringList ends = r.dialogs.notifications;
     ends.removeAll(ErrorWrittenText(r.state));
-    ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(300)); });
+    ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(TextId::NoProgramOpens)); });
     QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
         QVERIFY2(ends.first().startsWith(notice + r.state.strOpslagPad), qPrintable(ends.first()));
