@@ -58,7 +58,7 @@ DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& date
 {
 }
 
-void DownloadRun::cmdGO_Click()
+void DownloadRun::Start()
 {
     // Stop shows Go again before the stopped loop has come back; a second run must not start
     // inside the first. Once the system has asked the program to stop, none starts at all.
@@ -179,7 +179,7 @@ void DownloadRun::WaitForDownload()
         }
     }
     m_automatic = true;
-    cmdGO_Click();
+    Start();
     m_automatic = false;
 }
 
