@@ -6,6 +6,7 @@
 #include "settings/SettingsKeys.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -48,24 +49,25 @@ int SetApiKeyCommand(AppState& state, PlatformFolders folders, const QStringList
     ApplyLanguageTexts(state, DefaultLanguage());
     const auto source = AccountSource(arguments);
     if (!source) {
-        ShowNotification(state.text(294).arg(arguments.join(u' '), AccountSourceWords()));
+        ShowNotification(state.text(TextId::UnknownKeySource).arg(arguments.join(u' '), AccountSourceWords()));
         return 2;
     }
     const SourceRecord& record = RecordOf(*source);
-    const QString key = readKey(state.text(297).arg(QLatin1String(record.name))).trimmed();
+    const QString key = readKey(state.text(TextId::KeyPrompt).arg(QLatin1String(record.name))).trimmed();
     if (key.isEmpty()) {
-        ShowNotification(state.text(295));
+        ShowNotification(state.text(TextId::NoKeyOnInput));
         return 2;
     }
     // The settings file ends a value at "=": such a key could never be read back whole.
     if (key.contains(u'=')) {
-        ShowNotification(state.text(296));
+        ShowNotification(state.text(TextId::KeyWithEquals));
         return 2;
     }
     // A first start writes the default settings here, as it would for the window.
     Startup startup(state, std::move(folders), {});
     if (!startup.LoadSettings() || !SaveKeyLine(state, record, key))
         return 1;  // what failed has been said
-    ShowNotification(state.text(293).arg(QLatin1String(record.name), QDir::toNativeSeparators(state.sSettingsPath)));
+    ShowNotification(
+        state.text(TextId::KeySaved).arg(QLatin1String(record.name), QDir::toNativeSeparators(state.sSettingsPath)));
     return 0;
 }

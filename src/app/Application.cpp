@@ -12,6 +12,7 @@
 #include "settings/ProgramPaths.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ void Application::StartupActions()
     PresetDates();
     m_view.ShowState();
     if (!CreateOutputLine(m_state))
-        ShowNotification(m_state.text(32), true);
+        ShowNotification(m_state.text(TextId::OutputFormatWrong), true);
 }
 
 void Application::PresetDates()

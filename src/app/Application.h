@@ -29,7 +29,7 @@ public:
     // A valid command line starts the run by itself, once; `settleMs` gives a window time to show.
     void StartUnattendedRun(int settleMs);
     // The Go button.
-    void Go() { m_run.cmdGO_Click(); }
+    void Go() { m_run.Start(); }
     // The automatic start: counts lWaitSeconds down, then runs.
     void WaitForDownload() { m_run.WaitForDownload(); }
     bool wroteOutput() const { return m_run.wroteOutput(); }

@@ -6,6 +6,7 @@
 #include "messages/ErrorScope.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -139,7 +140,7 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
                 state.source = source;
         } else if (keyword == QLatin1String("mkl")) {
             if (WriteParametersFile(state)) {
-                ShowNotification(state.text(93), true);
+                ShowNotification(state.text(TextId::ParametersWritten), true);
             }
             state.bCmdLine = false;
         } else if (keyword == QLatin1String("help") || keyword == QLatin1String("?")) {

@@ -23,6 +23,7 @@
 #include "settings/SettingsKeys.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& date
 {
 }
 
-void DownloadRun::cmdGO_Click()
+void DownloadRun::Start()
 {
     // Stop shows Go again before the stopped loop has come back; a second run must not start
     // inside the first. Once the system has asked the program to stop, none starts at all.
@@ -76,8 +77,8 @@ void DownloadRun::cmdGO_Click()
     EnableDisableCmdGo(m_state);
     if (!m_state.bAnyApiKey) {
         int defaultBtn = 0;
-        MsgCstm(m_state.text(288) + CrLf + m_state.text(289), m_state.text(287), 2, defaultBtn, false,
-                {QStringLiteral("OK")});
+        MsgCstm(m_state.text(TextId::NoAccount) + CrLf + m_state.text(TextId::NoAccountEnd),
+                m_state.text(TextId::NoAccountTitle), 2, defaultBtn, false, {QStringLiteral("OK")});
         m_window.OpenSettingsWindow(true);
         return;
     }
@@ -112,7 +113,7 @@ void DownloadRun::cmdGO_Click()
         err.step(50);
         m_window.SetProgressValue(0);
         m_window.SetBusy(m_busy = true);
-        m_window.SetActivity(m_state.text(79));
+        m_window.SetActivity(m_state.text(TextId::Downloading));
         m_state.bStop = false;
         failed = !err.guard([&] {
             err.step(60);
@@ -148,10 +149,10 @@ bool DownloadRun::MayClose()
         return true;
     const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
     int defaultBtn = 2;
-    const MsgBoxResult answer =
-        MsgCstm(dutch ? QStringLiteral("Er wordt gedownload. Stoppen en Pricegleaner afsluiten?")
-                      : QStringLiteral("A download is running. Stop it and close Pricegleaner?"),
-                QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.text(256), m_state.text(257)});
+    const MsgBoxResult answer = MsgCstm(
+        dutch ? QStringLiteral("Er wordt gedownload. Stoppen en Pricegleaner afsluiten?")
+              : QStringLiteral("A download is running. Stop it and close Pricegleaner?"),
+        QStringLiteral("Pricegleaner"), 4, defaultBtn, false, {m_state.text(TextId::Yes), m_state.text(TextId::No)});
     if (answer.clicked != 1)
         return false;
     m_state.bStop = true;
@@ -166,7 +167,7 @@ void DownloadRun::WaitForDownload()
     m_window.SetProgressValue(0);
     m_window.SetWaiting(true);
     m_state.bStop = false;
-    m_window.SetActivity(m_state.text(81));
+    m_window.SetActivity(m_state.text(TextId::WaitingForStart));
     m_window.LetEventsRun();
     if (!m_state.bCmdLine) {
         CountDown(m_state, m_window, m_state.lWaitSeconds);
@@ -178,7 +179,7 @@ void DownloadRun::WaitForDownload()
         }
     }
     m_automatic = true;
-    cmdGO_Click();
+    Start();
     m_automatic = false;
 }
 
@@ -243,7 +244,7 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
     requests.reset();
     if (m_state.bStop)
         return false;
-    view.SetActivity(m_state.text(80));
+    view.SetActivity(m_state.text(TextId::Converting));
     view.LetEventsRun();
     // Without a raw copy to make, the read download file goes before the output is synced, so the
     // sync never writes it.
@@ -257,7 +258,7 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
 
 void DownloadRun::ShowResult(bool converted)
 {
-    m_window.SetActivity(m_state.text(85));
+    m_window.SetActivity(m_state.text(TextId::Ready));
     if (!m_state.bStop && converted) {
         m_missingLogWritten = NotifyMissingQuotes(m_state);
         if (!wroteOutput())
@@ -307,13 +308,14 @@ void DownloadRun::ShowFailure()
 {
     if (m_state.bSchudeledStop) {
         if (!m_state.bCmdLine)
-            ShowNotification(m_state.text(78));
+            ShowNotification(m_state.text(TextId::NothingDownloaded));
         return;
     }
     if (!m_noDataDontAsk && m_state.bShowNoQuotes) {
         int defaultBtn = 0;
-        const MsgBoxResult answer = MsgCstm(m_state.text(63) + CrLf + m_state.text(77), QStringLiteral("No Data"), 2,
-                                            defaultBtn, true, {QStringLiteral("OK")});
+        const MsgBoxResult answer =
+            MsgCstm(m_state.text(TextId::DownloadNotSuccessful) + CrLf + m_state.text(TextId::NoQuotesAvailable),
+                    QStringLiteral("No Data"), 2, defaultBtn, true, {QStringLiteral("OK")});
         m_noDataDontAsk = answer.dontAsk;
     }
     m_missingLogWritten = NotifyMissingQuotes(m_state);
@@ -341,9 +343,9 @@ void DownloadRun::ShutDown()
         return;
     const ShutdownResult result = ShutDownSystem(shutdownDesktop());
     if (result == ShutdownNoPrivilege)
-        ShowNotification(m_state.text(82));
+        ShowNotification(m_state.text(TextId::NoRightsToShutDown));
     else if (result == ShutdownRefused)
-        ShowNotification(m_state.text(83));
+        ShowNotification(m_state.text(TextId::ShutDownFailed));
     m_window.CloseMainWindow();
 }
 
@@ -368,7 +370,7 @@ bool CheckDiskette(AppState& state)
 {
     if (QDir(state.strOpslagPad).exists())
         return true;
-    ShowNotification(state.text(30), true);
+    ShowNotification(state.text(TextId::StorageFolderNotFound), true);
     state.bSettingsCorrected = true;
     return false;
 }
@@ -384,7 +386,7 @@ bool NotifyMissingQuotes(const AppState& state)
     if (state.sMissingQuotes.isEmpty())
         return false;
     return WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output,
-                           state.text(40) + CrLf + state.sMissingQuotes);
+                           state.text(TextId::FundsWithoutQuotes) + CrLf + state.sMissingQuotes);
 }
 
 void RemoveLeftoversOfKilledRuns(const AppState& state)

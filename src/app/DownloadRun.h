@@ -40,7 +40,8 @@ class DownloadRun {
 public:
     DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks);
 
-    void cmdGO_Click();
+    // Go: the run's start, from the button, the command line or the automatic start.
+    void Start();
     // The automatic start: counts lWaitSeconds down, then runs (at once in an unattended run).
     void WaitForDownload();
 

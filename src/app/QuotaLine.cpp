@@ -3,6 +3,7 @@
 #include "errorlog/ErrorHandler.h"
 #include "state/AppState.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 
 std::optional<QString> QuotaLine(const AppState& s)
 {
@@ -11,9 +12,9 @@ std::optional<QString> QuotaLine(const AppState& s)
         return std::nullopt;
     const SourceQuota& quota = source->quota;
     if (quota.remaining)
-        return s.text(98) + s.*quota.remaining + u')';
+        return s.text(TextId::QuotaRemaining) + s.*quota.remaining + u')';
     // "(Used: ", the counter after its sign blank, "x this session)"
     if (quota.used)
-        return s.text(101) + SignPosition(s.*quota.used) + s.text(259);
+        return s.text(TextId::QuotaUsed) + SignPosition(s.*quota.used) + s.text(TextId::ThisSession);
     return QString();  // MarketWatch tells no quota
 }

@@ -6,6 +6,7 @@
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QHash>
 #include <QList>
@@ -187,7 +188,8 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     case Order::Kept:
         return;
     case Order::Undelimited:
-        ShowNotification(state.text(57) + delimiter + state.text(58));
+        ShowNotification(state.text(TextId::UnsortableDelimiter) + delimiter
+                         + state.text(TextId::UnsortableDelimiterEnd));
         return;
     case Order::Broken:
         break;
@@ -203,7 +205,8 @@ void SortDates(QString& text, const QString& dateFormat, int headerLines, int po
     for (qsizetype i = headerLines; i < lines.size(); ++i) {
         const QStringView line = lines[i];
         if (!ContainsDelimiter(line, delimiter)) {
-            ShowNotification(state.text(57) + delimiter + state.text(58));
+            ShowNotification(state.text(TextId::UnsortableDelimiter) + delimiter
+                             + state.text(TextId::UnsortableDelimiterEnd));
             return;
         }
         const LineKey key = KeyLine(line, position, delimiter, reader, dateFormat);

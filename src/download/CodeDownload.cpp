@@ -8,6 +8,7 @@
 #include "messages/SecretMasking.h"
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QFile>
 
@@ -19,7 +20,8 @@ bool Pause(AppState& state, RunView& view, const QString& tag, int ms)
 {
     for (int left = ms; left > 0 && !state.bStop; left -= SecondMs) {
         const int seconds = (left + SecondMs - 1) / SecondMs;
-        view.SetActivity(tag + QStringLiteral("  -  ") + state.text(36) + QString::number(seconds) + state.text(37));
+        view.SetActivity(tag + QStringLiteral("  -  ") + state.text(TextId::TimeToWait) + QString::number(seconds)
+                         + state.text(TextId::Seconds));
         WaitWithMessages(qMin(left, SecondMs), [&state] { return state.bStop; });
     }
     return !state.bStop;

@@ -11,6 +11,7 @@
 #include "state/Clock.h"
 #include "state/RunOutcome.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -44,10 +45,11 @@ void ShowQuotaLine(AppState& state, RunView& view)
             value = value.section(u':', 1);
             if (quota.trimmed)
                 value = value.trimmed();
-            view.SetQuotaLine(state.text(98) + value + u')');
+            view.SetQuotaLine(state.text(TextId::QuotaRemaining) + value + u')');
         }
     } else if (quota.used) {
-        view.SetQuotaLine(state.text(101) + QString::number(state.*quota.used) + state.text(259));
+        view.SetQuotaLine(state.text(TextId::QuotaUsed) + QString::number(state.*quota.used)
+                          + state.text(TextId::ThisSession));
     }
 }
 
@@ -92,7 +94,7 @@ bool CreateDownloadFile(const AppState& state, QString& fullPath)
     const QDate today = Clock::today();
     QString name;
     if (!GetFileName_yymmdd(today.day(), today.month(), today.year(), state.strTempPad, name)) {
-        ShowNotification(state.text(65));
+        ShowNotification(state.text(TextId::FilesNotCreated));
         return false;
     }
     fullPath = state.strTempPad + name;
@@ -134,7 +136,8 @@ void AskSavePartialDownload(AppState& state)
     }
     int defaultBtn = 0;
     const MsgBoxResult answer =
-        MsgCstm(state.text(254), state.text(255), 4, defaultBtn, false, {state.text(256), state.text(257)});
+        MsgCstm(state.text(TextId::SaveWhatWasDownloaded), state.text(TextId::SaveDownloadTitle), 4, defaultBtn, false,
+                {state.text(TextId::Yes), state.text(TextId::No)});
     if (answer.clicked == 1)
         state.bStop = false;
 }
@@ -204,8 +207,8 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
         return true;
     }
     c.err.step(31);
-    c.view.SetActivity(state.text(79) + u' ' + CodeOfCodes(state, i - c.first + 1, c.last - c.first + 1)
-                       + QStringLiteral("  -  ") + tag);
+    c.view.SetActivity(state.text(TextId::Downloading) + u' '
+                       + CodeOfCodes(state, i - c.first + 1, c.last - c.first + 1) + QStringLiteral("  -  ") + tag);
     c.err.step(34);
     const CodeAnswer answer =
         DownloadCode(state, c.view, c.session, c.requests.endpoint + c.requests.urls[i], c.file, tag, c.pacing);
@@ -265,7 +268,7 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
     qsizetype last = 0;
     GetCodeRange(state, requests.urls.size() - 1, first, last);
     if (first < 0) {
-        ShowOk(state.text(252) + CrLf + state.text(253));
+        ShowOk(state.text(TextId::SomethingWentWrong) + CrLf + state.text(TextId::SelectAnItem));
         return result;
     }
 

@@ -6,6 +6,7 @@
 #include "messages/ShownText.h"
 #include "state/AppState.h"
 #include "state/RunOutcome.h"
+#include "texts/TextIds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,29 +73,29 @@ void RecordTagged(AppState& state, const QString& tag, const QString& logText, c
 
 QString AnswerToMessage(const AppState& state, const QString& answer)
 {
-    const QString noData = state.text(61);
-    const QString oneYearOnly = state.text(191) + CrLf + state.text(192);
+    const QString noData = state.text(TextId::NoDataForTicker);
+    const QString oneYearOnly = state.text(TextId::OneYearOnly) + CrLf + state.text(TextId::OneYearOnlyEnd);
     if (ContainsAny(answer, {QStringLiteral("Free/Trial")}))
         return oneYearOnly;
     if (ContainsAny(answer, {QStringLiteral("no_data")}))
         return noData;
     if (ContainsAny(answer, {QStringLiteral("currently overloaded")}))
-        return state.text(173) + CrLf + state.text(190);
+        return state.text(TextId::EndpointOverloaded) + CrLf + state.text(TextId::TryAgainLater);
     if (ContainsAny(answer, {QStringLiteral("Bad parameters"), QStringLiteral("Error: Ticker"),
                              QStringLiteral("no_valid_symbols_provided"), QStringLiteral("data\":[]")}))
         return noData;
     if (ContainsAny(answer, {QStringLiteral("pagination")}))
         return oneYearOnly;
     if (ContainsAny(answer, {QStringLiteral("function_access_restricted")}))
-        return state.text(205);
+        return state.text(TextId::PlanLacksFunction);
     if (ContainsAny(answer, {QStringLiteral("API rate limit is")}))
-        return state.text(172);
+        return state.text(TextId::RateLimitReached);
     if (ContainsAny(answer, {QStringLiteral("premium endpoint")}))
-        return state.text(59);
+        return state.text(TextId::NoPremiumAccount);
     if (ContainsAny(answer, {QStringLiteral("Information:")}))
         return noData;
     if (ContainsAny(answer, {QStringLiteral("Invalid API call")}))
-        return state.text(234);
+        return state.text(TextId::InvalidApiCall);
     if (EmptyAnswer(state, answer))
         return noData;
     if (const QString title = PageTitle(answer); !title.isEmpty())

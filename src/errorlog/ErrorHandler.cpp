@@ -13,6 +13,7 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QCoreApplication>
@@ -130,10 +131,10 @@ void ErrorHandler::Handle(const AppError& error, const QString& location, int iP
                            + ErrorLogPath(m_state));
         return;
     }
-    ShowNotification(ErrorWrittenText(m_state), true, true, m_state.text(41), false);
+    ShowNotification(ErrorWrittenText(m_state), true, true, m_state.text(TextId::OpenLogFolder), false);
     int defaultBtn = 1;
-    const MsgBoxResult answer =
-        MsgCstm(m_state.text(260), m_state.text(261), 4, defaultBtn, false, {m_state.text(256), m_state.text(257)});
+    const MsgBoxResult answer = MsgCstm(m_state.text(TextId::MailError), m_state.text(TextId::MailErrorTitle), 4,
+                                        defaultBtn, false, {m_state.text(TextId::Yes), m_state.text(TextId::No)});
     if (answer.clicked == 1)
         MailError(m_state, entry);
 }

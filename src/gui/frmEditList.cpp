@@ -7,6 +7,7 @@
 #include "lists/ListFiles.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,36 +236,36 @@ void frmEditList::cmdSearch_Click()
 
 void frmEditList::SetTexts()
 {
-    const auto t = [this](int i) { return m_state.text(i); };
-    setWindowTitle(t(216));
-    lblDownloadList->setText(t(220));
-    cboDownloadList->setToolTip(t(219));
-    cmdDeleteList->setToolTip(t(224));
-    cmdStartNewFile->setToolTip(t(218));
-    chkChangeName->setText(t(222));
-    txtNewName->setToolTip(t(223));
-    cmdChangeName->setToolTip(t(225));
-    cmdOpenDLfolder->setText(t(251));
-    cmdOpenDLfolder->setToolTip(t(60));
-    lblListContents->setText(t(207));
-    cboLijstInhoud->setToolTip(t(221));
-    lblCode->setText(t(209));
-    txtCode->setToolTip(t(206));
-    lblName->setText(t(208));
-    cmdAddFile->setToolTip(t(217));
-    cmdAdd->setText(t(214));
-    cmdAdd->setToolTip(t(214));
-    cmdChange->setText(t(211));
-    cmdChange->setToolTip(t(211));
-    cmdDelete->setText(t(210));
-    cmdDelete->setToolTip(t(210));
-    cmdHelp->setToolTip(t(212));
-    cmdCancel->setToolTip(t(213));
-    framSearchTicker->setToolTip(t(100));
-    txtSearchField->setToolTip(t(92));
-    cmdSearch->setText(t(97));
-    chkBonds->setText(t(290));
-    chkBonds->setToolTip(t(291));
+    const auto t = [this](TextId id) { return m_state.text(id); };
+    setWindowTitle(t(TextId::EditListTitle));
+    lblDownloadList->setText(t(TextId::ListSelectorLabel));
+    cboDownloadList->setToolTip(t(TextId::ListSelectorTip));
+    cmdDeleteList->setToolTip(t(TextId::DeleteListTip));
+    cmdStartNewFile->setToolTip(t(TextId::NewListTip));
+    chkChangeName->setText(t(TextId::ChangeListName));
+    txtNewName->setToolTip(t(TextId::NewNameTip));
+    cmdChangeName->setToolTip(t(TextId::ChangeNameTip));
+    cmdOpenDLfolder->setText(t(TextId::OpenFolder));
+    cmdOpenDLfolder->setToolTip(t(TextId::OpenListFolderTip));
+    lblListContents->setText(t(TextId::ListContents));
+    cboLijstInhoud->setToolTip(t(TextId::ListContentsTip));
+    lblCode->setText(t(TextId::CodeLabel));
+    txtCode->setToolTip(t(TextId::CodeTip));
+    lblName->setText(t(TextId::NameLabel));
+    cmdAddFile->setToolTip(t(TextId::AddFileTip));
+    cmdAdd->setText(t(TextId::Add));
+    cmdAdd->setToolTip(t(TextId::Add));
+    cmdChange->setText(t(TextId::Change));
+    cmdChange->setToolTip(t(TextId::Change));
+    cmdDelete->setText(t(TextId::Delete));
+    cmdDelete->setToolTip(t(TextId::Delete));
+    cmdHelp->setToolTip(t(TextId::EditListHelpTip));
+    cmdCancel->setToolTip(t(TextId::EditListCancelTip));
+    framSearchTicker->setToolTip(t(TextId::SearchFrameTip));
+    txtSearchField->setToolTip(t(TextId::SearchFieldTip));
+    cmdSearch->setText(t(TextId::SearchButton));
+    chkBonds->setText(t(TextId::Bonds));
+    chkBonds->setToolTip(t(TextId::BondsTip));
 }
 
 void frmEditList::Form_Load()

@@ -18,6 +18,7 @@
 #include "state/AppState.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QApplication>
@@ -142,43 +143,43 @@ void frmPricegleaner::SetLanguage(const QString& taal)
 
 void frmPricegleaner::ShowCaptions()
 {
-    const auto t = [this](int i) { return m_state.text(i); };
-    fraDate->setTitle(t(0));
-    optFonds->setText(t(1));
-    optCompleet->setText(t(2));
-    optHist->setText(t(3));
-    optVandaag->setText(t(4));
-    cmdGO->setText(t(5).trimmed());
-    lblMonth->setText(t(6));
-    lblDay->setText(t(7));
-    lblYear->setText(t(8));
-    lblStart->setText(t(17));
-    lblEnd->setText(t(20));
-    cmdEditList->setToolTip(t(9));
+    const auto t = [this](TextId id) { return m_state.text(id); };
+    fraDate->setTitle(t(TextId::DateFrame));
+    optFonds->setText(t(TextId::OneFund));
+    optCompleet->setText(t(TextId::CompleteList));
+    optHist->setText(t(TextId::HistoricalQuotes));
+    optVandaag->setText(t(TextId::LatestQuotes));
+    cmdGO->setText(t(TextId::DownloadButton).trimmed());
+    lblMonth->setText(t(TextId::Month));
+    lblDay->setText(t(TextId::Day));
+    lblYear->setText(t(TextId::Year));
+    lblStart->setText(t(TextId::StartDay));
+    lblEnd->setText(t(TextId::EndDay));
+    cmdEditList->setToolTip(t(TextId::EditListTip));
     // The buttons' captions carry their mnemonics; their tool tips say the same without the "&".
-    const auto plain = [&t](int i) { return t(i).remove(u'&'); };
-    cmdExit->setToolTip(plain(10));
-    cmdHelp->setToolTip(plain(11));
-    cmdSettings->setToolTip(plain(12));
-    cmdStop->setToolTip(plain(13));
-    cmdExit->setText(t(10));
-    cmdHelp->setText(t(11));
-    cmdSettings->setText(t(12));
-    cmdStop->setText(t(13));
-    cmdEditList->setText(t(199));
-    imgConnected->setToolTip(t(14));
-    imgNotConnected->setToolTip(t(15));
-    cmdGO->setToolTip(t(16));
-    cboDagStart->setToolTip(t(17));
-    cboMaandStart->setToolTip(t(18));
-    cboJaarStart->setToolTip(t(19));
-    cboDagEind->setToolTip(t(20));
-    cboMaandEind->setToolTip(t(21));
-    cboJaarEind->setToolTip(t(22));
-    cboDownloadList->setToolTip(t(23));
-    picWeb->setToolTip(t(24));
-    lblRelease->setToolTip(t(292));
-    chkSchedule->setText(t(280));
+    const auto plain = [&t](TextId id) { return t(id).remove(u'&'); };
+    cmdExit->setToolTip(plain(TextId::Exit));
+    cmdHelp->setToolTip(plain(TextId::Help));
+    cmdSettings->setToolTip(plain(TextId::Settings));
+    cmdStop->setToolTip(plain(TextId::Stop));
+    cmdExit->setText(t(TextId::Exit));
+    cmdHelp->setText(t(TextId::Help));
+    cmdSettings->setText(t(TextId::Settings));
+    cmdStop->setText(t(TextId::Stop));
+    cmdEditList->setText(t(TextId::DownloadList));
+    imgConnected->setToolTip(t(TextId::ConnectedTip));
+    imgNotConnected->setToolTip(t(TextId::NotConnectedTip));
+    cmdGO->setToolTip(t(TextId::DownloadButtonTip));
+    cboDagStart->setToolTip(t(TextId::StartDay));
+    cboMaandStart->setToolTip(t(TextId::StartMonthTip));
+    cboJaarStart->setToolTip(t(TextId::StartYearTip));
+    cboDagEind->setToolTip(t(TextId::EndDay));
+    cboMaandEind->setToolTip(t(TextId::EndMonthTip));
+    cboJaarEind->setToolTip(t(TextId::EndYearTip));
+    cboDownloadList->setToolTip(t(TextId::SelectListTip));
+    picWeb->setToolTip(t(TextId::WebsiteTip));
+    lblRelease->setToolTip(t(TextId::ReleaseNotesTip));
+    chkSchedule->setText(t(TextId::Schedule));
     picMail->setToolTip(QStringLiteral("mailto:") + Vendor::SupportMail);
     SourceChanged();
     KeepContentsWhole(this);

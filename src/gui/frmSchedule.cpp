@@ -6,6 +6,7 @@
 #include "help/HelpPages.h"
 #include "messages/RunView.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,25 +165,25 @@ void frmSchedule::BuildLayout()
 
 void frmSchedule::ShowTexts()
 {
-    const auto t = [this](int i) { return m_state.text(i); };
-    setWindowTitle(t(280));
-    optStart->setText(t(281));
-    lblStartTime->setText(t(286));
-    optWait->setText(t(285));
-    lblWait->setText(t(277));
-    lblHours->setText(t(276));
-    lblMinutes->setText(t(275));
-    cmdActivate->setText(t(274));
-    cmdSkip->setText(t(270));
-    cmdSkip->setToolTip(t(271));
-    cmdStop->setText(t(272));
-    cmdStop->setToolTip(t(273));
-    cmdHelp->setText(t(11));
-    lblTime->setText(t(279));
-    lblDownload->setText(t(278));
-    chkCloseAfterDL->setText(t(268));
-    chkShutDown->setText(t(269));
-    lblWaiting->setText(t(282));
+    const auto t = [this](TextId id) { return m_state.text(id); };
+    setWindowTitle(t(TextId::Schedule));
+    optStart->setText(t(TextId::StartTimeOption));
+    lblStartTime->setText(t(TextId::StartTimeLabel));
+    optWait->setText(t(TextId::WaitTimeOption));
+    lblWait->setText(t(TextId::WaitLabel));
+    lblHours->setText(t(TextId::Hours));
+    lblMinutes->setText(t(TextId::Minutes));
+    cmdActivate->setText(t(TextId::Activate));
+    cmdSkip->setText(t(TextId::Skip));
+    cmdSkip->setToolTip(t(TextId::SkipTip));
+    cmdStop->setText(t(TextId::ScheduleStop));
+    cmdStop->setToolTip(t(TextId::ScheduleStopTip));
+    cmdHelp->setText(t(TextId::Help));
+    lblTime->setText(t(TextId::CurrentTime));
+    lblDownload->setText(t(TextId::StartDownloadAt));
+    chkCloseAfterDL->setText(t(TextId::CloseAfterDownload));
+    chkShutDown->setText(t(TextId::ShutDownAfterDownload));
+    lblWaiting->setText(t(TextId::WaitingLabel));
 }
 
 void frmSchedule::Form_Load()

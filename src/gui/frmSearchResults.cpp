@@ -3,6 +3,7 @@
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -50,11 +51,11 @@ frmSearchResults::frmSearchResults(const AppState& state, QWidget* owner)
 
 void frmSearchResults::Form_Load()
 {
-    setWindowTitle(m_state.text(43));
-    lblSearchResults->setText(m_state.text(44));
-    cboSearchResults->setToolTip(m_state.text(53));
-    cmdAddTicker->setToolTip(m_state.text(42));
-    cmdCancel->setToolTip(m_state.text(45));
+    setWindowTitle(m_state.text(TextId::SearchResultsTitle));
+    lblSearchResults->setText(m_state.text(TextId::SearchResultsLabel));
+    cboSearchResults->setToolTip(m_state.text(TextId::SearchResultTip));
+    cmdAddTicker->setToolTip(m_state.text(TextId::AddTickerTip));
+    cmdCancel->setToolTip(m_state.text(TextId::CloseSearchResultsTip));
     ColourWindow(this);
     SetListHeight(m_listTwips);
     CentreOverOwner(this);

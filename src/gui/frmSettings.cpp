@@ -7,6 +7,7 @@
 #include "lists/ListFiles.h"
 #include "platform/TextFilters.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,9 +146,9 @@ void frmSettings::AddBoxes(QBoxLayout* layout, std::initializer_list<CaptionedBo
     for (const CaptionedBox& box : boxes) {
         QCheckBox* control = BindBox(box.which, box.name);
         if (box.caption)
-            m_captions.emplace_back(control, box.caption);
+            m_captions.emplace_back(control, *box.caption);
         if (box.toolTip)
-            m_toolTips.emplace_back(control, box.toolTip);
+            m_toolTips.emplace_back(control, *box.toolTip);
         layout->addWidget(control);
     }
 }
@@ -289,7 +290,9 @@ void frmSettings::ChooseFolder(Field folder)
     const bool storage = folder == Field::StorageFolder;
     QString initial = m_form.values()[folder];
     initial.chop(1);
-    m_form.FolderChosen(folder, BrowseForFolderMem(this, m_form.text(storage ? 186 : 187), initial));
+    m_form.FolderChosen(
+        folder, BrowseForFolderMem(this, m_form.text(storage ? TextId::ChooseStorageFolder : TextId::ChooseTempFolder),
+                                   initial));
     Refresh();
 }
 

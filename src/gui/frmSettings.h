@@ -1,11 +1,13 @@
 #pragma once
 
 #include "settingswindow/SettingsForm.h"
+#include "texts/TextIds.h"
 
 #include <QDialog>
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,8 +75,8 @@ private:
     struct CaptionedBox {
         Box which;
         const char* name;
-        int caption;
-        int toolTip;
+        std::optional<TextId> caption;
+        std::optional<TextId> toolTip;
     };
     void AddBoxes(QBoxLayout* layout, std::initializer_list<CaptionedBox> boxes);
     QLineEdit* BindEdit(Field which, const char* name);
@@ -103,7 +105,7 @@ private:
     std::vector<std::pair<QLineEdit*, Field>> m_edits;
     // Controls shown only while fixed or automatic names are chosen, a fixed time, or a header.
     std::vector<QWidget*> m_fixedNameControls, m_automaticNameControls, m_timeControls, m_headerControls;
-    std::vector<std::pair<QWidget*, int>> m_captions;  // a control and the interface text it shows
-    std::vector<std::pair<QWidget*, int>> m_toolTips;
+    std::vector<std::pair<QWidget*, TextId>> m_captions;  // a control and the interface text it shows
+    std::vector<std::pair<QWidget*, TextId>> m_toolTips;
     std::vector<QToolButton*> m_showToggles;  // the "Show" beside each key box
 };

@@ -6,6 +6,7 @@
 #include "output/TaPresets.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,23 +52,24 @@ struct AccountRow {
     Source source;
     const char* title;
     Field limit;
-    int unitText;  // 0: the Alpha Vantage unit, which follows the plan
+    std::optional<TextId> unitText;  // none: the Alpha Vantage unit, which follows the plan
     Field secondLimit;
-    int secondUnitText;  // 0: no second limit
-    int websiteText;     // 0: the caption names the site itself
+    std::optional<TextId> secondUnitText;  // none: no second limit
+    std::optional<TextId> websiteText;     // none: the caption names the site itself
     const char* website;
 };
 
 constexpr AccountRow Accounts[] = {
-    {Source::AlphaVantage, "Alpha Vantage", Field::LimitAlphaVantage, 0, Field::LimitAlphaVantage, 0, 48,
-     "https://www.alphavantage.co/support/#api-key"},
-    {Source::EodHd, "EODHD", Field::LimitEodHd, 55, Field::LimitEodHd, 0, 0, "https://eodhd.com/register"},
-    {Source::MarketData, "Market Data", Field::LimitMarketData, 55, Field::LimitMarketData, 0, 50,
-     "https://www.marketdata.app/"},
-    {Source::MarketStack, "Marketstack", Field::LimitMarketStack, 54, Field::LimitMarketStack, 0, 51,
-     "https://marketstack.com/signup/free"},
-    {Source::Tiingo, "Tiingo", Field::LimitTiingoHour, 56, Field::LimitTiingoDay, 55, 49,
-     "https://www.tiingo.com/account/api/token"},
+    {Source::AlphaVantage, "Alpha Vantage", Field::LimitAlphaVantage, std::nullopt, Field::LimitAlphaVantage,
+     std::nullopt, TextId::AlphaVantageWebsite, "https://www.alphavantage.co/support/#api-key"},
+    {Source::EodHd, "EODHD", Field::LimitEodHd, TextId::RequestsPerDay, Field::LimitEodHd, std::nullopt, std::nullopt,
+     "https://eodhd.com/register"},
+    {Source::MarketData, "Market Data", Field::LimitMarketData, TextId::RequestsPerDay, Field::LimitMarketData,
+     std::nullopt, TextId::MarketDataWebsite, "https://www.marketdata.app/"},
+    {Source::MarketStack, "Marketstack", Field::LimitMarketStack, TextId::RequestsPerMonth, Field::LimitMarketStack,
+     std::nullopt, TextId::MarketstackWebsite, "https://marketstack.com/signup/free"},
+    {Source::Tiingo, "Tiingo", Field::LimitTiingoHour, TextId::RequestsPerHour, Field::LimitTiingoDay,
+     TextId::RequestsPerDay, TextId::TiingoWebsite, "https://www.tiingo.com/account/api/token"},
 };
 const char* const AlphaVantagePremium = "https://www.alphavantage.co/premium/";
 }  // namespace
@@ -97,8 +99,11 @@ QWidget* frmSettings::BuildStorageFrame()
     cmdTempPad->setObjectName(QStringLiteral("cmdTempPad"));
     auto* storageCaption = Label("lblOpslagPadCaption");
     auto* tempCaption = Label("lblTempPadCaption");
-    m_captions.insert(m_captions.end(), {{frame, 121}, {storageCaption, 118}, {tempCaption, 119}});
-    m_toolTips.insert(m_toolTips.end(), {{cmdOpslagPad, 125}, {cmdTempPad, 126}});
+    m_captions.insert(
+        m_captions.end(),
+        {{frame, TextId::StorageFrame}, {storageCaption, TextId::StorageFolder}, {tempCaption, TextId::TempFolder}});
+    m_toolTips.insert(m_toolTips.end(),
+                      {{cmdOpslagPad, TextId::StorageFolderTip}, {cmdTempPad, TextId::TempFolderTip}});
     for (QLabel* folder : {lblOpslagPad, lblTempPad}) {
         folder->setFrameShape(QFrame::StyledPanel);
         folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -113,8 +118,8 @@ QWidget* frmSettings::BuildStorageFrame()
     grid->setColumnStretch(1, 1);
     connect(cmdOpslagPad, &QPushButton::clicked, this, [this] { ChooseFolder(Field::StorageFolder); });
     connect(cmdTempPad, &QPushButton::clicked, this, [this] { ChooseFolder(Field::TempFolder); });
-    m_captions.emplace_back(box(Box::SavePerDir), 176);
-    m_toolTips.emplace_back(box(Box::SavePerDir), 177);
+    m_captions.emplace_back(box(Box::SavePerDir), TextId::SavePerFolder);
+    m_toolTips.emplace_back(box(Box::SavePerDir), TextId::SavePerFolderTip);
     return frame;
 }
 
@@ -134,25 +139,26 @@ QWidget* frmSettings::BuildFileNameFrame()
                                                      {Box::NameFN, "chkNameFN"},
                                                      {Box::DateFN, "chkDateFN"},
                                                      {Box::DlListFN, "chkDLlist"}};
-    const int partCaptions[] = {168, 169, 170, 199};
+    const TextId partCaptions[] = {TextId::CodeInFileName, TextId::NameInFileName, TextId::DateInFileName,
+                                   TextId::DownloadList};
     for (std::size_t i = 0; i < std::size(partBoxes); ++i) {
         QCheckBox* part = BindBox(partBoxes[i].first, partBoxes[i].second);
         m_captions.emplace_back(part, partCaptions[i]);
         m_automaticNameControls.push_back(part);
         parts->addWidget(part);
     }
-    m_toolTips.emplace_back(box(Box::DlListFN), 200);
+    m_toolTips.emplace_back(box(Box::DlListFN), TextId::ListNameInFileNameTip);
     lblFileNameEx = Label("lblFileNameEx");
     m_automaticNameControls.push_back(lblFileNameEx);
 
     QCheckBox* fixed = BindBox(Box::FixedName, "chkFixed");
-    m_captions.emplace_back(fixed, 135);
+    m_captions.emplace_back(fixed, TextId::FixedFileName);
     auto* fixedName = new QHBoxLayout;
     QLineEdit* name = BindEdit(Field::FixedFileName, "txtFixedFileName");
     auto* dot = new QLabel(QStringLiteral("."));
     QLineEdit* extension = BindEdit(Field::FixedExtension, "txtExtension");
     extension->setMaximumWidth(extension->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")));
-    m_toolTips.insert(m_toolTips.end(), {{name, 143}, {extension, 144}});
+    m_toolTips.insert(m_toolTips.end(), {{name, TextId::FixedNameTip}, {extension, TextId::FixedExtensionTip}});
     fixedName->addWidget(name, 1);
     fixedName->addWidget(dot);
     fixedName->addWidget(extension);
@@ -162,13 +168,13 @@ QWidget* frmSettings::BuildFileNameFrame()
     auto* extensionCaption = Label("lblFileExt");
     QLineEdit* fileExt = BindEdit(Field::AutomaticExtension, "txtFileExt");
     fileExt->setMaximumWidth(extension->maximumWidth());
-    m_captions.emplace_back(extensionCaption, 155);
-    m_toolTips.emplace_back(fileExt, 156);
+    m_captions.emplace_back(extensionCaption, TextId::FileExtension);
+    m_toolTips.emplace_back(fileExt, TextId::FileExtensionTip);
     automaticExtension->addWidget(extensionCaption);
     automaticExtension->addWidget(fileExt);
     automaticExtension->addStretch(1);
 
-    m_captions.insert(m_captions.end(), {{frame, 136}, {optAutomatic, 134}});
+    m_captions.insert(m_captions.end(), {{frame, TextId::FileNameFrame}, {optAutomatic, TextId::AutomaticFileName}});
     layout->addWidget(optAutomatic);
     layout->addLayout(parts);
     layout->addWidget(lblFileNameEx);
@@ -185,19 +191,20 @@ QWidget* frmSettings::BuildFileContentFrame()
 {
     auto* frame = Frame("fraFileContent");
     auto* layout = new QVBoxLayout(frame);
-    AddBoxes(layout, {
-                         {Box::OneFilePerDay, "chkOneFilePerDay", 139, 140},
-                         {Box::OneFilePerStock, "chkOneFilePerStock", 141, 142},
-                         {Box::AllInOne, "chkAllInOne", 201, 202},
-                         {Box::RawData, "chkRawData", 178, 179},
-                     });
+    AddBoxes(layout,
+             {
+                 {Box::OneFilePerDay, "chkOneFilePerDay", TextId::OneFilePerDay, TextId::OneFilePerDayTip},
+                 {Box::OneFilePerStock, "chkOneFilePerStock", TextId::OneFilePerStock, TextId::OneFilePerStockTip},
+                 {Box::AllInOne, "chkAllInOne", TextId::AllInOne, TextId::AllInOneTip},
+                 {Box::RawData, "chkRawData", TextId::RawData, TextId::RawDataTip},
+             });
     // Grouping is always on: the box only tells.
     chkGrouping = new QCheckBox;
     chkGrouping->setObjectName(QStringLiteral("chkGrouping"));
     chkGrouping->setChecked(true);
     chkGrouping->setEnabled(false);
     layout->insertWidget(3, chkGrouping);
-    m_captions.insert(m_captions.end(), {{frame, 137}, {chkGrouping, 138}});
+    m_captions.insert(m_captions.end(), {{frame, TextId::FileContentFrame}, {chkGrouping, TextId::GroupContent}});
     layout->addStretch(1);
     return frame;
 }
@@ -206,13 +213,14 @@ QWidget* frmSettings::BuildOtherFrame()
 {
     auto* frame = Frame("fraOther");
     auto* layout = new QVBoxLayout(frame);
-    AddBoxes(layout, {
-                         {Box::Overwrite, "chkOverWrite", 147, 0},
-                         {Box::RememberLastDownload, "chkRememberDownloadSettings", 148, 0},
-                         {Box::AscendingDates, "chkAscendingDates", 149, 150},
-                         {Box::AppendFiles, "chkAppend", 153, 154},
-                         {Box::FixedDownloadTime, "chkFixedDLtime", 157, 162},
-                     });
+    AddBoxes(layout,
+             {
+                 {Box::Overwrite, "chkOverWrite", TextId::Overwrite, std::nullopt},
+                 {Box::RememberLastDownload, "chkRememberDownloadSettings", TextId::RememberLastDownload, std::nullopt},
+                 {Box::AscendingDates, "chkAscendingDates", TextId::AscendingDates, TextId::AscendingDatesTip},
+                 {Box::AppendFiles, "chkAppend", TextId::AppendFiles, TextId::AppendFilesTip},
+                 {Box::FixedDownloadTime, "chkFixedDLtime", TextId::FixedDownloadTime, TextId::FixedDownloadTimeTip},
+             });
     auto* time = new QWidget;
     auto* timeLayout = new QHBoxLayout(time);
     timeLayout->setContentsMargins(20, 0, 0, 0);
@@ -231,11 +239,11 @@ QWidget* frmSettings::BuildOtherFrame()
     m_timeControls.push_back(time);
     // "Include today" has no interface text: its caption is set with the window's own.
     AddBoxes(layout, {
-                         {Box::AutoStart, "chkAutoStart", 158, 161},
-                         {Box::AutoShutDown, "chkAutoShutDown", 159, 160},
-                         {Box::IncludeToday, "chkIncludeToday", 0, 0},
+                         {Box::AutoStart, "chkAutoStart", TextId::AutoStart, TextId::AutoStartTip},
+                         {Box::AutoShutDown, "chkAutoShutDown", TextId::AutoShutDown, TextId::AutoShutDownTip},
+                         {Box::IncludeToday, "chkIncludeToday", std::nullopt, std::nullopt},
                      });
-    m_captions.emplace_back(frame, 52);
+    m_captions.emplace_back(frame, TextId::OtherFrame);
     layout->addStretch(1);
     return frame;
 }
@@ -257,22 +265,22 @@ QWidget* frmSettings::BuildProxyLanguageLogging()
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(u'W') * 10);
     proxyForm->addRow(userCaption, user);
     proxyForm->addRow(passwordCaption, password);
-    m_captions.insert(m_captions.end(), {{userCaption, 132}, {passwordCaption, 133}});
-    m_toolTips.insert(m_toolTips.end(), {{user, 163}, {password, 164}});
+    m_captions.insert(m_captions.end(), {{userCaption, TextId::ProxyUser}, {passwordCaption, TextId::ProxyPassword}});
+    m_toolTips.insert(m_toolTips.end(), {{user, TextId::ProxyUserTip}, {password, TextId::ProxyPasswordTip}});
 
     auto* language = Frame("fraLanguage");
     auto* languageLayout = new QVBoxLayout(language);
     cboTaal = BindList("cboTaal", SettingsForm::Languages(), &frmSettings::LanguageChosen);
     languageLayout->addWidget(cboTaal);
     languageLayout->addStretch(1);
-    m_captions.emplace_back(language, 198);
-    m_toolTips.emplace_back(cboTaal, 127);
+    m_captions.emplace_back(language, TextId::Language);
+    m_toolTips.emplace_back(cboTaal, TextId::LanguageTip);
 
     auto* logging = Frame("fraLogging");
     auto* loggingLayout = new QVBoxLayout(logging);
-    AddBoxes(loggingLayout,
-             {{Box::ShowNotifications, "chkNotif", 165, 0}, {Box::NoQuotesFound, "chkNotFound", 166, 0}});
-    m_captions.emplace_back(logging, 167);
+    AddBoxes(loggingLayout, {{Box::ShowNotifications, "chkNotif", TextId::ShowNotifications, std::nullopt},
+                             {Box::NoQuotesFound, "chkNotFound", TextId::ShowNoQuotesFound, std::nullopt}});
+    m_captions.emplace_back(logging, TextId::MessagesFrame);
 
     layout->addWidget(proxy, 2);
     layout->addWidget(language, 1);
@@ -288,17 +296,20 @@ QWidget* frmSettings::BuildOutputPage()
     auto* preselectLayout = new QHBoxLayout(preselect);
     cboTAprog = BindList("cboTAprog", TaProgramEntries(), &frmSettings::PresetChosen);
     preselectLayout->addWidget(cboTAprog, 1);
-    m_captions.emplace_back(preselect, 116);
+    m_captions.emplace_back(preselect, TextId::Preselect);
     layout->addWidget(preselect);
 
     auto* format = Frame("fraOutputFormat");
     auto* formatLayout = new QGridLayout(format);
     formatLayout->addWidget(BuildColumnGrid(), 0, 0, 5, 1);
-    const std::tuple<QComboBox**, const char*, const QStringList*, void (frmSettings::*)(const QString&), int> lists[] =
-        {
-            {&cboDatumFormat, "cboDatumFormat", &OutputDateFormats(), &frmSettings::DateFormatChosen, 115},
-            {&cboDelimiter, "cboDelimiter", &SettingsForm::Delimiters(), &frmSettings::DelimiterChosen, 114},
-            {&cboDecimal, "cboDecimal", &SettingsForm::Decimals(), &frmSettings::DecimalChosen, 0},
+    const std::tuple<QComboBox**, const char*, const QStringList*, void (frmSettings::*)(const QString&),
+                     std::optional<TextId>>
+        lists[] = {
+            {&cboDatumFormat, "cboDatumFormat", &OutputDateFormats(), &frmSettings::DateFormatChosen,
+             TextId::DateFormat},
+            {&cboDelimiter, "cboDelimiter", &SettingsForm::Delimiters(), &frmSettings::DelimiterChosen,
+             TextId::Delimiter},
+            {&cboDecimal, "cboDecimal", &SettingsForm::Decimals(), &frmSettings::DecimalChosen, std::nullopt},
         };
     int row = 0;
     for (const auto& [list, name, entries, chosen, caption] : lists) {
@@ -306,20 +317,21 @@ QWidget* frmSettings::BuildOutputPage()
         auto* label = new QLabel;
         label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
         if (caption)
-            m_captions.emplace_back(label, caption);
+            m_captions.emplace_back(label, *caption);
         formatLayout->addWidget(label, row, 1);
         formatLayout->addWidget(*list, row++, 2);
     }
-    m_toolTips.insert(m_toolTips.end(), {{cboDatumFormat, 128}, {cboDelimiter, 129}});
+    m_toolTips.insert(m_toolTips.end(),
+                      {{cboDatumFormat, TextId::DateFormatTip}, {cboDelimiter, TextId::DelimiterTip}});
     QCheckBox* landcode = BindBox(Box::RemoveCodeExtension, "chkLandcode");
-    m_captions.emplace_back(landcode, 113);
-    m_toolTips.emplace_back(landcode, 131);
+    m_captions.emplace_back(landcode, TextId::RemoveCodeExtension);
+    m_toolTips.emplace_back(landcode, TextId::RemoveCodeExtensionTip);
     formatLayout->addWidget(landcode, row++, 1, 1, 2);
     lblGekozenFormaat = Label("lblGekozenFormaat");
     lblGekozenFormaat->setWordWrap(true);
     formatLayout->addWidget(lblGekozenFormaat, 5, 0, 1, 3);
     formatLayout->setColumnStretch(0, 1);
-    m_captions.emplace_back(format, 102);
+    m_captions.emplace_back(format, TextId::OutputFormatFrame);
     layout->addWidget(format);
 
     auto* header = Frame("fraHeader");
@@ -328,8 +340,8 @@ QWidget* frmSettings::BuildOutputPage()
     QLineEdit* headerInput = BindEdit(Field::Header, "txtHeaderInput");
     lblHeader = Label("lblHeader");
     lblHeader->setWordWrap(true);
-    m_captions.emplace_back(addHeader, 117);
-    m_toolTips.emplace_back(addHeader, 151);
+    m_captions.emplace_back(addHeader, TextId::AddHeader);
+    m_toolTips.emplace_back(addHeader, TextId::AddHeaderTip);
     m_headerControls.insert(m_headerControls.end(), {headerInput, lblHeader});
     headerLayout->addWidget(addHeader);
     headerLayout->addWidget(headerInput);
@@ -412,20 +424,20 @@ QWidget* frmSettings::BuildAccountFrame(Source source)
     grid->addWidget(key, 0, 1, 1, 3);
     grid->addWidget(ShowToggle(key), 0, 4);
 
-    const std::pair<Field, int> limits[] = {{account.limit, account.unitText},
-                                            {account.secondLimit, account.secondUnitText}};
+    const std::pair<Field, std::optional<TextId>> limits[] = {{account.limit, account.unitText},
+                                                              {account.secondLimit, account.secondUnitText}};
     int column = 1;
     auto* rateCaption = new QLabel;
-    m_captions.emplace_back(rateCaption, 46);
+    m_captions.emplace_back(rateCaption, TextId::RateLimit);
     grid->addWidget(rateCaption, 1, 0);
     for (const auto& [field, unit] : limits) {
-        if (column > 1 && unit == 0)
+        if (column > 1 && !unit)
             break;
         QLineEdit* limit = BindEdit(field, "txtRateLimit");
         limit->setMaximumWidth(limit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
         auto* unitLabel = new QLabel;
         if (unit)
-            m_captions.emplace_back(unitLabel, unit);
+            m_captions.emplace_back(unitLabel, *unit);
         else
             lblUnitAV = unitLabel;
         grid->addWidget(limit, 1, column++);
@@ -449,7 +461,7 @@ QWidget* frmSettings::BuildAccountFrame(Source source)
     website->setObjectName(QStringLiteral("cmdWebsite_") + QString::fromLatin1(RecordOf(source).commandLineName));
     website->setAutoDefault(false);
     if (account.websiteText)
-        m_captions.emplace_back(website, account.websiteText);
+        m_captions.emplace_back(website, *account.websiteText);
     else
         website->setText(QString::fromLatin1(account.website).section(u'/', 2, 2));
     connect(website, &QPushButton::clicked, this, [this, account] {
@@ -463,15 +475,15 @@ QWidget* frmSettings::BuildAccountFrame(Source source)
 
 void frmSettings::SetTexts()
 {
-    setWindowTitle(m_form.text(120));
+    setWindowTitle(m_form.text(TextId::SettingsTitle));
     const bool dutch = m_form.values()[Field::Language] == QStringLiteral("Nederlands");
     const std::pair<QWidget*, QString> own[] = {
-        {cmdGeneral, m_form.text(145)},
-        {cmdOutputFormat, m_form.text(146)},
+        {cmdGeneral, m_form.text(TextId::GeneralPage)},
+        {cmdOutputFormat, m_form.text(TextId::OutputFormatPage)},
         {cmdAccounts, QStringLiteral("Accounts")},
-        {cmdOK, m_form.text(122)},
-        {cmdCancel, m_form.text(123)},
-        {cmdHelp, m_form.text(124)},
+        {cmdOK, m_form.text(TextId::Ok)},
+        {cmdCancel, m_form.text(TextId::Cancel)},
+        {cmdHelp, m_form.text(TextId::SettingsHelp)},
         {box(Box::IncludeToday),
          dutch ? QStringLiteral("Vandaag meenemen bij 'Historisch'") : QStringLiteral("Include today in 'Historical'")},
         {optFree, dutch ? QStringLiteral("Gratis") : QStringLiteral("Free")},

@@ -3,6 +3,7 @@
 #include "messages/Dialogs.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ bool OpenOrTell(const QString& taal, const QUrl& url)
     const QString what = url.isLocalFile()                          ? QDir::toNativeSeparators(url.toLocalFile())
                          : url.scheme() == QStringLiteral("mailto") ? url.path()
                                                                     : url.toString();
-    ShowNotification(TextTable(taal).value(300) + CrLf + what, false, false, {}, true);
+    ShowNotification(TextOf(TextTable(taal), TextId::NoProgramOpens) + CrLf + what, false, false, {}, true);
     return false;
 }
 
@@ -41,7 +42,7 @@ int ShowHelp(const AppState& state, int context)
 {
     const QString page = HelpPagePath(state, context);
     if (!QFile::exists(page)) {
-        ShowNotification(state.text(62));
+        ShowNotification(state.text(TextId::HelpFileNotFound));
         return 0;
     }
     if (shell().openUrl(QUrl::fromLocalFile(page)))

@@ -5,6 +5,7 @@
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QStringList>
 
@@ -88,7 +89,7 @@ bool CheckDownloadList(const AppState& state, QString& listText, const QString& 
     if (CorrectListText(listText)) {
         WriteDownloadListFile(state, fileName, listText, false, encoding);
         if (state.bShowNotif)
-            ShowNotification(state.text(249), true);
+            ShowNotification(state.text(TextId::ListCorrected), true);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "messages/ErrorScope.h"
 #include "platform/TextFilters.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ void ListEditor::FillComboBox(bool refillNames, bool readList)
         TextEncoding encoding = TextEncoding::System;
         m_listText = ReadListFile(m_state, currentName(), read, &encoding);
         if (!read)
-            ShowNotification(m_state.text(239));
+            ShowNotification(m_state.text(TextId::ListFileNotFound));
         RemoveTrailingLineBreaks(m_listText);
         if (read)
             CheckDownloadList(m_state, m_listText, currentName(), encoding);
@@ -62,11 +63,11 @@ ListEditor::EntryFields ListEditor::SelectEntry(int index)
     m_currentEntry = index >= 0 && index < m_entries.size() ? index : -1;
     const QString entry = m_entries.value(m_currentEntry);
     if (entry.isEmpty()) {
-        ShowNotification(m_state.text(245), true);
+        ShowNotification(m_state.text(TextId::EmptyEntry), true);
     } else if (SplitEntry(entry, fields.code, fields.name)) {
         fields.setCode = fields.setName = true;
     } else {
-        ShowNotification(m_state.text(240), true);
+        ShowNotification(m_state.text(TextId::EntryWithoutComma), true);
         fields.setCode = true;
         fields.code = entry;
     }
@@ -78,7 +79,7 @@ bool ListEditor::Add(const QString& code, const QString& name)
     if (!ListSelected())
         return false;
     if (code.contains(u',')) {
-        ShowNotification(m_state.text(241), true);
+        ShowNotification(m_state.text(TextId::CommaInCode), true);
         return false;
     }
     const QString entry = code + u',' + name;
@@ -96,7 +97,7 @@ void ListEditor::Change(const QString& code, const QString& name)
     if (!ListSelected())
         return;
     if (code.contains(u',')) {
-        ShowNotification(m_state.text(241), true);
+        ShowNotification(m_state.text(TextId::CommaInCode), true);
         return;
     }
     if (m_currentEntry < 0)
@@ -106,7 +107,7 @@ void ListEditor::Change(const QString& code, const QString& name)
     const qsizetype line = lines.indexOf(m_entries[m_currentEntry]);
     if (line >= 0)
         lines[line] = code + u',' + name;
-    Commit(lines.join(CrLf), m_currentEntry, 236);
+    Commit(lines.join(CrLf), m_currentEntry, TextId::FundChanged);
 }
 
 void ListEditor::Delete(const QString& code, const QString& name)
@@ -116,7 +117,7 @@ void ListEditor::Delete(const QString& code, const QString& name)
     const int position = m_currentEntry;
     const QString selected = m_entries[position];
     if (selected.contains(u',') && selected != code + u',' + name) {
-        ShowNotification(m_state.text(238), true);
+        ShowNotification(m_state.text(TextId::FieldsDifferFromEntry), true);
         return;
     }
     QStringList lines = m_listText.split(CrLf);
@@ -125,7 +126,7 @@ void ListEditor::Delete(const QString& code, const QString& name)
     CollapseLineBreaks(text);
     if (text.startsWith(CrLf))
         text.remove(0, 2);
-    Commit(text, position, 237);
+    Commit(text, position, TextId::FundDeleted);
 }
 
 ListEditor::Entered ListEditor::EnterEntry(const QString& code, const QString& name, bool nameTyped)
@@ -158,25 +159,25 @@ void ListEditor::AddFile(const QString& path)
     // line break at its end does not run into the first added entry.
     const QString combined = m_listText.isEmpty() ? codes : m_listText + CrLf + codes;
     if (!WriteDownloadListFile(m_state, currentName(), combined, false)) {
-        ShowNotification(m_state.text(248), true);
+        ShowNotification(m_state.text(TextId::FileNotAddedRights), true);
         return;
     }
     FillComboBox(false, true);
     if (m_state.bShowNotif)
-        ShowNotification(m_state.text(247));
+        ShowNotification(m_state.text(TextId::FileAdded));
     HandOver();
 }
 
 bool ListEditor::CheckFile(const QString& path, QString& text, QString& message) const
 {
     if (!ReadUserFile(path, text)) {
-        message = m_state.text(246);
+        message = m_state.text(TextId::FileNotLoaded);
         return false;
     }
     text = WithCrLf(text);
     RemoveTrailingLineBreaks(text);
     if (text.isEmpty()) {
-        message = m_state.text(246);
+        message = m_state.text(TextId::FileNotLoaded);
         return false;
     }
     bool blank = false;
@@ -184,7 +185,8 @@ bool ListEditor::CheckFile(const QString& path, QString& text, QString& message)
     const QStringList lines = text.split(CrLf);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].contains(u',')) {
-            message = m_state.text(243) + QString::number(i + 1) + m_state.text(244);
+            message =
+                m_state.text(TextId::CommaMissingOnLine) + QString::number(i + 1) + m_state.text(TextId::FileNotAdded);
             return false;
         }
     }
@@ -236,7 +238,7 @@ bool ListEditor::Rename(const QString& newName)
     }
     QFile file(folder + oldName);
     if (!file.exists()) {
-        ShowNotification(m_state.text(239));
+        ShowNotification(m_state.text(TextId::ListFileNotFound));
         m_main.ListDeleted(oldName);
         FillComboBox(true, true);
         return false;
@@ -259,7 +261,7 @@ bool ListEditor::DeleteListConfirmed(const QString& fileName) const
                                  .arg(m_entries.size());
     int defaultBtn = 2;
     return MsgCstm(question, QStringLiteral("Pricegleaner"), 4, defaultBtn, false,
-                   {m_state.text(256), m_state.text(257)})
+                   {m_state.text(TextId::Yes), m_state.text(TextId::No)})
                .clicked
            == 1;
 }
@@ -274,7 +276,7 @@ void ListEditor::DeleteList()
     const int position = m_currentList;
     QFile file(m_state.sDownloadListPath + fileName);
     if (!file.exists()) {
-        ShowNotification(m_state.text(239));
+        ShowNotification(m_state.text(TextId::ListFileNotFound));
     } else {
         ErrorScope err(QStringLiteral("frmEditList.cmdDeleteList_Click"));
         err.step(10);
@@ -290,7 +292,7 @@ void ListEditor::DeleteList()
     m_main.ListDeleted(fileName);
 }
 
-bool ListEditor::Commit(const QString& text, int select, std::optional<int> notice)
+bool ListEditor::Commit(const QString& text, int select, std::optional<TextId> notice)
 {
     // A failed write (reported by the write) leaves the editor showing what is on disk.
     if (!WriteDownloadListFile(m_state, currentName(), text, false))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/TextIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -61,7 +63,7 @@ private:
     bool DeleteListConfirmed(const QString& fileName) const;
     // Writes the new text of the list; then shows it, tells the user (text `notice`, when given)
     // and hands it over.
-    bool Commit(const QString& text, int select, std::optional<int> notice);
+    bool Commit(const QString& text, int select, std::optional<TextId> notice);
     void SetEntries(int select);
     void HandOver();
     QString Say(const char* english, const char* dutch) const;

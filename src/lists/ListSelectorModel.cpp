@@ -5,6 +5,7 @@
 #include "lists/ListFiles.h"
 #include "messages/Dialogs.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 ListSelectorModel::ListSelectorModel(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
@@ -23,7 +24,7 @@ void ListSelectorModel::FillDownloadListNames()
     Q_EMIT namesChanged();
     // A new user has just been welcomed; the list that comes with the program needs no notice then.
     if (!m_state.bFirstStart)
-        ShowNotification(m_state.text(69), true);
+        ShowNotification(m_state.text(TextId::ListNotFoundStandardMade), true);
 }
 
 void ListSelectorModel::SelectDownloadList(const QString& fileName)

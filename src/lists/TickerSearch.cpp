@@ -9,6 +9,7 @@
 #include "messages/SecretMasking.h"
 #include "messages/ShownText.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,12 +133,13 @@ int TickerSearch::sourceIndex() const
 
 QString TickerSearch::searchToolTip() const
 {
-    return m_source ? m_state.text(262) + QLatin1String(RecordOf(*m_source).name) : QString();
+    return m_source ? m_state.text(TextId::SearchWith) + QLatin1String(RecordOf(*m_source).name) : QString();
 }
 
 QString TickerSearch::frameTitle() const
 {
-    return m_source ? m_state.text(94) + QLatin1String(RecordOf(*m_source).name) : m_state.text(229);
+    return m_source ? m_state.text(TextId::SearchUsing) + QLatin1String(RecordOf(*m_source).name)
+                    : m_state.text(TextId::ChooseSearchSource);
 }
 
 std::optional<SearchResults> TickerSearch::Search()
@@ -195,11 +197,11 @@ int ResultListTwips(qsizetype lastLine, int currentTwips)
 TakenResult TakeSearchResult(const AppState& state, const QString* selected, QString& code, QString& name)
 {
     if (!selected) {
-        ShowNotification(state.text(232));
+        ShowNotification(state.text(TextId::NothingSelected));
         return TakenResult::NothingSelected;
     }
     if (SplitEntry(*selected, code, name))
         return TakenResult::Entry;
-    ShowNotification(state.text(231));
+    ShowNotification(state.text(TextId::NotPossibleWithItem));
     return TakenResult::NotPossible;
 }

@@ -7,6 +7,7 @@
 #include "messages/ErrorScope.h"
 #include "output/OutputRun.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <utility>
 
@@ -70,7 +71,7 @@ void LineConversion::write(int progress)
 bool LineConversion::finish()
 {
     if (m_soFar.keptOrder.empty()) {
-        ShowNotification(m_state.text(89));
+        ShowNotification(m_state.text(TextId::NoQuotesInDownload));
         return false;
     }
     return m_arrangement->finish();

@@ -38,7 +38,7 @@ public:
     // Writes what handOver took, if anything, and shows the progress made.
     void write(int progress);
     // Writes what is still to be written; true when output files were written. Without any quote
-    // kept, says so (text 89) and writes nothing.
+    // kept, says so (`NoQuotesInDownload`) and writes nothing.
     bool finish();
     // The stocks met and the undated lines skipped, into the run's state.
     void publish();

@@ -8,6 +8,7 @@
 #include "output/OutputRun.h"
 #include "platform/MemoryTuning.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <functional>
 
@@ -59,7 +60,7 @@ bool SaveFileOneFund(OutputRun& run, const QStringList& blocks, QString& path)
     return written;
 }
 
-// The `count` blocks in files; shows text 75 when saving failed.
+// The `count` blocks in files; shows `SavingNotPossible` when saving failed.
 bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next, const QString& downloadName)
 {
     const AppState& state = run.state;
@@ -78,7 +79,7 @@ bool WriteGroupedPerDate(OutputRun& run, qsizetype count, const DateBlocks& next
     }
     // After Stop the run says so itself; the write-permission advice would mislead.
     if (!saved && !state.bStop)
-        ShowNotification(state.text(75), true);
+        ShowNotification(state.text(TextId::SavingNotPossible), true);
     return saved;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "output/OutputRun.h"
 #include "state/AppState.h"
 #include "state/RunOutcome.h"
+#include "texts/TextIds.h"
 
 #include <QFileInfo>
 
@@ -33,7 +34,7 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFil
                              const std::function<void()>& beforeSync)
 {
     OutputResult result;
-    view.SetActivity(state.text(88));
+    view.SetActivity(state.text(TextId::ReadingDownload));
     view.LetEventsRun();
 
     OutputRun run{state, view, {}, {}, {}, {}};
@@ -45,7 +46,7 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFil
         DownloadSections sections(state, sectionChars);
         if (!sections.open(download.path))
             return result;
-        view.SetActivity(state.text(80));
+        view.SetActivity(state.text(TextId::Converting));
         read = ConvertSections(sections, conversion, state, settings, view);
         conversion.publish();
         if (read == SectionsRead::Abandoned)

@@ -22,7 +22,7 @@ struct OutputResult {
 // the standard quote text and that to output lines in the user's layout (dates in the output date
 // format), and writes them in the arrangement the settings choose: per stock, all in one, or grouped
 // by date (see Arrangement). The codes of the download that kept no quote line are recorded as
-// missing. Writes nothing when the column map is unusable or when no quote was kept (text 89).
+// missing. Writes nothing when the column map is unusable or when no quote was kept (`NoQuotesInDownload`).
 // The written files are synced at the end; `beforeSync` runs once the download file is read and
 // closed, just before that sync (a download file removed there is never written to the disk).
 OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFile& download,

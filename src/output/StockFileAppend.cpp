@@ -12,6 +12,7 @@
 #include "output/OutputFormat.h"
 #include "output/OutputRun.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -487,7 +488,8 @@ MergePass::End MergePass::finish()
     if (m_found != m_plan)
         return End::Again;
     if (m_undelimited)
-        ShowNotification(m_run.state.text(57) + m_run.state.strDelimiter + m_run.state.text(58));
+        ShowNotification(m_run.state.text(TextId::UnsortableDelimiter) + m_run.state.strDelimiter
+                         + m_run.state.text(TextId::UnsortableDelimiterEnd));
     if (m_characters <= kLeastStockText)
         return End::Unchanged;
     m_output += m_reader.lineEnd();
@@ -583,7 +585,7 @@ bool AppendStockFile(OutputRun& run, const QString& path, const QString& block, 
 {
     const AppState& state = run.state;
     ErrorScope err(QStringLiteral("ConvertBas.AppendedString"));
-    run.view.SetActivity(state.text(87));
+    run.view.SetActivity(state.text(TextId::Appending));
     err.step(10);
     if (!InsideStorageFolder(run, path))
         return false;

@@ -4,6 +4,7 @@
 #include "messages/WaitWithMessages.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
+#include "texts/TextIds.h"
 
 #include <QElapsedTimer>
 
@@ -46,7 +47,8 @@ bool CountDown(AppState& state, RunView& view, int seconds, const bool* skipped)
         SleepToNextSecond(passed);
         remaining = seconds - static_cast<int>(passed.elapsed() / 1000);
         if (!state.bStop) {
-            view.SetActivity(state.text(36) + QString::number(std::max(remaining, 0)) + state.text(37));
+            view.SetActivity(state.text(TextId::TimeToWait) + QString::number(std::max(remaining, 0))
+                             + state.text(TextId::Seconds));
             view.SetProgressValue(remaining > 0 ? maximum - remaining : maximum);
         }
     }

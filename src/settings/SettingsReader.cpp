@@ -10,6 +10,7 @@
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "state/Sources.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ bool SettingsReader::ReadSettings()
             return true;  // the rest of the file, the notice and the connection check are skipped
         if (m_state.bSettingsCorrected) {
             m_state.bSettingsCorrected = false;
-            ShowNotification(m_state.text(33));
+            ShowNotification(m_state.text(TextId::InvalidSettings));
             if (m_hooks.openSettingsWindow)
                 m_hooks.openSettingsWindow();
         }
@@ -156,7 +157,7 @@ bool SettingsReader::ReadSettings()
     }
     m_state.bConnected = m_hooks.connected ? m_hooks.connected() : true;
     if (!m_state.bConnected)
-        ShowNotification(m_state.text(71));
+        ShowNotification(m_state.text(TextId::NoInternetConnection));
     return true;
 }
 
@@ -379,17 +380,18 @@ void SettingsReader::ReadDefaults(bool firstStart)
                 // it and where it goes, and the main window follows. Without a display no browser
                 // opens: the welcome names the help page's file.
                 const QString accountsPage = QDir::cleanPath(HelpFolderFor(m_state) + QStringLiteral("60.html"));
-                ShowNotification(dialogs().interactive()
-                                     ? m_state.text(298)
-                                     : m_state.text(299).arg(QDir::toNativeSeparators(accountsPage)),
-                                 true);
+                ShowNotification(
+                    dialogs().interactive()
+                        ? m_state.text(TextId::WelcomeInWindow)
+                        : m_state.text(TextId::WelcomeOnCommandLine).arg(QDir::toNativeSeparators(accountsPage)),
+                    true);
             } else {
-                ShowNotification(m_state.text(67));
+                ShowNotification(m_state.text(TextId::DefaultSettingsActive));
                 if (m_hooks.openSettingsWindow)
                     m_hooks.openSettingsWindow();
             }
         } else {
-            ShowNotification(m_state.text(66));
+            ShowNotification(m_state.text(TextId::SettingsNotWritten));
         }
         step = 520;
         m_state.iYearStart = 18;

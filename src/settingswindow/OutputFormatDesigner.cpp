@@ -2,17 +2,20 @@
 
 #include "messages/Dialogs.h"
 #include "output/TaPresets.h"
+#include "texts/TextIds.h"
 
 namespace {
 struct ColumnInfo {
     const char* key;
-    int captionText;
+    TextId captionText;
     const char* defaultNumber;
 };
 
 constexpr ColumnInfo Columns[FormatColumnCount] = {
-    {"Name", 105, "1"}, {"Code", 104, "2"}, {"Text", 103, "2"},  {"Date", 107, "3"},   {"Open", 112, "4"},
-    {"High", 111, "5"}, {"Low", 110, "6"},  {"Close", 109, "7"}, {"Volume", 108, "8"}, {"OI", 106, "9"},
+    {"Name", TextId::ColumnName, "1"},       {"Code", TextId::ColumnCode, "2"},   {"Text", TextId::ColumnText, "2"},
+    {"Date", TextId::ColumnDate, "3"},       {"Open", TextId::ColumnOpen, "4"},   {"High", TextId::ColumnHigh, "5"},
+    {"Low", TextId::ColumnLow, "6"},         {"Close", TextId::ColumnClose, "7"}, {"Volume", TextId::ColumnVolume, "8"},
+    {"OI", TextId::ColumnOpenInterest, "9"},
 };
 
 const ColumnInfo& InfoOf(FormatColumn column)
@@ -26,7 +29,7 @@ QString ColumnKey(FormatColumn column)
     return QString::fromLatin1(InfoOf(column).key);
 }
 
-int ColumnCaptionText(FormatColumn column)
+TextId ColumnCaptionText(FormatColumn column)
 {
     return InfoOf(column).captionText;
 }
@@ -60,7 +63,8 @@ bool OutputFormatDesigner::MaakCheckOutputFormatString(bool showMessages)
         const bool missing = first < 0;
         if (missing || working.indexOf(pattern, first + 1) >= 0) {
             if (showMessages)
-                ShowNotification(m_texts.value(181) + QString::number(i) + m_texts.value(missing ? 182 : 183));
+                ShowNotification(TextOf(m_texts, TextId::ColumnNumber) + QString::number(i)
+                                 + TextOf(m_texts, missing ? TextId::ColumnNumberMissing : TextId::ColumnNumberTwice));
             return false;
         }
     }
@@ -91,7 +95,7 @@ bool OutputFormatDesigner::MakeOutputLabel()
     preview.replace(QStringLiteral("tab"), QStringLiteral(" "));
     if (preview.contains(QStringLiteral("Text")))
         preview.replace(QStringLiteral("Text"), m_textField);
-    m_previewLabel = m_texts.value(184) + preview;
+    m_previewLabel = TextOf(m_texts, TextId::OutputFormatPreview) + preview;
     return true;
 }
 
@@ -133,7 +137,7 @@ void OutputFormatDesigner::Changed()
     if (m_lastCheckValid)
         MakeOutputLabel();
     else
-        m_previewLabel = m_texts.value(184) + m_texts.value(185);
+        m_previewLabel = TextOf(m_texts, TextId::OutputFormatPreview) + TextOf(m_texts, TextId::NotValid);
 }
 
 void OutputFormatDesigner::LanguageChanged()
@@ -141,7 +145,7 @@ void OutputFormatDesigner::LanguageChanged()
     if (m_lastCheckValid)
         MakeOutputLabel();
     else
-        m_previewLabel = m_texts.value(184) + m_texts.value(185);
+        m_previewLabel = TextOf(m_texts, TextId::OutputFormatPreview) + TextOf(m_texts, TextId::NotValid);
 }
 
 void OutputFormatDesigner::SetChecked(FormatColumn column, bool checked)

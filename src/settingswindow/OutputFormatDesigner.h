@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsWindowFile.h"
+#include "texts/TextIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,7 @@ inline constexpr std::size_t FormatColumnCount = 10;
 // The key of a column in the format string ("Name", "Code", ...) and the interface text of its
 // check box.
 QString ColumnKey(FormatColumn column);
-int ColumnCaptionText(FormatColumn column);
+TextId ColumnCaptionText(FormatColumn column);
 
 // The output-format designer: one check box and column number per column, a fixed text, and the
 // date format, delimiter and decimal sign. It turns the controls into the format string, checks

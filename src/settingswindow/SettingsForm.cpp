@@ -14,6 +14,7 @@
 #include "state/AppState.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -119,7 +120,8 @@ bool SettingsForm::Load()
     ErrorScope err(QStringLiteral("frmSettings.ReadActivateSettings"));
     err.step(300);
     if (!m_designer.ActivateOutputFormat())
-        ShowNotification(QString::number(err.pos()) + text(230) + CrLf + m_state.text(32));
+        ShowNotification(QString::number(err.pos()) + text(TextId::ErrorAtPosition) + CrLf
+                         + m_state.text(TextId::OutputFormatWrong));
     m_designer.MakeOutputLabel();
     m_designer.bFormatControlsReady = true;
     return true;
@@ -133,7 +135,7 @@ void SettingsForm::LoadDefaults()
     m_values[Field::StorageFolder] = DocumentsStorageFolder(m_state);
     m_values[Field::TempFolder] = m_state.sSystemTempFolder;
     CheckStorageFolder();
-    ShowNotification(text(180), true);
+    ShowNotification(text(TextId::SettingsNotFound), true);
     BewaarSettings();
 }
 
@@ -199,7 +201,7 @@ QString SettingsForm::FileNameExample() const
     FileSettingsInto(m_values, shown);
     shown.bCmdLine = false;
     shown.cboDownloadListText = m_context.listText;
-    return text(171) + u' ' + AutomaticFileName(shown, QStringLiteral("MCD"), QStringLiteral("McDonald"));
+    return text(TextId::Example) + u' ' + AutomaticFileName(shown, QStringLiteral("MCD"), QStringLiteral("McDonald"));
 }
 
 bool SettingsForm::FoldersExist() const
@@ -212,12 +214,12 @@ bool SettingsForm::BewaarSettings()
     ErrorScope err(QStringLiteral("frmSettings.BewaarSettings"));
     err.step(10);
     if (FixedNameMissing()) {
-        ShowNotification(text(233));
+        ShowNotification(text(TextId::FileNameEmpty));
         return false;
     }
     err.step(20);
     if (!FoldersExist())
-        ShowNotification(text(188), true);
+        ShowNotification(text(TextId::FolderNotFound), true);
     err.step(120);
     QString content = ComposeSettingsWindowText(m_values, m_context.listPosition, m_state);
     // The lines the exit save will write go in now, so that a crash or a kill before the exit
@@ -240,12 +242,13 @@ bool SettingsForm::FixedNameMissing() const
 bool SettingsForm::Ok()
 {
     if (FixedNameMissing()) {
-        ShowNotification(text(189));
+        ShowNotification(text(TextId::FixedNameEmpty));
         return false;
     }
     if (!m_designer.MaakCheckOutputFormatString(m_state.bShowNotif)) {
         int defaultButton = 1;
-        MsgCstm(text(263), text(264), 2, defaultButton, false, {QStringLiteral("OK")});
+        MsgCstm(text(TextId::ColumnNumbersIncorrect), text(TextId::InvalidFormat), 2, defaultButton, false,
+                {QStringLiteral("OK")});
         return false;
     }
     if (!BewaarSettings())

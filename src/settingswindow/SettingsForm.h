@@ -4,6 +4,7 @@
 #include "settings/SettingsWindowFile.h"
 #include "settingswindow/GeneralPageRules.h"
 #include "settingswindow/OutputFormatDesigner.h"
+#include "texts/TextIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,16 +68,19 @@ public:
     const MainWindowContext& context() const { return m_context; }
     // The interface texts of the language the window shows (picked, not yet applied).
     const QStringList& texts() const { return m_texts; }
-    QString text(int index) const { return m_texts.value(index); }
+    QString text(TextId id) const { return TextOf(m_texts, id); }
 
     // The label "Example:" with the name a run would give the file of "MCD,McDonald".
     QString FileNameExample() const;
     // The unit of the Alpha Vantage limit: per minute on the paid plan, per day on the free one.
-    QString AlphaVantageUnit() const { return text(m_values[Box::AlphaVantagePaid] ? 47 : 55); }
+    QString AlphaVantageUnit() const
+    {
+        return text(m_values[Box::AlphaVantagePaid] ? TextId::RequestsPerMinute : TextId::RequestsPerDay);
+    }
     // "Release: " and the version.
     static QString ReleaseText();
     // The header label under the header box.
-    QString HeaderLabel() const { return text(152) + u' ' + m_values[Field::Header]; }
+    QString HeaderLabel() const { return text(TextId::Header) + u' ' + m_values[Field::Header]; }
 
     // The contents of the lists, in the order they show.
     static const QStringList& Delimiters();

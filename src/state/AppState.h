@@ -9,6 +9,9 @@
 
 #include <optional>
 
+// The interface texts by name (texts/TextIds.h names them; the state only looks them up).
+enum class TextId : int;
+
 // The whole application state: one plain record, created before any window and passed by
 // reference. Members keep the names the rest of the program (and its users' bug reports) use.
 struct AppState {
@@ -121,6 +124,6 @@ struct AppState {
     // The list selector's selected entry: the list's file name, ending in " List.csv".
     QString cboDownloadListText;
 
-    // Text N of the current interface language (empty for an index outside the table).
-    QString text(int index) const { return texts.value(index); }
+    // The text of the current interface language (empty when the table is shorter).
+    QString text(TextId id) const { return texts.value(static_cast<int>(id)); }
 };

@@ -1,6 +1,7 @@
 #include "texts/Texts.h"
 
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ void ApplyLanguageTexts(AppState& state, const QString& taal)
 QString ErrorWrittenText(const AppState& state)
 {
     // The texts name the log by an old name; the notice names the file that is there.
-    QString text = state.text(state.bLogsOnDesktop ? 84 : 74);
+    QString text = state.text(state.bLogsOnDesktop ? TextId::ErrorLogOnDesktop : TextId::ErrorLogInDocuments);
     text.replace(QStringLiteral("ErrorPricegleaner.log"), QStringLiteral("PricegleanerError.log"));
     return state.bLogsOnDesktop ? text : InDocumentsFolder(text, state);
 }

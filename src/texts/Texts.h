@@ -6,7 +6,8 @@
 
 struct AppState;
 
-// The two interface-text tables, English and Dutch: line N+1 of a table is interface text N.
+// The two interface-text tables, English and Dutch: line N+1 of a table is interface text N (TextIds.h
+// names those the program shows).
 // Any language name other than exactly "Nederlands" gives English.
 QString LoadTexts(const QString& taal);
 QStringList TextTable(const QString& taal);

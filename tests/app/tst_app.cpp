@@ -10,6 +10,7 @@
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -216,7 +217,7 @@ void tst_App::startupTidiesErrorLog()
     QVERIFY(!QFile::exists(home.path(QStringLiteral("Documents/PricegleanerError.log"))));
     QCOMPARE(state.strHTMLHelpFilePath, home.path(QStringLiteral("program/help/")) + state.strTaal + u'/');
     QCOMPARE(state.sUserAgent, Version::UserAgent());
-    QCOMPARE(dialogs.notifications, QStringList{state.text(298)});
+    QCOMPARE(dialogs.notifications, QStringList{state.text(TextId::WelcomeInWindow)});
 }
 
 // An error while the settings are read comes after the previous start's log has gone aside: the

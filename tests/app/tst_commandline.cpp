@@ -3,6 +3,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SourceRows.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QRegularExpression>
@@ -132,7 +133,7 @@ void tst_CommandLine::helpAndParameterFile()
     GetSetcommandLineParms(state, QStringLiteral("/mkl"));
     CalcCmdParms(state, {});
     QVERIFY(!state.bCmdLine);
-    QCOMPARE(dialogs.notifications, QStringList{state.text(93)});
+    QCOMPARE(dialogs.notifications, QStringList{state.text(TextId::ParametersWritten)});
     const QByteArray help = CommandLineHelp(QStringLiteral("English")).toUtf8();
     QCOMPARE(home.read(QStringLiteral("Documents/Parameters.txt")), help + "\r\n/lst,\r\n");
 

@@ -13,6 +13,7 @@
 #include "support/FakeDesktop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDateTime>
@@ -181,7 +182,7 @@ void tst_DownloadRun::aRunWritesFilesAndCleansUp()
     Run r;
     r.state.bSaveRawData = true;
     r.state.strFileExtension = QStringLiteral("txt");
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.run.writtenFiles().size(), 3);
     QVERIFY(r.run.wroteOutput());
     // Three quote files and the raw copy named with "txt"; the download file is gone.
@@ -199,9 +200,9 @@ void tst_DownloadRun::goDuringARunStartsNoSecondRun()
     int nested = 0;
     r.window.onEvents = [&] {
         if (nested++ == 0)
-            r.run.cmdGO_Click();  // the user presses Go again while the run is going
+            r.run.Start();  // the user presses Go again while the run is going
     };
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.window.busyCalls, 1);
     QCOMPARE(r.provider.requests(), 3);
 }
@@ -223,7 +224,7 @@ void tst_DownloadRun::aChangeDuringTheRunChangesNothing()
     QFETCH(QString, change);
     QFETCH(int, afterRequests);
     Run alone;
-    alone.run.cmdGO_Click();
+    alone.run.Start();
     QCOMPARE(alone.run.writtenFiles().size(), 3);
 
     Run r;
@@ -231,7 +232,7 @@ void tst_DownloadRun::aChangeDuringTheRunChangesNothing()
         if (r.provider.requests() >= afterRequests)
             ChangeSelection(r.state, change);
     };
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.provider.requests(), 3);
     QCOMPARE(r.written(), alone.written());
     QCOMPARE(r.state.sMissingQuotes, QString());
@@ -244,7 +245,7 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     r.window.onEvents = [&] { r.state.bStop = r.provider.requests() >= 1; };
     r.dialogs.answers.enqueue({2, false});  // "No" to saving what was downloaded
     r.dialogs.answers.enqueue({1, true});   // the "No Data" box, with "Don't ask me again"
-    r.run.cmdGO_Click();
+    r.run.Start();
     QVERIFY(!r.run.wroteOutput());
     QVERIFY(r.quotes().isEmpty());
     QVERIFY(QDir(r.state.strTempPad).entryList(QDir::Files).isEmpty());
@@ -253,7 +254,7 @@ void tst_DownloadRun::stopDuringTheDownloadSavesNothing()
     QCOMPARE(r.window.progress, 0);
     // "Don't ask me again" holds for the next run, which Stop ends before anything is downloaded:
     // the "No Data" box does not come again.
-    r.run.cmdGO_Click();
+    r.run.Start();
     QVERIFY(!r.run.wroteOutput());
     QCOMPARE(r.dialogs.questions.size(), 2);
 }
@@ -281,7 +282,7 @@ void tst_DownloadRun::progressSaysCodeOfCodes()
             stopped = r.state.bStop = true;  // Stop once the first answer is in
     };
     r.dialogs.answers.enqueue({1, false});  // "Yes" to saving what was downloaded
-    r.run.cmdGO_Click();
+    r.run.Start();
     QVERIFY(r.run.wroteOutput());
     QCOMPARE(r.window.activities.value(1), first);
     QCOMPARE(r.window.progressMaximum, 4);
@@ -306,7 +307,7 @@ void tst_DownloadRun::stopSignalKeepsWhatWasDownloaded()
         signal.stop();
     });
     signal.start(10);
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.dialogs.questions, QStringList());
     QCOMPARE(r.run.writtenFiles().size(), 1);
     QCOMPARE(r.state.outcome.codes, 3);
@@ -319,7 +320,7 @@ void tst_DownloadRun::stopSignalKeepsWhatWasDownloaded()
     QCOMPARE(desktop.actions, QStringList());
     const int requests = r.provider.requests();
     r.window.onEvents = nullptr;
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.provider.requests(), requests);
 }
 
@@ -347,7 +348,7 @@ void tst_DownloadRun::closingDuringARunAsksFirst()
         }
         mayClose = r.run.MayClose();
     };
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(mayClose, yes);
     QCOMPARE(r.dialogs.questions.first(), QStringLiteral("A download is running. Stop it and close Pricegleaner?"));
     QCOMPARE(r.provider.requests() < 3, yes);  // a stopped run asks for no more codes
@@ -379,7 +380,7 @@ void tst_DownloadRun::scheduleWindow()
         // What the window's Stop leaves behind.
         r.state.bStop = r.state.bSchudeledStop = stop;
     };
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.window.scheduleWindows, windows);
     QCOMPARE(r.provider.requests(), stop ? 0 : 3);
     QCOMPARE(r.run.writtenFiles().size(), stop ? 0 : 3);
@@ -426,7 +427,7 @@ void tst_DownloadRun::endOfRun()
     other.visible = true;
     other.pid = 42;
     desktop.windows = {other};
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.run.writtenFiles().size(), 3);
     QCOMPARE(r.dialogs.notifications, notices);
     QCOMPARE(r.window.closes, closes);
@@ -458,12 +459,12 @@ void tst_DownloadRun::oneNoticeEndsTheRun()
     r.state.bShowNotif = showNotices;
     if (!fault.isEmpty())
         r.provider.setFault(QStringLiteral("IBM"), fault);
-    r.run.cmdGO_Click();
+    r.run.Start();
     // The error log's own notice (a reset connection is an error), and the one that the mail to
     // support found no mail program, are not about the run's end.
     QStringList ends = r.dialogs.notifications;
     ends.removeAll(ErrorWrittenText(r.state));
-    ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(300)); });
+    ends.removeIf([&r](const QString& shown) { return shown.startsWith(r.state.text(TextId::NoProgramOpens)); });
     QCOMPARE(ends.size(), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
         QVERIFY2(ends.first().startsWith(notice + r.state.strOpslagPad), qPrintable(ends.first()));
@@ -477,7 +478,7 @@ void tst_DownloadRun::refusedKeyIsReadableInTheSummary()
             QByteArray("http://127.0.0.1:") + QByteArray::number(r.provider.serverPorts().value(0)));
     r.state.source = Source::AlphaVantage;
     r.state.sAvAPIkey = QStringLiteral("wrong-key");
-    r.run.cmdGO_Click();
+    r.run.Start();
     qunsetenv("PRICEGLEANER_ENDPOINT_ALPHAVANTAGE");
     const QString summary = r.dialogs.notifications.value(r.dialogs.notifications.size() - 1);
     QVERIFY2(summary.contains(QStringLiteral("3 code(s) failed: the parameter apikey is invalid or missing.")),
@@ -515,7 +516,7 @@ void tst_DownloadRun::unattendedRunWaitsForNobody()
     if (start == QStringLiteral("automatic"))
         r.run.WaitForDownload();
     else
-        r.run.cmdGO_Click();
+        r.run.Start();
     QCOMPARE(r.run.writtenFiles().size(), 2);
     QCOMPARE(r.dialogs.notifications.isEmpty(), unattended);
     // By hand the error log asks whether to mail the error.
@@ -561,7 +562,7 @@ void tst_DownloadRun::oldLeftoversAreRemoved()
     }
     r.home.write(QStringLiteral("tmp/20240131_17;59;00.csv"), "another instance at work");
     r.home.write(QStringLiteral("quotes/MSFT.csv.9z9z9z.pgpart"), "another instance at work");
-    r.run.cmdGO_Click();
+    r.run.Start();
     QCOMPARE(r.run.writtenFiles().size(), 3);
     QVERIFY(!QFile::exists(r.home.path(old[0])));
     QVERIFY(QFile::exists(r.home.path(old[1])));

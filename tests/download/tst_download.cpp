@@ -17,6 +17,7 @@
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SourceRows.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -189,30 +190,39 @@ private slots:
     void answerToMessage_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QList<int>>("texts");  // empty: the answer itself
-        QTest::newRow("free/trial") << QStringLiteral("Free/Trial accounts") << QList<int>{191, 192};
-        QTest::newRow("market data no_data") << QStringLiteral("{\"s\":\"no_data\"}") << QList<int>{61};
-        QTest::newRow("overloaded") << QStringLiteral("is currently overloaded") << QList<int>{173, 190};
-        QTest::newRow("tiingo unknown") << Sample("tiingo-error-unknown-ticker.json") << QList<int>{61};
-        QTest::newRow("marketstack unknown") << Sample("mktstack-error-unknown-symbol.json") << QList<int>{61};
-        QTest::newRow("empty data") << QStringLiteral("{\"data\":[]}") << QList<int>{61};
-        QTest::newRow("pagination") << QStringLiteral("{\"pagination\":{\"count\":0}}") << QList<int>{191, 192};
-        QTest::newRow("restricted") << QStringLiteral("function_access_restricted") << QList<int>{205};
-        QTest::newRow("av rate limit") << Sample("av-error-ratelimit.json") << QList<int>{172};
-        QTest::newRow("av premium") << Sample("av-error-premium.json") << QList<int>{59};
-        QTest::newRow("information") << QStringLiteral("{\"Information:\": \"x\"}") << QList<int>{61};
-        QTest::newRow("av invalid call") << Sample("av-error-invalid-symbol.json") << QList<int>{234};
-        QTest::newRow("eodhd unknown") << Sample("eodhd-error-unknown-ticker.txt") << QList<int>{};
-        QTest::newRow("empty answer") << QString() << QList<int>{};
+        QTest::addColumn<QList<TextId>>("texts");  // empty: the answer itself
+        QTest::newRow("free/trial") << QStringLiteral("Free/Trial accounts")
+                                    << QList<TextId>{TextId::OneYearOnly, TextId::OneYearOnlyEnd};
+        QTest::newRow("market data no_data")
+            << QStringLiteral("{\"s\":\"no_data\"}") << QList<TextId>{TextId::NoDataForTicker};
+        QTest::newRow("overloaded") << QStringLiteral("is currently overloaded")
+                                    << QList<TextId>{TextId::EndpointOverloaded, TextId::TryAgainLater};
+        QTest::newRow("tiingo unknown") << Sample("tiingo-error-unknown-ticker.json")
+                                        << QList<TextId>{TextId::NoDataForTicker};
+        QTest::newRow("marketstack unknown")
+            << Sample("mktstack-error-unknown-symbol.json") << QList<TextId>{TextId::NoDataForTicker};
+        QTest::newRow("empty data") << QStringLiteral("{\"data\":[]}") << QList<TextId>{TextId::NoDataForTicker};
+        QTest::newRow("pagination") << QStringLiteral("{\"pagination\":{\"count\":0}}")
+                                    << QList<TextId>{TextId::OneYearOnly, TextId::OneYearOnlyEnd};
+        QTest::newRow("restricted") << QStringLiteral("function_access_restricted")
+                                    << QList<TextId>{TextId::PlanLacksFunction};
+        QTest::newRow("av rate limit") << Sample("av-error-ratelimit.json") << QList<TextId>{TextId::RateLimitReached};
+        QTest::newRow("av premium") << Sample("av-error-premium.json") << QList<TextId>{TextId::NoPremiumAccount};
+        QTest::newRow("information") << QStringLiteral("{\"Information:\": \"x\"}")
+                                     << QList<TextId>{TextId::NoDataForTicker};
+        QTest::newRow("av invalid call") << Sample("av-error-invalid-symbol.json")
+                                         << QList<TextId>{TextId::InvalidApiCall};
+        QTest::newRow("eodhd unknown") << Sample("eodhd-error-unknown-ticker.txt") << QList<TextId>{};
+        QTest::newRow("empty answer") << QString() << QList<TextId>{};
     }
 
     void answerToMessage()
     {
         QFETCH(QString, answer);
-        QFETCH(QList<int>, texts);
+        QFETCH(QList<TextId>, texts);
         QStringList expected;
-        for (int n : texts)
-            expected.append(m_state.text(n));
+        for (TextId id : texts)
+            expected.append(m_state.text(id));
         QCOMPARE(AnswerToMessage(m_state, answer), texts.isEmpty() ? answer : expected.join(CrLf));
     }
 
@@ -588,7 +598,8 @@ private slots:
         QStringList reasons;
         for (const MissingCode& code : m_state.outcome.missing)
             reasons << code.code + u'|' + code.name + u'|' + code.reason;
-        QCOMPARE(reasons, (QStringList{u"AAPL|Apple Inc|"_qs + m_state.text(61), u"IBM|IBM Corp|token=********"_qs,
+        QCOMPARE(reasons, (QStringList{u"AAPL|Apple Inc|"_qs + m_state.text(TextId::NoDataForTicker),
+                                       u"IBM|IBM Corp|token=********"_qs,
                                        u"ORCL|Oracle|not asked: Your rate limit is reached"_qs}));
         QVERIFY(m_dialogs->questions.isEmpty() && m_dialogs->notifications.isEmpty());
     }
@@ -646,7 +657,8 @@ private slots:
         }
         QCOMPARE(ReadAll(downloadFile()), expected);
         QVERIFY(QFileInfo(downloadFile()).fileName().startsWith(QStringLiteral("20240201_18;")));
-        QCOMPARE(view.activities.first(), m_state.text(79) + QStringLiteral(" 1 of 5  -  Name of AAPL,AAPL") + suffix);
+        QCOMPARE(view.activities.first(),
+                 m_state.text(TextId::Downloading) + QStringLiteral(" 1 of 5  -  Name of AAPL,AAPL") + suffix);
         QCOMPARE(view.activities.last(), QString());
         QCOMPARE(view.range, qMakePair(0, 6));
         QCOMPARE(view.progress, (QList<int>{0, 1, 2, 3, 4, 5}));
@@ -808,7 +820,7 @@ private slots:
         m_download = GetHistKoersen(m_state, view, session, m_requests);
 
         QCOMPARE(m_provider->requests(), 2);
-        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(TextId::SaveWhatWasDownloaded)});
         QCOMPARE(m_state.bStop, button != 1);
         // Kept, the two codes downloaded are no failure; not kept, each is accounted for.
         QCOMPARE(m_state.sMissingQuotes.count(QStringLiteral("downloaded, not saved")), button == 1 ? 0 : 2);
@@ -844,7 +856,7 @@ private slots:
                                 "\r\nAAPL.US,Apple downloaded, not saved: the user chose not to keep it"));
         QCOMPARE(m_state.outcome.codes, 3);
         QCOMPARE(m_state.outcome.missing.size(), 3);
-        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(254)});
+        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(TextId::SaveWhatWasDownloaded)});
         QCOMPARE(m_provider->requests(), 2);
     }
 
@@ -856,7 +868,8 @@ private slots:
         RecordingRunView view;
         HttpSession session;
         m_download = GetHistKoersen(m_state, view, session, m_requests);
-        QCOMPARE(m_dialogs->questions, QStringList{m_state.text(252) + CrLf + m_state.text(253)});
+        QCOMPARE(m_dialogs->questions,
+                 QStringList{m_state.text(TextId::SomethingWentWrong) + CrLf + m_state.text(TextId::SelectAnItem)});
         QCOMPARE(m_provider->requests(), 0);
     }
 

@@ -17,6 +17,7 @@
 #include "state/Clock.h"
 #include "state/Sources.h"
 #include "state/Version.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDate>
@@ -305,9 +306,10 @@ void tst_Failures::alphaVantageFreePlan()
     QCOMPARE(records, 25);
     QCOMPARE(state.outcome.codes, 30);
     QCOMPARE(state.outcome.missing.size(), 5);
-    QCOMPARE(state.outcome.missing.first().reason, state.text(172));  // "Your rate limit is reached"
+    QCOMPARE(state.outcome.missing.first().reason,
+             state.text(TextId::RateLimitReached));  // "Your rate limit is reached"
     for (qsizetype i = 1; i < 5; ++i)
-        QCOMPARE(state.outcome.missing[i].reason, QStringLiteral("not asked: ") + state.text(172));
+        QCOMPARE(state.outcome.missing[i].reason, QStringLiteral("not asked: ") + state.text(TextId::RateLimitReached));
     QCOMPARE(state.sMissingQuotes.count(QStringLiteral("\r\n")), 5);
     QVERIFY(!state.bStop);
     QCOMPARE(provider.requests(), 30);  // 25 answered, 4 minute limits waited out, 1 daily limit

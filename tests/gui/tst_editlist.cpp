@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,7 +113,7 @@ void tst_EditList::firstStartShowsTheDefaultList()
     QCOMPARE(s.window->cboFonds->count(), 30);
     QCOMPARE(s.window->cboFonds->currentText(), QStringLiteral("AAPL,Apple Inc"));
     // The welcome is all a first start shows: no notice about the list, no help page.
-    QCOMPARE(s.dialogs.notifications, QStringList{s.state.text(298)});
+    QCOMPARE(s.dialogs.notifications, QStringList{s.state.text(TextId::WelcomeInWindow)});
     QVERIFY(s.shell.opened.isEmpty());
     QCOMPARE(s.list(ListFile::DefaultName).count("\r\n"), 30);
 }
@@ -130,7 +131,7 @@ void tst_EditList::editingEntries()
     s.window->cmdEditList->click();
     auto* editor = s.window->findChild<frmEditList*>();
     QVERIFY(editor && editor->isVisible() && !editor->isModal());
-    QCOMPARE(editor->windowTitle(), s.state.text(216));
+    QCOMPARE(editor->windowTitle(), s.state.text(TextId::EditListTitle));
     QVERIFY(editor->framSearchTicker->isEnabled() && !editor->cmdSearch->isEnabled());
     QVERIFY(!editor->txtNewName->isVisible());
     QCOMPARE(editor->cboDownloadList->currentText(), QStringLiteral("Main"));
@@ -154,7 +155,7 @@ void tst_EditList::editingEntries()
     // A pasted comma stops the add.
     editor->txtCode->setText(QStringLiteral("A,B"));
     QTest::mouseClick(editor->cmdAdd, Qt::LeftButton);
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(241));
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(TextId::CommaInCode));
     QCOMPARE(s.window->cboFonds->count(), 3);
 
     // Change and delete work on the chosen entry.
@@ -184,7 +185,7 @@ void tst_EditList::editingEntries()
 
     // Without a key to search with, the search frame asks for a source in its title; typing is
     // not interrupted, and Enter in the search box neither searches nor closes the editor.
-    QCOMPARE(editor->framSearchTicker->title(), s.state.text(229));
+    QCOMPARE(editor->framSearchTicker->title(), s.state.text(TextId::ChooseSearchSource));
     const qsizetype beforeSearch = s.dialogs.notifications.size();
     QTest::keyClicks(editor->txtSearchField, QStringLiteral("apple"));
     QTest::keyClick(editor->txtSearchField, Qt::Key_Return);
@@ -346,7 +347,7 @@ void tst_EditList::searchingTickers()
     QCOMPARE(editor->txtSearchField->text(), QStringLiteral("apple"));
     frmSearchResults* results = editor->searchResults();
     QVERIFY(results && results->isVisible() && !results->isModal());
-    QCOMPARE(results->windowTitle(), s.state.text(43));
+    QCOMPARE(results->windowTitle(), s.state.text(TextId::SearchResultsTitle));
     QCOMPARE(results->cboSearchResults->count(), 7);
     QCOMPARE(results->cboSearchResults->item(0)->text(), QStringLiteral("AAPL.US,Apple Inc"));
     const int tall = results->cboSearchResults->height();
@@ -363,7 +364,7 @@ void tst_EditList::searchingTickers()
 
     // Nothing selected: said so, the window stays; F1 opens the search's help.
     QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(232));
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(TextId::NothingSelected));
     QVERIFY(results->isVisible());
     results->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(results));
@@ -388,7 +389,7 @@ void tst_EditList::searchingTickers()
     QCOMPARE(results->cboSearchResults->count(), 1);
     results->cboSearchResults->setCurrentRow(0);
     QTest::mouseClick(results->cmdAddTicker, Qt::LeftButton);
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(231));
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(TextId::NotPossibleWithItem));
     QTRY_VERIFY(!editor->searchResults());
     QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
     results = editor->searchResults();
@@ -401,7 +402,7 @@ void tst_EditList::searchingTickers()
     provider.setFault(QStringLiteral("LIMIT"), QStringLiteral("ratelimit"));
     editor->txtSearchField->setText(QStringLiteral("limit"));
     QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
-    QCOMPARE(s.dialogs.notifications.last(), s.state.text(172));
+    QCOMPARE(s.dialogs.notifications.last(), s.state.text(TextId::RateLimitReached));
     QVERIFY(!editor->searchResults() && editor->cmdSearch->isEnabled());
 }
 

@@ -9,6 +9,7 @@
 #include "state/Version.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QAbstractButton>
@@ -122,7 +123,7 @@ void tst_Gui::mainWindowInBothLanguages()
     QCOMPARE(m.window.optHist->text(), QStringLiteral("&Historische koersen"));
     QCOMPARE(m.window.optFonds->text(), QStringLiteral("&Individueel fonds"));
     QCOMPARE(m.window.cmdExit->toolTip(), QStringLiteral("Afsluiten"));
-    QCOMPARE(m.state.text(256), QStringLiteral("Ja"));
+    QCOMPARE(m.state.text(TextId::Yes), QStringLiteral("Ja"));
 }
 
 void tst_Gui::sourcesFollowKeys()
@@ -230,7 +231,8 @@ void tst_Gui::goWithoutAnyAccount()
     QVERIFY(m.window.Form_Load());
     QVERIFY(m.window.cmdGO->isEnabled());
     m.window.cmdGO->click();
-    QCOMPARE(m.dialogs.questions, QStringList{m.state.text(288) + QStringLiteral("\r\n") + m.state.text(289)});
+    QCOMPARE(m.dialogs.questions, QStringList{m.state.text(TextId::NoAccount) + QStringLiteral("\r\n")
+                                              + m.state.text(TextId::NoAccountEnd)});
     // The first start opened no settings window; Go opens it on Accounts.
     QCOMPARE(m.settingsOpened, (QList<bool>{true}));
     // The real window opens on its Accounts page.

@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QDir>
@@ -165,7 +166,7 @@ void tst_Lists::mangledListIsWrittenBackOnceCleanListNever()
         "AAPL,Apple Inc\r\nMSFT-X,Microsoft\r\nABC,Alpha; Inc.\r\nC,N;F\r\nBARE\r\nKO,Coca-Cola";
     QCOMPARE(text.toUtf8(), corrected);
     QCOMPARE(l.file(name), corrected + "\r\n");
-    QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(249)});
+    QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(TextId::ListCorrected)});
 
     // The next read finds nothing; nothing is written or said.
     text = ReadListFile(l.state, name, read);
@@ -262,7 +263,7 @@ void tst_Lists::emptyFolderGetsTheDefaultList()
     QVERIFY(bytes.contains(
         "\r\nJNJ,Johnson & Johnson\r\nJPM,JPMorgan Chase & Co\r\nKO,Coca-Cola Co\r\nMCD,McDonald's Corp\r\n"));
     // Lists gone after the first start: the notice says a list was made; no help page opens unasked.
-    QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(69)});
+    QCOMPARE(l.dialogs.notifications, QStringList{l.state.text(TextId::ListNotFoundStandardMade)});
     QVERIFY(l.shell.opened.isEmpty());
 
     QCOMPARE(l.state.cboFondsItems.size(), 30);
@@ -382,7 +383,7 @@ void tst_Lists::editorEntries()
     // Back on the main window's list: a comma in the code changes nothing; an add is handed over.
     e.SelectList(0);
     e.Add(QStringLiteral("A,B"), QStringLiteral("x"));
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(241));
+    QCOMPARE(l.dialogs.notifications.last(), l.state.text(TextId::CommaInCode));
     QCOMPARE(l.file(QStringLiteral("Main List.csv")), QByteArray("KO,Coca-Cola\r\nPG,Procter\r\n"));
     e.Add(QStringLiteral("BA"), QStringLiteral("Co"));
     e.Add(QStringLiteral("A"), QStringLiteral("Co"));
@@ -400,9 +401,9 @@ void tst_Lists::editorEntries()
     const auto fields = e.SelectEntry(pg);
     QCOMPARE(fields.code + u'|' + fields.name, QStringLiteral("PG|Procter"));
     e.Delete(QStringLiteral("PG"), QStringLiteral("Procter & Gamble"));
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(238));
+    QCOMPARE(l.dialogs.notifications.last(), l.state.text(TextId::FieldsDifferFromEntry));
     e.Delete(QStringLiteral("PG"), QStringLiteral("Procter"));
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(237));
+    QCOMPARE(l.dialogs.notifications.last(), l.state.text(TextId::FundDeleted));
     QCOMPARE(l.file(QStringLiteral("Main List.csv")), QByteArray("KO,Coca-Cola\r\nBA,Co\r\nAA,Co\r\n"));
     QCOMPARE(e.currentEntry(), 2);
     QCOMPARE(l.state.cboFondsItems,
@@ -415,7 +416,7 @@ void tst_Lists::editorEntries()
     const auto bare = e.SelectEntry(0);
     QVERIFY(bare.setCode && !bare.setName);
     QCOMPARE(bare.code, QStringLiteral("MSFT"));
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(240));
+    QCOMPARE(l.dialogs.notifications.last(), l.state.text(TextId::EntryWithoutComma));
 }
 
 void tst_Lists::editorEnterTakesNoStaleName_data()
@@ -475,7 +476,7 @@ void tst_Lists::editorFilesOfCodes()
     QVERIFY(!e.CheckFile(l.home.path(QStringLiteral("codes-missing-comma.csv")), text, message));
     QCOMPARE(message, QStringLiteral("A comma is missing on line 3. The file has not been added."));
     QVERIFY(!e.CheckFile(l.home.path(QStringLiteral("absent.csv")), text, message));
-    QCOMPARE(message, l.state.text(246));
+    QCOMPARE(message, l.state.text(TextId::FileNotLoaded));
 
     e.AddFile(l.home.path(QStringLiteral("codes-missing-comma.csv")));
     QCOMPARE(l.file(QStringLiteral("Main List.csv")), QByteArray("KO,Coca-Cola"));
@@ -484,7 +485,7 @@ void tst_Lists::editorFilesOfCodes()
     const QByteArray added = "KO,Coca-Cola\r\nSAP.DE,SAP SE\r\nASML.AS,ASML Holding\r\nSHEL.L,Shell plc\r\n";
     e.AddFile(l.home.path(QStringLiteral("codes-lf.txt")));
     QCOMPARE(l.file(QStringLiteral("Main List.csv")), added);
-    QCOMPARE(l.dialogs.notifications.last(), l.state.text(247));
+    QCOMPARE(l.dialogs.notifications.last(), l.state.text(TextId::FileAdded));
     QCOMPARE(e.entries().size(), 4);
     QCOMPARE(l.state.cboFondsItems.size(), 4);
 
@@ -559,7 +560,7 @@ void tst_Lists::editorCreatesRenamesAndDeletesLists()
     QCOMPARE(e.currentList(), -1);
     QCOMPARE(l.main.names(), QStringList{Default});
     QCOMPARE(l.state.cboFondsItems.size(), 30);
-    QVERIFY(l.dialogs.notifications.contains(l.state.text(69)));
+    QVERIFY(l.dialogs.notifications.contains(l.state.text(TextId::ListNotFoundStandardMade)));
 }
 
 void tst_Lists::editorOpenCases()
@@ -576,7 +577,7 @@ void tst_Lists::editorOpenCases()
     l.dialogs.answers.enqueue({1, false});
     l.dialogs.answers.enqueue({1, false});
     e.DeleteList();
-    QCOMPARE(l.dialogs.notifications.first(), l.state.text(239));
+    QCOMPARE(l.dialogs.notifications.first(), l.state.text(TextId::ListFileNotFound));
     QCOMPARE(e.names(), QStringList{QStringLiteral("A List.csv")});
     QCOMPARE(l.main.names(), QStringList{QStringLiteral("A List.csv")});
     QCOMPARE(l.state.strAlleCodes, QStringLiteral("A,1"));

@@ -9,6 +9,7 @@
 #include "state/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QFile>
@@ -172,7 +173,7 @@ void tst_Messages::mailQuestion()
     h.dialogs.answers.enqueue({answer, false});
     HandleError(AppError::OutOfRange(), QStringLiteral("frmPricegleaner.CleanUpErrorLog"), 10);
 
-    QCOMPARE(h.dialogs.questions, QStringList{h.state.text(260)});
+    QCOMPARE(h.dialogs.questions, QStringList{h.state.text(TextId::MailError)});
     if (subject.isEmpty()) {
         QVERIFY(h.shell.opened.isEmpty());
         return;
@@ -365,7 +366,7 @@ void tst_Messages::help()
 {
     Handling h;
     QCOMPARE(ShowHelp(h.state, 10), 0);
-    QCOMPARE(h.dialogs.notifications, QStringList{h.state.text(62)});
+    QCOMPARE(h.dialogs.notifications, QStringList{h.state.text(TextId::HelpFileNotFound)});
     QVERIFY(h.shell.opened.isEmpty());
 
     h.home.write(QStringLiteral("program/help/English/100.html"), "<html></html>");

@@ -7,6 +7,7 @@
 #include "output/FileWriting.h"
 #include "output/OutputFormat.h"
 #include "output/TaPresets.h"
+#include "texts/TextIds.h"
 
 #include <QDir>
 #include <QTest>
@@ -349,7 +350,7 @@ void tst_Output::noQuotesInRange()
     const OutputResult result = run(kTwoStocks);
     QVERIFY(!result.success);
     QVERIFY(result.writtenFiles.isEmpty());
-    QCOMPARE(m_dialogs.notifications, QStringList{m_state.text(89)});
+    QCOMPARE(m_dialogs.notifications, QStringList{m_state.text(TextId::NoQuotesInDownload)});
     QVERIFY(outputFiles().isEmpty());
 }
 

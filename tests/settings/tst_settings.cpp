@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsGolden.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QFile>
@@ -234,7 +235,7 @@ void tst_Settings::firstStartWritesDefaultFile()
     QVERIFY(QFile::exists(r.home.path(QStringLiteral("Documents/Pricegleaner Downloads"))));
 
     // One welcome that says what to do first, and no settings window.
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(298)});
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(TextId::WelcomeInWindow)});
     QVERIFY(r.state.bFirstStart);
     QVERIFY(r.state.bOverWriteFiles);  // as the new file says, before it is read again
     QVERIFY(r.state.bHist && r.state.bList && !r.state.bVandaag);
@@ -329,7 +330,7 @@ void tst_Settings::unusableFilesAreReplaced()
     r.writeSettings(content);
     r.reader.ReadAndCorrectSettings();
     QVERIFY(r.settings().startsWith("OpslagPad="));
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(67)});
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(TextId::DefaultSettingsActive)});
     QVERIFY(!r.state.bFirstStart);
 }
 
@@ -357,7 +358,7 @@ void tst_Settings::lfOnlyFileReadsLikeCrLf()
         QCOMPARE(r->state.source, Source::MarketStack);
         QCOMPARE(r->state.strHeaderText, QStringLiteral("Datum,Slot"));
         QVERIFY(r->dialogs.notifications.isEmpty());
-        QCOMPARE(r->state.text(101), QStringLiteral("(Gebruikt: "));
+        QCOMPARE(r->state.text(TextId::QuotaUsed), QStringLiteral("(Gebruikt: "));
     }
     // A file edited on Linux is read, never replaced by the defaults.
     QCOMPARE(lf.settings(), file("\n"));
@@ -374,7 +375,7 @@ void tst_Settings::tooManyLinesMeansEveryKeyMissing()
     QCOMPARE(r.state.strOpslagPad, r.home.path(QStringLiteral("Documents/Pricegleaner Downloads/")));
     QCOMPARE(r.state.strDelimiter, QStringLiteral(","));
     QVERIFY(!r.state.bSettingsCorrected);
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(33)});
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(TextId::InvalidSettings)});
     QCOMPARE(r.settings(), big);
 }
 
@@ -402,7 +403,7 @@ void tst_Settings::brokenBooleanStopsAtItsGroup()
     // The mail question is answered Yes, and no mail program opens here: that is said too.
     QCOMPARE(r.dialogs.notifications.size(), 2);
     QCOMPARE(r.dialogs.notifications[0], ErrorWrittenText(r.state));
-    QVERIFY(r.dialogs.notifications[1].startsWith(r.state.text(300)));
+    QVERIFY(r.dialogs.notifications[1].startsWith(r.state.text(TextId::NoProgramOpens)));
 }
 
 void tst_Settings::decimalSignAndDelimiter_data()
@@ -557,7 +558,7 @@ void tst_Settings::noConnectionIsTold()
     r.writeSettings(Lines({"OpslagPad=/q/"}));
     r.reader.ReadAndCorrectSettings();
     QVERIFY(!r.state.bConnected);
-    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(71)});
+    QCOMPARE(r.dialogs.notifications, QStringList{r.state.text(TextId::NoInternetConnection)});
 }
 
 void tst_Settings::exitSave_data()

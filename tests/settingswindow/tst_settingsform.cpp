@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsGolden.h"
 #include "support/TestHome.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ struct Window {
         installErrorSink(&handler);
         ProgramPaths(state, home.folders).SetProgramPaths();
         SettingsAppliedHooks hooks;
-        hooks.languageChanged = [this] { followed << QStringLiteral("language ") + state.text(12); };
+        hooks.languageChanged = [this] { followed << QStringLiteral("language ") + state.text(TextId::Settings); };
         hooks.scheduleTicked = [this](bool on) { followed << QStringLiteral("schedule %1").arg(on); };
         hooks.runLineCleared = [this] { followed << QStringLiteral("run line"); };
         hooks.sourcesChanged = [this] { followed << QStringLiteral("sources %1").arg(state.bAnyApiKey); };
@@ -390,7 +391,7 @@ void tst_SettingsForm::firstOpenWithoutSettings()
 {
     Window w;
     QVERIFY(w.form->Load());
-    QCOMPARE(w.dialogs.notifications, QStringList{w.state.text(180)});
+    QCOMPARE(w.dialogs.notifications, QStringList{w.state.text(TextId::SettingsNotFound)});
     const SettingsFormValues& v = w.form->values();
     QCOMPARE(v[Field::TaProgram], QStringLiteral("MetaStock ASCII 8 columns"));
     QCOMPARE(v[Field::DateFormat], QStringLiteral("YYYYMMDD"));
@@ -474,7 +475,7 @@ void tst_SettingsForm::blankLinesAreRemovedOnOpen()
     QVERIFY(w.form->Load());
     QCOMPARE(w.settings(), QByteArray("OpslagPad=/tmp/\r\nTiingo API key=abc\r\nTaal=Nederlands\r\n"));
     QCOMPARE(w.form->values()[Field::KeyTiingo], QStringLiteral("abc"));
-    QCOMPARE(w.form->text(145), QStringLiteral("Algemeen"));
+    QCOMPARE(w.form->text(TextId::GeneralPage), QStringLiteral("Algemeen"));
     QVERIFY(w.dialogs.notifications.isEmpty());
 }
 
@@ -496,13 +497,13 @@ void tst_SettingsForm::okRefusesBadInput()
     w.form->Set(Box::FixedName, true);
     w.form->SetField(Field::FixedFileName, QStringLiteral("q"));  // one character counts as empty
     QVERIFY(!w.form->Ok());
-    QCOMPARE(w.dialogs.notifications, QStringList{w.state.text(189)});
+    QCOMPARE(w.dialogs.notifications, QStringList{w.state.text(TextId::FixedNameEmpty)});
     w.form->SetField(Field::FixedFileName, QStringLiteral("quotes"));
     w.form->designer().SetNumber(FormatColumn::Open, QStringLiteral("2"));
     w.state.bShowNotif = true;
     QVERIFY(!w.form->Ok());
     QCOMPARE(w.dialogs.notifications.last(), QStringLiteral("Column number 2 is found more than once!"));
-    QCOMPARE(w.dialogs.questions, QStringList{w.state.text(263)});
+    QCOMPARE(w.dialogs.questions, QStringList{w.state.text(TextId::ColumnNumbersIncorrect)});
     QCOMPARE(w.settings(), before);
     QVERIFY(w.followed.isEmpty());
 }

@@ -1,8 +1,18 @@
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 #include "texts/Texts.h"
 
 #include <QFile>
 #include <QTest>
+
+// Texts are looked up by name: a bare number in place of a TextId does not compile.
+template <typename Id>
+concept LooksUpText = requires(const AppState& state, Id id)
+{
+    state.text(id);
+};
+static_assert(LooksUpText<TextId>);
+static_assert(!LooksUpText<int>);
 
 class tst_Texts : public QObject {
     Q_OBJECT
@@ -80,8 +90,8 @@ void tst_Texts::namedStrings()
 {
     AppState state;
     ApplyLanguageTexts(state, QStringLiteral("Nederlands"));
-    QCOMPARE(state.text(256), QStringLiteral("Ja"));
-    QCOMPARE(state.text(101), QStringLiteral("(Gebruikt: "));
+    QCOMPARE(state.text(TextId::Yes), QStringLiteral("Ja"));
+    QCOMPARE(state.text(TextId::QuotaUsed), QStringLiteral("(Gebruikt: "));
     // The notice names the log that is written, not the old name in the table.
     QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("Een foutmelding (PricegleanerError.log) is in 'Mijn Documenten' geschreven."));
@@ -96,7 +106,7 @@ void tst_Texts::namedStrings()
     ApplyLanguageTexts(state, QStringLiteral("English"));
     QCOMPARE(ErrorWrittenText(state),
              QStringLiteral("An error message (PricegleanerError.log) has been written on the desktop."));
-    QCOMPARE(state.text(37), QStringLiteral(" seconds."));
+    QCOMPARE(state.text(TextId::Seconds), QStringLiteral(" seconds."));
 }
 
 void tst_Texts::commandLineHelp()
