@@ -120,15 +120,18 @@ private slots:
         QTest::addColumn<int>("codes");
         QTest::addColumn<Faults>("faults");
         QTest::addColumn<int>("longestMs");  // the run ends within this: the slow answers came side by side
+        QTest::addColumn<QString>("shown");  // an activity line of the run, counting the answers there
         // Each code's answer comes after the next one's.
         QTest::newRow("answers in reverse order")
-            << 5 << Faults{u"C00=slow:800"_qs, u"C01=slow:600"_qs, u"C02=slow:400"_qs, u"C03=slow:200"_qs} << 1600;
+            << 5 << Faults{u"C00=slow:800"_qs, u"C01=slow:600"_qs, u"C02=slow:400"_qs, u"C03=slow:200"_qs} << 1600
+            << u"Downloading... 4 of 5  -  Company 00,C00"_qs;
         QTest::newRow("failures among them, one asked again")
             << 8 << Faults{u"C00=slow:600"_qs,  u"C01=unknown"_qs,  u"C02=once:http500"_qs,
                            u"C03=errortext"_qs, u"C05=slow:300"_qs, u"C06=empty"_qs}
-            << 3000;
+            << 3000 << QString();
         QTest::newRow("an hourly limit, requests under way")
-            << 8 << Faults{u"C01=ratelimit"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs, u"C04=slow:3000"_qs} << 2000;
+            << 8 << Faults{u"C01=ratelimit"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs, u"C04=slow:3000"_qs} << 2000
+            << QString();
     }
 
     // The download file, the "no quotes" log and the codes counted are byte for byte those of one
@@ -138,6 +141,7 @@ private slots:
         QFETCH(int, codes);
         QFETCH(Faults, faults);
         QFETCH(int, longestMs);
+        QFETCH(QString, shown);
         QStringList immediate;  // the same faults without the delays
         for (const QString& fault : faults) {
             if (!fault.contains(u"slow"))
@@ -151,6 +155,7 @@ private slots:
         QCOMPARE(several.codes, single.codes);
         QCOMPARE(several.tempFiles, QStringList());
         QVERIFY2(several.elapsedMs < longestMs, qPrintable(QString::number(several.elapsedMs)));
+        QVERIFY2(shown.isEmpty() || several.activities.contains(shown), qPrintable(several.activities.join(u'|')));
     }
 
     // A per-minute limit met by four requests under way costs one wait, not four.
