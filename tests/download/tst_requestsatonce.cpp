@@ -54,8 +54,8 @@ class tst_RequestsAtOnce : public QObject {
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
     // Latest quotes from Marketstack for the codes C00, C01, ... with the faults given, asking
-    // `atOnce` codes at once; Stop is pressed after `stopAfterMs` when that is given.
-    RunResult Run(int atOnce, int codes, const Faults& faults, int stopAfterMs = -1)
+    // `atOnce` codes at once with `key`; Stop is pressed after `stopAfterMs` when that is given.
+    RunResult Run(int atOnce, int codes, const Faults& faults, int stopAfterMs = -1, const QString& key = Key)
     {
         m_provider->clear();
         for (const QString& fault : faults)
@@ -63,7 +63,7 @@ class tst_RequestsAtOnce : public QObject {
         QTemporaryDir dir;
         AppState state;
         ApplyLanguageTexts(state, QStringLiteral("English"));
-        state.sMktStackAPIkey = Key;
+        state.sMktStackAPIkey = key;
         state.sUserAgent = Version::UserAgent();
         state.strTempPad = dir.path() + QStringLiteral("/temp/");
         state.strOpslagPad = dir.path() + QStringLiteral("/out/");
@@ -121,17 +121,21 @@ private slots:
         QTest::addColumn<Faults>("faults");
         QTest::addColumn<int>("longestMs");  // the run ends within this: the slow answers came side by side
         QTest::addColumn<QString>("shown");  // an activity line of the run, counting the answers there
+        QTest::addColumn<QString>("key");
         // Each code's answer comes after the next one's.
         QTest::newRow("answers in reverse order")
             << 5 << Faults{u"C00=slow:800"_qs, u"C01=slow:600"_qs, u"C02=slow:400"_qs, u"C03=slow:200"_qs} << 1600
-            << u"Downloading... 4 of 5  -  Company 00,C00"_qs;
+            << u"Downloading... 4 of 5  -  Company 00,C00"_qs << Key;
         QTest::newRow("failures among them, one asked again")
             << 8 << Faults{u"C00=slow:600"_qs,  u"C01=unknown"_qs,  u"C02=once:http500"_qs,
                            u"C03=errortext"_qs, u"C05=slow:300"_qs, u"C06=empty"_qs}
-            << 3000 << QString();
+            << 3000 << QString() << Key;
         QTest::newRow("an hourly limit, requests under way")
             << 8 << Faults{u"C01=ratelimit"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs, u"C04=slow:3000"_qs} << 2000
-            << QString();
+            << QString() << Key;
+        QTest::newRow("a refused key, requests under way")
+            << 6 << Faults{u"C01=slow:3000"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs} << 2000 << QString()
+            << u"refused-key"_qs;
     }
 
     // The download file, the "no quotes" log and the codes counted are byte for byte those of one
@@ -142,16 +146,18 @@ private slots:
         QFETCH(Faults, faults);
         QFETCH(int, longestMs);
         QFETCH(QString, shown);
+        QFETCH(QString, key);
         QStringList immediate;  // the same faults without the delays
         for (const QString& fault : faults) {
             if (!fault.contains(u"slow"))
                 immediate << fault;
         }
-        const RunResult single = Run(1, codes, immediate);
-        const RunResult several = Run(4, codes, faults);
-        QVERIFY(single.file.startsWith("Company 00,C00,"));
+        const RunResult single = Run(1, codes, immediate, -1, key);
+        const RunResult several = Run(4, codes, faults, -1, key);
+        QVERIFY(single.file.startsWith("Company 00,C00,") || key != Key);
         QCOMPARE(several.file, single.file);
         QCOMPARE(several.missingQuotes, single.missingQuotes);
+        QCOMPARE(several.missingQuotes.isEmpty(), immediate.isEmpty() && key == Key);
         QCOMPARE(several.codes, single.codes);
         QCOMPARE(several.tempFiles, QStringList());
         QVERIFY2(several.elapsedMs < longestMs, qPrintable(QString::number(several.elapsedMs)));
