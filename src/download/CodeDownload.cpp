@@ -1,5 +1,6 @@
 #include "download/CodeDownload.h"
 
+#include "download/AheadRequests.h"
 #include "download/AnswerWriter.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
@@ -11,6 +12,8 @@
 #include "texts/TextIds.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 constexpr int SecondMs = 1000;
@@ -40,22 +43,46 @@ int WaitBeforeAsking(const Judgement& judgement, const Pacing& pacing, int& retr
     }
     return -1;
 }
+
+// Appends the answer held in a part file to the download file. False when the download file
+// refused it; what went in of it is cut again.
+bool AppendPart(QFile& part, QFile& file, QString& error)
+{
+    const qint64 start = file.size();
+    part.seek(0);
+    while (!part.atEnd()) {
+        const QByteArray bytes = part.read(AnswerWriter::PieceBytes);
+        const bool read = !bytes.isEmpty() || part.error() == QFileDevice::NoError;
+        if (!read || file.write(bytes) != bytes.size()) {
+            error = read ? file.errorString() : part.errorString();
+            file.resize(start);
+            file.seek(start);
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, const QString& url, QFile& file,
-                        const QString& tag, const Pacing& pacing)
+                        const QString& tag, const Pacing& pacing, AskedAhead* ahead)
 {
     ErrorScope err(QStringLiteral("DownloadBas.GetHist"));
     QString request = url;
     request.remove(u' ');
     int retries = 0;
     int minuteWaits = 0;
+    CodeAnswer result;
     for (;;) {
         err.step(30);
-        AnswerWriter writer(state, file, tag);
+        std::optional<AnswerWriter> own;
+        AnswerWriter& writer = ahead ? *ahead->writer : own.emplace(state, file, tag);
         HttpAnswer reply;
-        CodeAnswer result;
-        if (!ReceiveAnswer(state, session, request, writer, reply, err)) {
+        if (ahead)
+            reply = ahead->request->answer();
+        const bool received = ahead ? FinishAnswer(state, writer, reply, err)
+                                    : ReceiveAnswer(state, session, request, writer, reply, err);
+        if (!received) {
             result.fileError = true;
             // The writer's own record: cutting the answer from the file again cleared the file's.
             result.reason = QStringLiteral("the download file cannot be written: ") + writer.fileError();
@@ -63,6 +90,14 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         }
         QString answer;
         if (!reply.cancelled && reply.delivered && KeepAnswer(state, reply, &writer, answer, err)) {
+            QString refused;
+            if (ahead && !AppendPart(ahead->part, file, refused)) {
+                err.step(70);  // the step that writes to the download file
+                err.fail(AppError::DeviceIO(MaskKeys(state, refused)));
+                result.fileError = true;
+                result.reason = QStringLiteral("the download file cannot be written: ") + refused;
+                return result;
+            }
             result.written = true;
             return result;
         }
@@ -74,7 +109,15 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         if (!reply.delivered)
             answer = MaskKeys(state, reply.errorDescription);
         const Judgement judgement = JudgeFailure(reply, answer, pacing);
-        const int waitMs = WaitBeforeAsking(judgement, pacing, retries, minuteWaits);
+        int waitMs = WaitBeforeAsking(judgement, pacing, retries, minuteWaits);
+        if (judgement.verdict == Verdict::WaitMinute && waitMs > 0) {
+            // Asked before the other connections waited out a per-minute limit: that wait was its too.
+            if (ahead && ahead->waitedSince)
+                waitMs = 0;
+            else
+                result.waitedMinute = true;
+        }
+        ahead = nullptr;  // asked again at its turn, straight into the download file
         if (waitMs >= 0 && Pause(state, view, tag, waitMs))
             continue;
         if (state.bStop && waitMs >= 0) {

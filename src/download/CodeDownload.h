@@ -6,6 +6,7 @@
 
 class HttpSession;
 class QFile;
+struct AskedAhead;
 class RunView;
 struct AppState;
 
@@ -17,11 +18,14 @@ struct CodeAnswer {
     bool stopAsking = false;    // ask this provider nothing more in this run (see FailureVerdict)
     QString reason;             // of the last failure: why the codes after it are not asked
     int connectionFailure = 0;  // see ConnectionFailure
+    bool waitedMinute = false;  // it waited out a per-minute limit before its last request
 };
 
 // Asks for one code: a passing failure is asked again after a growing pause, a per-minute limit
 // waited for (the pause shown in the activity line, Stop honoured within a second). A code that
 // still brings no quotes is recorded (RecordFailedCode) with its last reason; a transport failure
-// goes to the error log too.
+// goes to the error log too. With `ahead` (finished) its answer is the first, taken from its part
+// file; a per-minute limit in it that the other connections have waited out since is asked again
+// at once. Requests after the first are asked at its turn, straight into the download file.
 CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, const QString& url, QFile& file,
-                        const QString& tag, const Pacing& pacing);
+                        const QString& tag, const Pacing& pacing, AskedAhead* ahead = nullptr);

@@ -1,5 +1,6 @@
 #include "download/DownloadLoop.h"
 
+#include "download/AheadRequests.h"
 #include "download/CodeDownload.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
@@ -152,6 +153,7 @@ struct LoopContext {
     QStringList& downloaded;
     const Pacing& pacing;
     ErrorScope& err;
+    AheadRequests& ahead;
     qsizetype first = 0;  // the entries asked for
     qsizetype last = 0;
     int connectionFailure = 0;  // of the codes just before, all failing the same way
@@ -159,10 +161,10 @@ struct LoopContext {
 };
 
 // The tag "name,code" of entry i, empty when there is nothing to ask for.
-QString TagAt(const LoopContext& c, qsizetype i)
+QString TagAt(const RunRequests& requests, qsizetype i)
 {
-    const QString& entry = c.requests.entries[i];
-    if (!entry.contains(u',') || c.requests.urls[i].isEmpty())
+    const QString& entry = requests.entries[i];
+    if (!entry.contains(u',') || requests.urls[i].isEmpty())
         return QString();
     return StockTag(entry.section(u',', 1, 1), entry.section(u',', 0, 0));
 }
@@ -172,6 +174,29 @@ QString CodeOfCodes(const AppState& state, qsizetype n, qsizetype total)
 {
     const bool dutch = state.strTaal == QStringLiteral("Nederlands");
     return QString::number(n) + (dutch ? QStringLiteral(" van ") : QStringLiteral(" of ")) + QString::number(total);
+}
+
+// What entry i asks for ahead of its turn: nothing when there is no code to ask or it is not valid
+// (its turn records it).
+std::optional<AheadCode> AheadCodeAt(const RunRequests& requests, qsizetype i)
+{
+    if (i >= requests.entries.size() || i >= requests.urls.size())
+        return std::nullopt;
+    const QString tag = TagAt(requests, i);
+    if (tag.isEmpty() || !IsAskableCode(tag.section(u',', 1)))
+        return std::nullopt;
+    QString url = requests.endpoint + requests.urls[i];
+    url.remove(u' ');
+    return AheadCode{url, tag};
+}
+
+// The activity line while entry i has its turn: the code asked, "12 of 30"; with several asked at
+// once, the answers there so far.
+void ShowActivity(LoopContext& c, qsizetype i, const QString& tag)
+{
+    const qsizetype shown = c.state.iRequestsAtOnce > 1 ? i - c.first + c.ahead.finishedFrom(i) : i - c.first + 1;
+    c.view.SetActivity(c.state.text(TextId::Downloading) + u' ' + CodeOfCodes(c.state, shown, c.last - c.first + 1)
+                       + QStringLiteral("  -  ") + tag);
 }
 
 // Why the codes after a Stop were not asked: the Stop button, or the system's signal to stop.
@@ -198,7 +223,7 @@ bool GoOnAsking(LoopContext& c, const CodeAnswer& answer)
 bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
 {
     AppState& state = c.state;
-    const QString tag = TagAt(c, i);
+    const QString tag = TagAt(c.requests, i);
     if (tag.isEmpty())
         return true;  // no code to ask for
     ++state.outcome.codes;
@@ -207,11 +232,16 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
         return true;
     }
     c.err.step(31);
-    c.view.SetActivity(state.text(TextId::Downloading) + u' '
-                       + CodeOfCodes(state, i - c.first + 1, c.last - c.first + 1) + QStringLiteral("  -  ") + tag);
+    ShowActivity(c, i, tag);
     c.err.step(34);
+    AskedAhead* ahead = c.ahead.find(i);
+    if (ahead)
+        c.ahead.waitFor(i, c.last, [&c, i, &tag] { ShowActivity(c, i, tag); });
     const CodeAnswer answer =
-        DownloadCode(state, c.view, c.session, c.requests.endpoint + c.requests.urls[i], c.file, tag, c.pacing);
+        DownloadCode(state, c.view, c.session, c.requests.endpoint + c.requests.urls[i], c.file, tag, c.pacing, ahead);
+    c.ahead.drop(i);
+    if (answer.waitedMinute)
+        c.ahead.markWaited();
     if (answer.written)
         c.downloaded << tag;
     ShowQuotaLine(state, c.view);
@@ -234,7 +264,7 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
 void RecordRestNotAsked(LoopContext& c, qsizetype i, qsizetype last, const QString& reason)
 {
     for (++i; i <= last; ++i) {
-        if (const QString tag = TagAt(c, i); !tag.isEmpty()) {
+        if (const QString tag = TagAt(c.requests, i); !tag.isEmpty()) {
             ++c.state.outcome.codes;
             RecordNotAsked(c.state, tag, reason);
         }
@@ -283,7 +313,10 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
-    LoopContext context{state, view, session, file, requests, result.file.downloaded, pacing, err, first, last, 0, 0};
+    AheadRequests ahead(state, session, state.iRequestsAtOnce,
+                        [&requests](qsizetype at) { return AheadCodeAt(requests, at); });
+    LoopContext context{state, view,  session, file, requests, result.file.downloaded, pacing, err,
+                        ahead, first, last,    0,    0};
     qsizetype i = first;
     for (; i <= last; ++i) {
         view.SetProgressValue(static_cast<int>(first == last ? last / 3 : i - first));
@@ -295,6 +328,7 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
             return result;
         }
         QString stopReason;
+        ahead.fill(i, last);
         const bool goOn = AskForCode(context, i, stopReason);
         err.step(61);
         if (first == last)
@@ -314,6 +348,7 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
         }
         err.step(70);
     }
+    ahead.clear();
     session.setCancelFlag(nullptr);
     err.step(80);
     file.close();

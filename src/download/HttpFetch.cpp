@@ -107,111 +107,138 @@ HttpSession::HttpSession(int silenceTimeoutMs, int transferTimeoutMs)
 
 HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const Receiver& receiver)
 {
+    QEventLoop loop;
+    // Deleted on return: a later deletion would wait for an event loop that a run of thousands of
+    // codes never goes back to, and the replies would pile up for the whole run.
+    const HttpRequest request(*this, url, userAgent, receiver, [&loop] { loop.quit(); });
+    if (!request.finished())
+        loop.exec();
+    return request.answer();
+}
+
+std::unique_ptr<HttpRequest> HttpSession::Start(const QString& url, const QString& userAgent, Receiver receiver,
+                                                std::function<void()> done)
+{
+    return std::make_unique<HttpRequest>(*this, url, userAgent, std::move(receiver), std::move(done));
+}
+
+HttpRequest::HttpRequest(HttpSession& session, const QString& url, const QString& userAgent,
+                         HttpSession::Receiver receiver, std::function<void()> done)
+    : m_session(session), m_url(url), m_receiver(std::move(receiver)), m_done(std::move(done))
+{
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("User-Agent", userAgent.toUtf8());
     request.setRawHeader("Accept", "*/*");
     request.setRawHeader("cache-control", "no-cache");
     request.setRawHeader("Referer", "same-Origin");
 
-    // Deleted on return: a later deletion would wait for an event loop that a run of thousands of
-    // codes never goes back to, and the replies would pile up for the whole run.
-    const std::unique_ptr<QNetworkReply> reply(m_manager.get(request));
-    reply->setReadBufferSize(ReadBufferBytes);
-    HttpAnswer answer;
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QString timedOut;  // why the request was given up for time; empty when it was not
-    bool cancelled = false;
-    bool tooLarge = false;
-    qint64 received = 0;
-    QStringDecoder decoder;
-    bool passBytes = false;  // UTF-8 goes to the receiver as it came
-    // Each piece of the body as it arrives: counted, and handed on or decoded and kept.
-    auto take = [&] {
-        if (!reply->isOpen())
-            return;  // given up (too large, stopped, refused by the file)
-        QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty() || tooLarge)
-            return;
-        received += bytes.size();
-        if (received > m_answerLimit) {
-            tooLarge = true;
-            reply->abort();
-            return;
-        }
-        if (!decoder.isValid()) {
-            decoder = BodyDecoder(*reply);
-            passBytes = receiver && QStringConverter::encodingForName(decoder.name()) == QStringConverter::Utf8;
-        }
-        if (passBytes) {
-            answer.characters += Utf8Characters(bytes);
-            if (!receiver(std::move(bytes)))
-                reply->abort();
-            return;
-        }
-        const QString text = decoder.decode(bytes);
-        answer.isText = answer.isText && !decoder.hasError() && !bytes.contains('\0');
-        answer.characters += text.size();
-        if (!receiver)
-            answer.text += text;
-        else if (!receiver(text.toUtf8()))
-            reply->abort();
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    QTimer silence;
-    QTimer whole;
-    auto giveUpAfter = [&](QTimer& timer, int ms, const QString& reason) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, reply.get(), [&reply, &timedOut, reason] {
-            timedOut = reason;
-            reply->abort();
-        });
-        timer.start(ms);
-    };
-    giveUpAfter(silence, m_silenceMs, QStringLiteral("Nothing received for %1 ms").arg(m_silenceMs));
-    giveUpAfter(whole, m_transferMs, QStringLiteral("Answer not complete within %1 ms").arg(m_transferMs));
+    m_reply.reset(session.m_manager.get(request));
+    m_reply->setReadBufferSize(ReadBufferBytes);
+    QObject::connect(m_reply.get(), &QNetworkReply::finished, m_reply.get(), [this] { conclude(); });
+    QObject::connect(m_reply.get(), &QNetworkReply::readyRead, m_reply.get(), [this] { take(); });
+    giveUpAfter(m_silence, session.m_silenceMs, QStringLiteral("Nothing received for %1 ms").arg(session.m_silenceMs));
+    giveUpAfter(m_whole, session.m_transferMs,
+                QStringLiteral("Answer not complete within %1 ms").arg(session.m_transferMs));
     // Every part of the answer that arrives, its head included, starts the silence afresh.
-    auto heard = [&silence] { silence.start(); };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &silence, heard);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &silence, heard);
-    QTimer stopPoll;
-    if (m_cancelFlag) {
-        QObject::connect(&stopPoll, &QTimer::timeout, reply.get(), [&] {
-            if (*m_cancelFlag) {
-                cancelled = true;
-                reply->abort();
+    auto heard = [this] { m_silence.start(); };
+    QObject::connect(m_reply.get(), &QNetworkReply::metaDataChanged, &m_silence, heard);
+    QObject::connect(m_reply.get(), &QNetworkReply::readyRead, &m_silence, heard);
+    if (const bool* cancel = session.m_cancelFlag) {
+        QObject::connect(&m_stopPoll, &QTimer::timeout, m_reply.get(), [this, cancel] {
+            if (*cancel) {
+                m_cancelled = true;
+                m_reply->abort();
             }
         });
-        stopPoll.start(CancelPollMs);
+        m_stopPoll.start(CancelPollMs);
     }
-    if (!reply->isFinished())
-        loop.exec();
-    silence.stop();
-    whole.stop();
-    stopPoll.stop();
+    if (m_reply->isFinished())
+        conclude();
+}
+
+HttpRequest::~HttpRequest()
+{
+    // Abandoned under way: nobody is told.
+    QObject::disconnect(m_reply.get(), nullptr, nullptr, nullptr);
+    if (!m_reply->isFinished())
+        m_reply->abort();
+}
+
+void HttpRequest::giveUpAfter(QTimer& timer, int ms, const QString& reason)
+{
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, m_reply.get(), [this, reason] {
+        m_timedOut = reason;
+        m_reply->abort();
+    });
+    timer.start(ms);
+}
+
+// Each piece of the body as it arrives: counted, and handed on or decoded and kept.
+void HttpRequest::take()
+{
+    if (!m_reply->isOpen())
+        return;  // given up (too large, stopped, refused by the file)
+    QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty() || m_tooLarge)
+        return;
+    m_received += bytes.size();
+    if (m_received > m_session.m_answerLimit) {
+        m_tooLarge = true;
+        m_reply->abort();
+        return;
+    }
+    if (!m_decoder.isValid()) {
+        m_decoder = BodyDecoder(*m_reply);
+        m_passBytes = m_receiver && QStringConverter::encodingForName(m_decoder.name()) == QStringConverter::Utf8;
+    }
+    if (m_passBytes) {
+        m_answer.characters += Utf8Characters(bytes);
+        if (!m_receiver(std::move(bytes)))
+            m_reply->abort();
+        return;
+    }
+    const QString text = m_decoder.decode(bytes);
+    m_answer.isText = m_answer.isText && !m_decoder.hasError() && !bytes.contains('\0');
+    m_answer.characters += text.size();
+    if (!m_receiver)
+        m_answer.text += text;
+    else if (!m_receiver(text.toUtf8()))
+        m_reply->abort();
+}
+
+void HttpRequest::conclude()
+{
+    if (m_finished)
+        return;
+    m_silence.stop();
+    m_whole.stop();
+    m_stopPoll.stop();
     take();
 
-    answer.cancelled = cancelled;
-    const QNetworkReply::NetworkError error = reply->error();
-    if (tooLarge) {
-        answer.errorNumber = InvalidResponse;
-        answer.errorDescription = QStringLiteral("answer too large (over %1 MB)").arg(m_answerLimit >> 20);
-    } else if (!cancelled && timedOut.isEmpty() && !IsTransportError(error)) {
-        answer.delivered = true;
-        answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.statusText =
-            StatusText(answer.statusCode, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        answer.headers = HeaderBlock(*reply);
-    } else if (!cancelled) {
-        answer.errorNumber = ErrorNumber(error, !timedOut.isEmpty());
-        QString reason = timedOut.isEmpty() ? reply->errorString() : timedOut;
+    m_answer.cancelled = m_cancelled;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (m_tooLarge) {
+        m_answer.errorNumber = InvalidResponse;
+        m_answer.errorDescription = QStringLiteral("answer too large (over %1 MB)").arg(m_session.m_answerLimit >> 20);
+    } else if (!m_cancelled && m_timedOut.isEmpty() && !IsTransportError(error)) {
+        m_answer.delivered = true;
+        m_answer.statusCode = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        m_answer.statusText =
+            StatusText(m_answer.statusCode, m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        m_answer.headers = HeaderBlock(*m_reply);
+    } else if (!m_cancelled) {
+        m_answer.errorNumber = ErrorNumber(error, !m_timedOut.isEmpty());
+        QString reason = m_timedOut.isEmpty() ? m_reply->errorString() : m_timedOut;
         if (error == QNetworkReply::InsecureRedirectError)
             reason = QStringLiteral("redirect to another host refused: ")
-                     + reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location"))).toString();
+                     + m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location"))).toString();
         // Qt's error texts hold the whole URL, keys included, some characters decoded.
-        answer.errorDescription = MaskSecrets(reason, UrlSecretValues(url));
+        m_answer.errorDescription = MaskSecrets(reason, UrlSecretValues(m_url));
     }
-    return answer;
+    m_finished = true;
+    if (m_done)
+        m_done();
 }
 
 QString StatusText(int statusCode, const QString& reasonPhrase)
@@ -329,6 +356,11 @@ bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, An
                    ErrorScope& err)
 {
     reply = session.Get(url, state.sUserAgent, [&writer](QByteArray utf8) { return writer.add(std::move(utf8)); });
+    return FinishAnswer(state, writer, reply, err);
+}
+
+bool FinishAnswer(AppState& state, AnswerWriter& writer, const HttpAnswer& reply, ErrorScope& err)
+{
     if (!reply.cancelled)
         writer.finish();
     if (!writer.failed())

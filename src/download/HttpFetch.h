@@ -3,13 +3,18 @@
 #include "state/Sources.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QString>
+#include <QStringDecoder>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AnswerWriter;
 class ErrorScope;
+class HttpRequest;
 class QFile;
 struct AppState;
 
@@ -62,12 +67,54 @@ public:
     // memory stays the same whatever the answer's size.
     HttpAnswer Get(const QString& url, const QString& userAgent, const Receiver& receiver = {});
 
+    // Sends the same GET and returns at once; `done` is called when its answer is there (or it was
+    // given up), from the event loop. Several requests can be under way at once.
+    std::unique_ptr<HttpRequest> Start(const QString& url, const QString& userAgent, Receiver receiver,
+                                       std::function<void()> done);
+
 private:
+    friend class HttpRequest;
     QNetworkAccessManager m_manager;
     int m_silenceMs;   // the longest a request may receive nothing
     int m_transferMs;  // the longest a request may take in all
     qint64 m_answerLimit = DefaultAnswerLimit;
     const bool* m_cancelFlag = nullptr;
+};
+
+// One GET under way. Deleting it abandons the request.
+class HttpRequest {
+public:
+    HttpRequest(HttpSession& session, const QString& url, const QString& userAgent, HttpSession::Receiver receiver,
+                std::function<void()> done);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    bool finished() const { return m_finished; }
+    // The answer, once finished.
+    const HttpAnswer& answer() const { return m_answer; }
+
+private:
+    void take();
+    void giveUpAfter(QTimer& timer, int ms, const QString& reason);
+    void conclude();
+
+    const HttpSession& m_session;
+    QString m_url;
+    HttpSession::Receiver m_receiver;
+    std::function<void()> m_done;
+    HttpAnswer m_answer;
+    QString m_timedOut;  // why the request was given up for time; empty when it was not
+    bool m_cancelled = false;
+    bool m_tooLarge = false;
+    bool m_finished = false;
+    qint64 m_received = 0;
+    QStringDecoder m_decoder;
+    bool m_passBytes = false;  // UTF-8 goes to the receiver as it came
+    QTimer m_silence;
+    QTimer m_whole;
+    QTimer m_stopPoll;
+    std::unique_ptr<QNetworkReply> m_reply;
 };
 
 // The status text of an answer: the reason phrase, or the standard phrase of the status code when
@@ -91,6 +138,10 @@ bool KeepAnswer(AppState& state, const HttpAnswer& reply, AnswerWriter* writer, 
 // and the record removed, when the download file refused the answer.
 bool ReceiveAnswer(AppState& state, HttpSession& session, const QString& url, AnswerWriter& writer, HttpAnswer& reply,
                    ErrorScope& err);
+
+// The end of ReceiveAnswer, for an answer received into its writer otherwise: the writer finished
+// (unless the request was abandoned); false, reported and the record removed, when the file refused it.
+bool FinishAnswer(AppState& state, AnswerWriter& writer, const HttpAnswer& reply, ErrorScope& err);
 
 bool IsValidAnswer(const QString& answer, const QString& statusText);
 

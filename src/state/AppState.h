@@ -108,6 +108,10 @@ struct AppState {
     int iTiingoCounter = 0;
     int iAlphaVantageCounter = 0;
     int iEodHdUsed = 0;
+    // How many requests a run keeps under way at the source at once. 1 asks one code after another;
+    // more ask the next codes while an answer is on its way, each answer still taking its place in
+    // the list's order.
+    int iRequestsAtOnce = 1;
     QString sDocumentsFolder;     // ending in "/"
     QString sSystemTempFolder;    // ending in "/"
     bool bLogsOnDesktop = false;  // no documents folder: logs (and the message naming them) use the desktop

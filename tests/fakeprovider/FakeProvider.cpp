@@ -204,6 +204,7 @@ void FakeProvider::setAvPlan(int perMinute, int perDay, int windowMs)
 void FakeProvider::clear()
 {
     m_faults.clear();
+    m_delayMs = 0;
     m_asked.clear();
     setAvPlan(0, 0, 60000);
     m_consumed.clear();
@@ -236,7 +237,12 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         }
         fault.clear();
     }
-    Deliver(socket, fault, Answer(*call, fault));
+    if (m_delayMs <= 0) {
+        Deliver(socket, fault, Answer(*call, fault));
+        return true;
+    }
+    QTimer::singleShot(m_delayMs, socket,
+                       [this, socket, fault, reply = Answer(*call, fault)] { Deliver(socket, fault, reply); });
     return true;
 }
 

@@ -49,6 +49,8 @@ class QTcpServer;
 // key gets the source's own refusal.
 // setGeneratedDays makes every Tiingo daily answer a generated one of that many days, for any code
 // (GeneratedAnswers.h); 0 goes back to the samples.
+// setDelay holds every answer (faults included) for that many milliseconds, as a distant server's
+// round trip does; the answers of requests on several connections are held side by side.
 // Control requests: /_fake/fault?code=C&kind=K (kind empty clears), /_fake/clear,
 // /_fake/stats ({"connections":N,"requests":N}), /_fake/last (request header lines of the last
 // data request, one per line), /_fake/target (the path and query of the last data request, as
@@ -67,6 +69,7 @@ public:
     void setFault(const QString& code, const QString& kind);
     void setAvPlan(int perMinute, int perDay, int windowMs);
     void setGeneratedDays(int days);
+    void setDelay(int ms) { m_delayMs = ms; }
     void clear();
 
     int connections() const { return m_connections; }
@@ -104,6 +107,7 @@ private:
     QString m_samples;
     QString m_key = QStringLiteral("fake-key");
     int m_quota = 100;
+    int m_delayMs = 0;
     QHash<QString, QString> m_faults;
     QHash<QString, int> m_asked;  // requests per code, for "once:" faults
     int m_avPerMinute = 0;

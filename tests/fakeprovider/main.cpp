@@ -1,7 +1,7 @@
 // The fake data provider for end-to-end tests and the offline demo.
 //
 //   fakeprovider [--port N] [--key KEY] [--quota N] [--samples FOLDER] [--fault CODE=KIND]...
-//                [--av-plan PERMINUTE,PERDAY,WINDOWMS] [--generate-days DAYS]
+//                [--av-plan PERMINUTE,PERDAY,WINDOWMS] [--generate-days DAYS] [--delay SECONDS]
 //
 // Prints the port it listens on (127.0.0.1) on a line of its own, then serves until killed.
 #include "FakeProvider.h"
@@ -32,7 +32,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption generate(QStringLiteral("generate-days"),
                                       QStringLiteral("Generated Tiingo daily answers of DAYS days for any code."),
                                       QStringLiteral("DAYS"), QStringLiteral("0"));
-    parser.addOptions({port, key, quota, samples, fault, avPlan, generate});
+    const QCommandLineOption delay(
+        QStringLiteral("delay"), QStringLiteral("Every answer after SECONDS (a decimal number), answers side by side."),
+        QStringLiteral("SECONDS"), QStringLiteral("0"));
+    parser.addOptions({port, key, quota, samples, fault, avPlan, generate, delay});
     parser.process(app);
 
     FakeProvider provider(parser.value(samples));
@@ -46,6 +49,7 @@ int main(int argc, char* argv[])
                            plan.value(2, QStringLiteral("60000")).toInt());
     }
     provider.setGeneratedDays(parser.value(generate).toInt());
+    provider.setDelay(qRound(parser.value(delay).toDouble() * 1000));
     const quint16 listening = provider.start(static_cast<quint16>(parser.value(port).toUInt()));
     if (listening == 0) {
         std::fprintf(stderr, "fakeprovider: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));

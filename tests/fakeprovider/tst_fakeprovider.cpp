@@ -1,5 +1,6 @@
 // The standalone fake provider as the end-to-end tests use it: started as a program, port on
 // standard output, faults from the command line.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -108,6 +109,39 @@ private slots:
                  QByteArray("[]"));
         QCOMPARE(get(QStringLiteral("/_fake/target")).body,
                  QByteArray("/api/search/AT%26T?api_token=k1&limit=100&bonds_only=0&fmt=json"));
+    }
+
+    // With --delay every answer comes that long after its request, and requests on several
+    // connections are answered side by side.
+    void delayedAnswersComeSideBySide()
+    {
+        QProcess server;
+        server.start(QStringLiteral(FAKEPROVIDER_BINARY), {QStringLiteral("--delay"), QStringLiteral("0.4")});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(server.waitForReadyRead(5000));
+        const int port = server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        QElapsedTimer clock;
+        clock.start();
+        QList<QNetworkReply*> replies;
+        for (const char* code : {"AAPL", "IBM", "MSFT", "NVDA"})
+            replies << m_net.get(
+                QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/api/eod/%2?api_token=fake-key&fmt=csv")
+                                         .arg(port)
+                                         .arg(QString::fromLatin1(code)))));
+        for (QNetworkReply* reply : std::as_const(replies)) {
+            if (!reply->isFinished()) {
+                QEventLoop loop;
+                connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            reply->deleteLater();
+        }
+        const qint64 elapsed = clock.elapsed();
+        server.kill();
+        server.waitForFinished();
+        QVERIFY2(elapsed >= 400 && elapsed < 1200, qPrintable(QString::number(elapsed)));
     }
 };
 

@@ -1,0 +1,211 @@
+// A run that keeps several requests under way at once: the download file, the codes recorded and
+// the waits are those of one request after another, whatever order the answers come in; Stop
+// abandons every request under way at once.
+#include "FakeProvider.h"
+#include "support/RecordingRunView.h"
+#include "support/ScriptedDialogs.h"
+
+#include "download/DownloadLoop.h"
+#include "download/FailureVerdict.h"
+#include "download/HttpFetch.h"
+#include "download/RequestUrls.h"
+#include "state/AppState.h"
+#include "state/Clock.h"
+#include "state/Version.h"
+#include "texts/TextIds.h"
+#include "texts/Texts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+const QString Key = QStringLiteral("fake-key");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Faults as "CODE=KIND" pairs, one per entry.
+using Faults = QStringList;
+
+// What a run left: the download file and what the run's summary is made of.
+struct RunResult {
+    QByteArray file;
+    QString missingQuotes;
+    int codes = 0;
+    bool stopped = false;
+    QStringList tempFiles;  // in the temporary folder once the run is over
+    qint64 elapsedMs = 0;
+    QStringList activities;
+};
+}  // namespace
+
+class tst_RequestsAtOnce : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeProvider> m_provider;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+    // Latest quotes from Marketstack for the codes C00, C01, ... with the faults given, asking
+    // `atOnce` codes at once with `key`; Stop is pressed after `stopAfterMs` when that is given.
+    RunResult Run(int atOnce, int codes, const Faults& faults, int stopAfterMs = -1, const QString& key = Key)
+    {
+        m_provider->clear();
+        for (const QString& fault : faults)
+            m_provider->setFault(fault.section(u'=', 0, 0), fault.section(u'=', 1));
+        QTemporaryDir dir;
+        AppState state;
+        ApplyLanguageTexts(state, QStringLiteral("English"));
+        state.sMktStackAPIkey = key;
+        state.sUserAgent = Version::UserAgent();
+        state.strTempPad = dir.path() + QStringLiteral("/temp/");
+        state.strOpslagPad = dir.path() + QStringLiteral("/out/");
+        QDir().mkpath(state.strTempPad);
+        state.source = Source::MarketStack;
+        state.bVandaag = true;
+        state.bList = true;
+        state.bShowNoQuotes = true;
+        state.iRequestsAtOnce = atOnce;
+        for (int i = 0; i < codes; ++i)
+            state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
+        state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
+        const RunRequests requests = BuildUrlList(state, MakeUrlTemplates(state));
+        Pacing pacing;
+        pacing.firstRetryMs = 10;
+        RecordingRunView view;
+        HttpSession session;
+        QTimer stop;
+        stop.setSingleShot(true);
+        connect(&stop, &QTimer::timeout, this, [&state] { state.bStop = true; });
+        if (stopAfterMs >= 0)
+            stop.start(stopAfterMs);
+        QElapsedTimer clock;
+        clock.start();
+        const DownloadResult download = GetHistKoersen(state, view, session, requests, pacing);
+        RunResult result;
+        result.elapsedMs = clock.elapsed();
+        result.file = ReadAll(download.file.path);
+        result.missingQuotes = state.sMissingQuotes;
+        result.codes = state.outcome.codes;
+        result.stopped = download.stopped;
+        result.activities = view.activities;
+        result.tempFiles = QDir(state.strTempPad).entryList(QDir::Files);
+        result.tempFiles.removeOne(QFileInfo(download.file.path).fileName());
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_provider = std::make_unique<FakeProvider>(QStringLiteral(PG_SHARED_SAMPLES));
+        const quint16 port = m_provider->start();
+        QVERIFY(port != 0);
+        qputenv("PRICEGLEANER_ENDPOINT_MARKETSTACK", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+        qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
+        Clock::reset();
+    }
+
+    void init() { m_dialogs = std::make_unique<ScriptedDialogs>(); }
+    void cleanup() { m_dialogs.reset(); }
+
+    void sameAsOneAtATime_data()
+    {
+        QTest::addColumn<int>("codes");
+        QTest::addColumn<Faults>("faults");
+        QTest::addColumn<int>("longestMs");  // the run ends within this: the slow answers came side by side
+        QTest::addColumn<QString>("shown");  // an activity line of the run, counting the answers there
+        QTest::addColumn<QString>("key");
+        // Each code's answer comes after the next one's.
+        QTest::newRow("answers in reverse order")
+            << 5 << Faults{u"C00=slow:800"_qs, u"C01=slow:600"_qs, u"C02=slow:400"_qs, u"C03=slow:200"_qs} << 1600
+            << u"Downloading... 4 of 5  -  Company 00,C00"_qs << Key;
+        QTest::newRow("failures among them, one asked again")
+            << 8 << Faults{u"C00=slow:600"_qs,  u"C01=unknown"_qs,  u"C02=once:http500"_qs,
+                           u"C03=errortext"_qs, u"C05=slow:300"_qs, u"C06=empty"_qs}
+            << 3000 << QString() << Key;
+        QTest::newRow("an hourly limit, requests under way")
+            << 8 << Faults{u"C01=ratelimit"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs, u"C04=slow:3000"_qs} << 2000
+            << QString() << Key;
+        QTest::newRow("a refused key, requests under way")
+            << 6 << Faults{u"C01=slow:3000"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs} << 2000 << QString()
+            << u"refused-key"_qs;
+    }
+
+    // The download file, the "no quotes" log and the codes counted are byte for byte those of one
+    // request after another, and no part file is left behind.
+    void sameAsOneAtATime()
+    {
+        QFETCH(int, codes);
+        QFETCH(Faults, faults);
+        QFETCH(int, longestMs);
+        QFETCH(QString, shown);
+        QFETCH(QString, key);
+        QStringList immediate;  // the same faults without the delays
+        for (const QString& fault : faults) {
+            if (!fault.contains(u"slow"))
+                immediate << fault;
+        }
+        const RunResult single = Run(1, codes, immediate, -1, key);
+        const RunResult several = Run(4, codes, faults, -1, key);
+        QVERIFY(single.file.startsWith("Company 00,C00,") || key != Key);
+        QCOMPARE(several.file, single.file);
+        QCOMPARE(several.missingQuotes, single.missingQuotes);
+        QCOMPARE(several.missingQuotes.isEmpty(), immediate.isEmpty() && key == Key);
+        QCOMPARE(several.codes, single.codes);
+        QCOMPARE(several.tempFiles, QStringList());
+        QVERIFY2(several.elapsedMs < longestMs, qPrintable(QString::number(several.elapsedMs)));
+        QVERIFY2(shown.isEmpty() || several.activities.contains(shown), qPrintable(several.activities.join(u'|')));
+    }
+
+    // A per-minute limit met by four requests under way costs one wait, not four.
+    void perMinuteLimitWaitedOnce()
+    {
+        const Faults faults{u"C00=once:perminute"_qs, u"C01=once:perminute"_qs, u"C02=once:perminute"_qs,
+                            u"C03=once:perminute"_qs};
+        const RunResult single = Run(1, 6, {});
+        const RunResult several = Run(4, 6, faults);
+        QCOMPARE(several.file, single.file);
+        QCOMPARE(several.missingQuotes, QString());
+        AppState english;
+        ApplyLanguageTexts(english, QStringLiteral("English"));
+        const QString waiting = QStringLiteral("  -  ") + english.text(TextId::TimeToWait);
+        const qsizetype waits = std::count_if(several.activities.begin(), several.activities.end(),
+                                              [&waiting](const QString& line) { return line.contains(waiting); });
+        QCOMPARE(waits, 1);
+    }
+
+    void stopWithRequestsUnderWay_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("keep") << 1;
+        QTest::newRow("discard") << 2;
+    }
+
+    // Stop abandons the four requests under way within a second; what is kept is the answers in
+    // the list's order up to the first code without one, and no part file stays behind.
+    void stopWithRequestsUnderWay()
+    {
+        QFETCH(int, button);
+        m_dialogs->answers.enqueue({button, false});
+        const Faults faults{u"C01=slow:5000"_qs, u"C02=slow:5000"_qs, u"C03=slow:5000"_qs, u"C04=slow:5000"_qs};
+        const RunResult several = Run(4, 6, faults, 300);
+        QVERIFY2(several.elapsedMs < 1300, qPrintable(QString::number(several.elapsedMs)));
+        QVERIFY(several.stopped);
+        QVERIFY(several.file.startsWith("Company 00,C00,"));
+        QVERIFY(!several.file.contains("C01"));
+        QCOMPARE(several.tempFiles, QStringList());
+        QCOMPARE(several.missingQuotes.count(QStringLiteral("not asked: stopped by the user")), 5);
+        QCOMPARE(several.missingQuotes.contains(QStringLiteral("C00,Company 00 downloaded, not saved")), button == 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RequestsAtOnce)
+#include "tst_requestsatonce.moc"
