@@ -235,9 +235,27 @@ QWidget* frmSettings::BuildOtherFrame()
                          {Box::AutoShutDown, "chkAutoShutDown", 159, 160},
                          {Box::IncludeToday, "chkIncludeToday", 0, 0},
                      });
+    layout->addWidget(BuildRequestsAtOnce());
     m_captions.emplace_back(frame, 52);
     layout->addStretch(1);
     return frame;
+}
+
+QWidget* frmSettings::BuildRequestsAtOnce()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = Label("lblRequestsAtOnce");
+    cboRequestsAtOnce =
+        BindList("cboRequestsAtOnce", SettingsForm::RequestsAtOnceChoices(), &frmSettings::RequestsAtOnceChosen);
+    caption->setBuddy(cboRequestsAtOnce);
+    m_captions.emplace_back(caption, 301);
+    m_toolTips.insert(m_toolTips.end(), {{caption, 302}, {cboRequestsAtOnce, 302}});
+    layout->addWidget(caption);
+    layout->addWidget(cboRequestsAtOnce);
+    layout->addStretch(1);
+    return row;
 }
 
 QWidget* frmSettings::BuildProxyLanguageLogging()

@@ -82,6 +82,7 @@ public:
     static const QStringList& Delimiters();
     static const QStringList& Decimals();
     static const QStringList& Languages();
+    static const QStringList& RequestsAtOnceChoices();
 
 private:
     void LoadDefaults();

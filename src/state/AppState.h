@@ -66,6 +66,10 @@ struct AppState {
     QString strAlleCodes;
     QString sDList;
     QString sFund;
+    // "Requests at once" of the settings (1 to 8); "/conn,N" of the command line replaces it for
+    // that run, which is the program's last.
+    int iRequestsAtOnceSetting = 4;
+    int iRequestsAtOnce = 1;  // requests the download keeps in flight to the run's source at once
     bool bCmdLine = false;
     bool bSkipReadingDlList = false;
     bool bFormLoad = false;

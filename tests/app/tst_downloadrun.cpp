@@ -155,6 +155,8 @@ private Q_SLOTS:
     }
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
+    void theRunAsksWithinItsSourcesPlan_data();
+    void theRunAsksWithinItsSourcesPlan();
     void aChangeDuringTheRunChangesNothing_data();
     void aChangeDuringTheRunChangesNothing();
     void stopDuringTheDownloadSavesNothing();
@@ -204,6 +206,25 @@ void tst_DownloadRun::goDuringARunStartsNoSecondRun()
     r.run.cmdGO_Click();
     QCOMPARE(r.window.busyCalls, 1);
     QCOMPARE(r.provider.requests(), 3);
+}
+
+void tst_DownloadRun::theRunAsksWithinItsSourcesPlan_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<int>("inFlight");
+    QTest::newRow("Tiingo as the settings ask") << Source::Tiingo << 6;
+    QTest::newRow("Alpha Vantage's free plan: one") << Source::AlphaVantage << 1;
+}
+
+void tst_DownloadRun::theRunAsksWithinItsSourcesPlan()
+{
+    QFETCH(Source, source);
+    Run r;
+    r.state.source = source;
+    r.state.sAvAPIkey = QStringLiteral("fake-key");
+    r.state.iRequestsAtOnceSetting = 6;
+    r.run.cmdGO_Click();
+    QTEST(r.state.iRequestsAtOnce, "inFlight");
 }
 
 void tst_DownloadRun::aChangeDuringTheRunChangesNothing_data()
