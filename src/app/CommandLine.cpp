@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // The n-th comma-separated field (from 0) without surrounding blanks.
@@ -43,6 +44,16 @@ void SetDateParts(const QString& part, QString& year, QString& month, QString& d
 QString Keyword(const QString& part)
 {
     return part.section(u',', 0, 0).trimmed().toLower();
+}
+
+// "/conn,N": the requests the run keeps in flight at once, a whole number from 1 to 8.
+std::optional<int> RequestsAtOnceAsked(const QString& part)
+{
+    bool number = false;
+    const int asked = Field(part, 1).toInt(&number);
+    if (!number || asked < MinRequestsAtOnce || asked > MaxRequestsAtOnce)
+        return std::nullopt;
+    return asked;
 }
 
 // A date range on the command line asks for historical quotes, whatever mode the window was
@@ -79,10 +90,13 @@ void GetSetcommandLineParms(AppState& state, const QString& commandLine)
 bool ValidCommandLine(const QStringList& parts)
 {
     bool target = false, source = false, day = false, start = false, end = false, special = false;
+    bool badRequestsAtOnce = false;
     for (const QString& original : parts) {
         const QString part = original.toLower();
         const auto has = [&](const char* text) { return part.contains(QLatin1String(text)); };
-        if (has("lst,") || has("fnd,"))
+        if (Keyword(part) == QLatin1String("conn"))
+            badRequestsAtOnce = badRequestsAtOnce || !RequestsAtOnceAsked(part);
+        else if (has("lst,") || has("fnd,"))
             target = true;
         else if (NamesAcceptedSource(part))
             source = true;
@@ -96,7 +110,7 @@ bool ValidCommandLine(const QStringList& parts)
                  bare == QLatin1String("mkl") || bare == QLatin1String("help") || bare == QLatin1String("?"))
             special = true;
     }
-    return special || (source && target && (day || (start && end)));
+    return !badRequestsAtOnce && (special || (source && target && (day || (start && end))));
 }
 
 void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
@@ -138,6 +152,10 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
             // Any other word, or none, changes nothing.
             if (const auto source = SourceFromCommandLineName(Field(part, 1).toLower()))
                 state.source = source;
+        } else if (keyword == QLatin1String("conn")) {
+            // For this run alone: the settings file keeps its own value.
+            if (const auto asked = RequestsAtOnceAsked(part))
+                state.iRequestsAtOnceSetting = *asked;
         } else if (keyword == QLatin1String("mkl")) {
             if (WriteParametersFile(state)) {
                 ShowNotification(state.text(TextId::ParametersWritten), true);

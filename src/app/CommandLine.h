@@ -23,7 +23,7 @@ struct CommandLineHooks {
 void GetSetcommandLineParms(AppState& state, const QString& commandLine);
 
 // Valid: a special request ("/mkl", "/help", "/?"), or a source and a target with "/td", "/yst"
-// or both dates.
+// or both dates; never with a "/conn," that is not 1 to 8.
 bool ValidCommandLine(const QStringList& parts);
 
 // Evaluates the parameters when the run starts.

@@ -232,6 +232,7 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
     const QString line = CommandLineText(m_state);
     if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
         return false;
+    m_state.iRequestsAtOnce = RequestsAtOnceOfRun(m_state);
     // From here on the window may change the selection; the run keeps its own.
     RunSelectionView view(m_state, m_window);
     HttpSession session;

@@ -225,6 +225,7 @@ void frmSettings::RefreshGeneral()
     for (QWidget* control : m_timeControls)
         control->setVisible(v[Box::FixedDownloadTime]);
     ShowInList(cboTaal, v[Field::Language]);
+    ShowInList(cboRequestsAtOnce, v[Field::RequestsAtOnce]);
     optFree->setChecked(!v[Box::AlphaVantagePaid]);
     optPaid->setChecked(v[Box::AlphaVantagePaid]);
     lblUnitAV->setText(m_form.AlphaVantageUnit());
@@ -282,6 +283,12 @@ void frmSettings::DelimiterChosen(const QString& delimiter)
 void frmSettings::DecimalChosen(const QString& decimal)
 {
     m_form.designer().ChooseDecimal(decimal);
+    Refresh();
+}
+
+void frmSettings::RequestsAtOnceChosen(const QString& number)
+{
+    m_form.SetField(Field::RequestsAtOnce, number);
     Refresh();
 }
 

@@ -46,7 +46,7 @@ public:
     QPushButton *cmdOpslagPad, *cmdTempPad;
     QLabel *lblOpslagPad, *lblTempPad, *lblFileNameEx, *lblGekozenFormaat, *lblHeader, *lblRelease, *lblUnitAV;
     QRadioButton *optAutomatic, *optFree, *optPaid;
-    QComboBox *cboTaal, *cboTAprog, *cboDatumFormat, *cboDelimiter, *cboDecimal;
+    QComboBox *cboTaal, *cboTAprog, *cboDatumFormat, *cboDelimiter, *cboDecimal, *cboRequestsAtOnce;
     QCheckBox* chkGrouping;
     std::array<QCheckBox*, FormatColumnCount> chkColumns{};
     std::array<QLineEdit*, FormatColumnCount> txtColumns{};
@@ -62,6 +62,7 @@ private:
     QWidget* BuildFileNameFrame();
     QWidget* BuildFileContentFrame();
     QWidget* BuildOtherFrame();
+    QWidget* BuildRequestsAtOnce();
     QWidget* BuildProxyLanguageLogging();
     QWidget* BuildOutputPage();
     QWidget* BuildColumnGrid();
@@ -94,6 +95,7 @@ private:
     void DateFormatChosen(const QString& format);
     void DelimiterChosen(const QString& delimiter);
     void DecimalChosen(const QString& decimal);
+    void RequestsAtOnceChosen(const QString& number);
     void ChooseFolder(Field folder);
     void cmdOK_Click();
     void cmdHelp_Click();

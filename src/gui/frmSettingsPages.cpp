@@ -243,9 +243,28 @@ QWidget* frmSettings::BuildOtherFrame()
                          {Box::AutoShutDown, "chkAutoShutDown", TextId::AutoShutDown, TextId::AutoShutDownTip},
                          {Box::IncludeToday, "chkIncludeToday", std::nullopt, std::nullopt},
                      });
+    layout->addWidget(BuildRequestsAtOnce());
     m_captions.emplace_back(frame, TextId::OtherFrame);
     layout->addStretch(1);
     return frame;
+}
+
+QWidget* frmSettings::BuildRequestsAtOnce()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = Label("lblRequestsAtOnce");
+    cboRequestsAtOnce =
+        BindList("cboRequestsAtOnce", SettingsForm::RequestsAtOnceChoices(), &frmSettings::RequestsAtOnceChosen);
+    caption->setBuddy(cboRequestsAtOnce);
+    m_captions.emplace_back(caption, TextId::RequestsAtOnce);
+    m_toolTips.insert(m_toolTips.end(),
+                      {{caption, TextId::RequestsAtOnceTip}, {cboRequestsAtOnce, TextId::RequestsAtOnceTip}});
+    layout->addWidget(caption);
+    layout->addWidget(cboRequestsAtOnce);
+    layout->addStretch(1);
+    return row;
 }
 
 QWidget* frmSettings::BuildProxyLanguageLogging()

@@ -59,5 +59,6 @@ enum class Field {
     LimitMarketData,
     LimitMarketStack,
     LimitEodHd,
+    RequestsAtOnce,
 };
-inline constexpr std::size_t FieldCount = 27;
+inline constexpr std::size_t FieldCount = 28;

@@ -82,6 +82,7 @@ constexpr std::array<SettingRow, KeyCount> Rows{{
     {Key::MarketStackUsed, "Market Stack Used", Number, "100", "0", None},
     {Key::WindowX, "WindowX-pos", Number, nullptr, FilledIn, None},  // missing: the window stays put
     {Key::WindowY, "WindowY-pos", Number, nullptr, FilledIn, None},  // new: centred on the screen
+    {Key::RequestsAtOnce, "Requests at once", Number, "4", "4", Field::RequestsAtOnce},
     {Key::KeyEodHd, "EODHD API key", Text, "", nullptr, Field::KeyEodHd},
     {Key::LimitEodHd, "EODHD Rate Limit", Number, "20", nullptr, Field::LimitEodHd},
     {Key::EodHdUsed, "EODHD Used", Number, "0", nullptr, None},
@@ -125,6 +126,15 @@ QString WhenMissing(Key key)
 {
     const char* value = RowOf(key).whenMissing;
     return value ? QString::fromLatin1(value) : QString();
+}
+
+int RequestsAtOnceSetting(const QString& value)
+{
+    bool number = false;
+    const int asked = value.trimmed().toInt(&number);
+    if (!number)
+        return WhenMissing(Key::RequestsAtOnce).toInt();
+    return std::clamp(asked, MinRequestsAtOnce, MaxRequestsAtOnce);
 }
 
 Key ApiKeyLine(Source source)

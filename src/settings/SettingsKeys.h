@@ -68,6 +68,7 @@ enum class Key {
     MarketStackUsed,
     WindowX,
     WindowY,
+    RequestsAtOnce,
     // Lines a new file does not have.
     KeyEodHd,
     LimitEodHd,
@@ -81,7 +82,7 @@ enum class Key {
     IncludeToday,
     CheckForUpdates,
 };
-inline constexpr std::size_t KeyCount = 68;
+inline constexpr std::size_t KeyCount = 69;
 
 // How a line's value is written and read.
 enum class Kind {
@@ -114,6 +115,10 @@ const SettingRow& RowOf(Key key);
 QString KeyName(Key key);
 // What a missing line stands for; empty for a row without a fixed value.
 QString WhenMissing(Key key);
+
+// "Requests at once" as a value of the settings file: a number outside 1 to 8 is the nearest of
+// them, a value that is no number the missing line's.
+int RequestsAtOnceSetting(const QString& value);
 
 // The line of a source's API key. MarketWatch has no account and gives KeyTiingo.
 Key ApiKeyLine(Source source);

@@ -212,6 +212,7 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
              m_state.bCheckForUpdates = updates ? ToBoolean(updates->trimmed()) : true;
          }},
         {150, [&] { m_state.bSaveRawData = Boolean(Key::RawData); }},
+        {155, [&] { m_state.iRequestsAtOnceSetting = RequestsAtOnceSetting(Text(Key::RequestsAtOnce)); }},
         {160, [&] { ReadApiKeys(); }},
         // The limits belong to the settings window; start-up only passes over them.
         {175, [] {}},

@@ -37,7 +37,7 @@ public:
     bool ReadSettings();
     bool WriteDefaultSettings();
 
-    // The 57 lines of a new user's file, CR LF after each.
+    // The 58 lines of a new user's file, CR LF after each.
     static QString ComposeDefaultSettings(const AppState& state, bool plotkeeper, int left, int top);
 
 private:

@@ -70,8 +70,9 @@ constexpr Key WindowFileLines[] = {
     Key::LimitEodHd,
     Key::MarketDataCredits,
     Key::IncludeToday,
+    Key::RequestsAtOnce,
 };
-static_assert(std::size(WindowFileLines) == 57);
+static_assert(std::size(WindowFileLines) == 58);
 
 class Lines {
 public:
@@ -251,6 +252,7 @@ SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& stat
     ReadFileName(file, v);
     ReadArrangement(file, v, state);
     ReadFixedTime(file, v);
+    v[Field::RequestsAtOnce] = QString::number(RequestsAtOnceSetting(v[Field::RequestsAtOnce]));
     for (std::size_t i = 0; i < RememberedKeys.size(); ++i)
         v.remembered[i] = AsWholeNumber(file.Find(RememberedKeys[i]));
     return v;

@@ -40,6 +40,6 @@ SettingsFormValues DefaultFormValues(const AppState& state);
 // `storageFolderMissing` tells that the file named no storage folder.
 SettingsFormValues ReadFormValues(const QStringList& lines, const AppState& state, bool& storageFolderMissing);
 
-// The settings file the window writes: its 57 lines in their fixed order, the list selector's
+// The settings file the window writes: its 58 lines in their fixed order, the list selector's
 // line the ninth. `listPosition` is the main window's list selector, -1 for none.
 QString ComposeSettingsWindowText(const SettingsFormValues& values, int listPosition, const AppState& state);

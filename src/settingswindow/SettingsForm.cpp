@@ -76,6 +76,17 @@ const QStringList& SettingsForm::Languages()
     return list;
 }
 
+const QStringList& SettingsForm::RequestsAtOnceChoices()
+{
+    static const QStringList list = [] {
+        QStringList numbers;
+        for (int n = MinRequestsAtOnce; n <= MaxRequestsAtOnce; ++n)
+            numbers.append(QString::number(n));
+        return numbers;
+    }();
+    return list;
+}
+
 QString SettingsForm::ReleaseText()
 {
     return QStringLiteral("Release: ") + Version::Number() + u' ' + Version::Comments;
@@ -282,6 +293,7 @@ void SettingsForm::Apply()
     if (m_hooks.runLineCleared)
         m_hooks.runLineCleared();
     m_state.bSaveRawData = m_values[Box::RawData];
+    m_state.iRequestsAtOnceSetting = RequestsAtOnceSetting(m_values[Field::RequestsAtOnce]);
     ApplyAccounts();
     m_state.bSavePerDir = m_values[Box::SavePerDir];
 }

@@ -86,6 +86,7 @@ public:
     static const QStringList& Delimiters();
     static const QStringList& Decimals();
     static const QStringList& Languages();
+    static const QStringList& RequestsAtOnceChoices();
 
 private:
     void LoadDefaults();

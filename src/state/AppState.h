@@ -69,6 +69,9 @@ struct AppState {
     QString strAlleCodes;
     QString sDList;
     QString sFund;
+    // "Requests at once" of the settings (1 to 8); "/conn,N" of the command line replaces it for
+    // that run, which is the program's last.
+    int iRequestsAtOnceSetting = 4;
     bool bCmdLine = false;
     bool bSkipReadingDlList = false;
     bool bFormLoad = false;

@@ -25,6 +25,17 @@ struct SourceQuota {
     int AppState::*used = nullptr;           // the valid answers counted
 };
 
+// How many requests a plan lets the program keep in flight to a source at once: never more than
+// `maximum`; `usual` is what suits the plan when nothing else is asked for.
+struct RequestsAtOnceLimit {
+    int maximum = 1;
+    int usual = 1;
+};
+
+// "Requests at once" of the settings and of "/conn,N".
+inline constexpr int MinRequestsAtOnce = 1;
+inline constexpr int MaxRequestsAtOnce = 8;
+
 // One source: what the rest of the program asks of it. Its URL templates and endpoint live with
 // the download (download/Endpoints), its converter with the conversion (convert/SourceConverters).
 struct SourceRecord {
@@ -35,6 +46,8 @@ struct SourceRecord {
     bool acceptedOnCommandLine;   // a command line naming it can be valid (the help names these)
     QString AppState::*apiKey;    // nullptr: no account
     SourceQuota quota;            // neither header nor counter: the source tells no quota
+    RequestsAtOnceLimit freePlan;
+    RequestsAtOnceLimit paidPlan;
 };
 
 // Every source, in the order of Source.
@@ -50,6 +63,16 @@ std::optional<Source> SourceFromCommandLineName(QStringView name);
 // A source the settings never name can be chosen only on the command line: the window hides its
 // option and the error log calls it unknown.
 bool ChosenOnlyOnCommandLine(const SourceRecord& record);
+
+// Whether the settings say the source's account is on a paid plan. Only Alpha Vantage's plan is a
+// setting; every other source counts as on its free plan.
+bool OnPaidPlan(const AppState& state, Source source);
+
+// The requests a run keeps in flight at once: what the settings or "/conn,N" ask, within what
+// the source's plan allows.
+int RequestsAtOnce(int asked, const SourceRecord& source, bool paidPlan);
+// The same for the run the state is set up for: its source, its plan and what it asks.
+int RequestsAtOnceOfRun(const AppState& state);
 
 // At least one source has an API key.
 bool AnyApiKey(const AppState& state);

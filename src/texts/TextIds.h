@@ -263,6 +263,8 @@ enum class TextId : int {
     WelcomeInWindow = 298,
     WelcomeOnCommandLine = 299,
     NoProgramOpens = 300,
+    RequestsAtOnce = 301,
+    RequestsAtOnceTip = 302,
 };
 
 // The text in `table` (one language's texts, TextTable); empty when the table is shorter.

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void everySourceByItsName_data();
     void everySourceByItsName();
     void evaluation();
+    void requestsAtOnce_data();
+    void requestsAtOnce();
     void unknownListEndsCommandLineMode();
     void helpAndParameterFile();
     void helpWithListNames_data();
@@ -104,6 +106,35 @@ void tst_CommandLine::evaluation()
     QCOMPARE(entry, QStringLiteral("ING.AS,ING GROUP"));
     QVERIFY(!fund.bList && fund.bYesterday && fund.bHist && !fund.bVandaag);
     QCOMPARE(fund.source, Source::Tiingo);
+}
+
+void tst_CommandLine::requestsAtOnce_data()
+{
+    QTest::addColumn<QString>("conn");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("asked");  // what the run asks; the settings say 5
+    QTest::newRow("none") << QString() << true << 5;
+    QTest::newRow("3") << QStringLiteral(" /conn,3") << true << 3;
+    QTest::newRow("1, upper case, blanks") << QStringLiteral(" /CONN, 1 ") << true << 1;
+    QTest::newRow("8") << QStringLiteral(" /conn,8") << true << 8;
+    QTest::newRow("0") << QStringLiteral(" /conn,0") << false << 5;
+    QTest::newRow("9") << QStringLiteral(" /conn,9") << false << 5;
+    QTest::newRow("text") << QStringLiteral(" /conn,many") << false << 5;
+    QTest::newRow("no number") << QStringLiteral(" /conn") << false << 5;
+    QTest::newRow("with help") << QStringLiteral(" /? /conn,12") << false << 5;
+}
+
+void tst_CommandLine::requestsAtOnce()
+{
+    QFETCH(QString, conn);
+    QFETCH(bool, valid);
+    AppState state;
+    state.iRequestsAtOnceSetting = 5;
+    GetSetcommandLineParms(state, QStringLiteral("/yst /src,tiingo /fnd,MSFT,Microsoft") + conn);
+    QCOMPARE(state.bCmdLine, valid);
+    if (valid)
+        CalcCmdParms(state, {});
+    QTEST(state.iRequestsAtOnceSetting, "asked");
 }
 
 void tst_CommandLine::unknownListEndsCommandLineMode()

@@ -156,6 +156,8 @@ private Q_SLOTS:
     }
     void aRunWritesFilesAndCleansUp();
     void goDuringARunStartsNoSecondRun();
+    void theRunAsksWithinItsSourcesPlan_data();
+    void theRunAsksWithinItsSourcesPlan();
     void aChangeDuringTheRunChangesNothing_data();
     void aChangeDuringTheRunChangesNothing();
     void stopDuringTheDownloadSavesNothing();
@@ -205,6 +207,25 @@ void tst_DownloadRun::goDuringARunStartsNoSecondRun()
     r.run.Start();
     QCOMPARE(r.window.busyCalls, 1);
     QCOMPARE(r.provider.requests(), 3);
+}
+
+void tst_DownloadRun::theRunAsksWithinItsSourcesPlan_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<int>("inFlight");
+    QTest::newRow("Tiingo as the settings ask") << Source::Tiingo << 6;
+    QTest::newRow("Alpha Vantage's free plan: one") << Source::AlphaVantage << 1;
+}
+
+void tst_DownloadRun::theRunAsksWithinItsSourcesPlan()
+{
+    QFETCH(Source, source);
+    Run r;
+    r.state.source = source;
+    r.state.sAvAPIkey = QStringLiteral("fake-key");
+    r.state.iRequestsAtOnceSetting = 6;
+    r.run.Start();
+    QTEST(r.state.iRequestsAtOnce, "inFlight");
 }
 
 void tst_DownloadRun::aChangeDuringTheRunChangesNothing_data()
@@ -274,6 +295,7 @@ void tst_DownloadRun::progressSaysCodeOfCodes()
     QFETCH(QString, taal);
     QFETCH(QString, first);
     Run r;
+    r.state.iRequestsAtOnceSetting = 1;  // the codes counted as they are asked, one after another
     ApplyLanguageTexts(r.state, taal);
     r.state.strTaal = taal;
     bool stopped = false;
@@ -336,6 +358,7 @@ void tst_DownloadRun::closingDuringARunAsksFirst()
 {
     QFETCH(bool, yes);
     Run r;
+    r.state.iRequestsAtOnceSetting = 1;  // the question comes while the first of one request at a time is under way
     QVERIFY(r.run.MayClose());
     QVERIFY(r.dialogs.questions.isEmpty());
     bool mayClose = !yes;

@@ -90,7 +90,7 @@ void tst_E2eStartup::firstAndSecondStart()
     QCOMPARE(first.err.count(QStringLiteral("Pricegleaner: ")), 1);
 
     const QByteArray settings = home.read(QStringLiteral(".config/Pricegleaner/settings.ini"));
-    QCOMPARE(settings.count("\r\n"), 58);  // 57 lines and the closing empty line
+    QCOMPARE(settings.count("\r\n"), 59);  // 58 lines and the closing empty line
     QVERIFY(
         settings.startsWith("OpslagPad=" + home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8()));
     QCOMPARE(QFile::permissions(home.path(QStringLiteral(".config/Pricegleaner/settings.ini"))) & 0x0077, 0);

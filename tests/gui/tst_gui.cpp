@@ -95,6 +95,7 @@ private Q_SLOTS:
     void newUserEntersAKey();
     void settingsCancelChangesNothing();
     void settingsWindowLanguageAndHelp();
+    void requestsAtOnceInTheSettingsWindow();
     void webAndMailLinks();
     void notificationBox();
     void summaryOpensTheFolder_data();
@@ -514,6 +515,34 @@ void tst_Gui::settingsWindowLanguageAndHelp()
         QVERIFY(m.shell.opened[i].toLocalFile().endsWith(QStringLiteral("English/%1.html").arg(40 + 10 * i)));
     QCOMPARE(m.window.cmdSettings->text(), QStringLiteral("In&stellingen"));
     QVERIFY(SettingsFile(m).contains("\r\nTaal=Nederlands\r\n"));
+}
+
+void tst_Gui::requestsAtOnceInTheSettingsWindow()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    m.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
+    InSettingsWindow(m, [](frmSettings& settings) {
+        QComboBox* list = settings.cboRequestsAtOnce;
+        const auto* caption = settings.findChild<QLabel*>(QStringLiteral("lblRequestsAtOnce"));
+        QVERIFY(list->isVisible() && caption->isVisible());  // on the General page, where the window opens
+        QCOMPARE(caption->text(), QStringLiteral("Requests at once:"));
+        QCOMPARE(list->currentText(), QStringLiteral("4"));
+        QCOMPARE(list->count(), 8);
+        list->setCurrentText(QStringLiteral("2"));
+        emit list->textActivated(QStringLiteral("2"));
+        settings.cboTaal->setCurrentText(QStringLiteral("Nederlands"));
+        emit settings.cboTaal->textActivated(QStringLiteral("Nederlands"));
+        QCOMPARE(caption->text(), QStringLiteral("Verzoeken tegelijk:"));
+        QCOMPARE(list->currentText(), QStringLiteral("2"));
+        settings.cmdOK->click();
+    });
+    QCOMPARE(m.state.iRequestsAtOnceSetting, 2);
+    QVERIFY(SettingsFile(m).contains("\r\nRequests at once=2\r\n"));
+    m.window.cmdExit->click();
+    QVERIFY(!m.window.isVisible());
+    QVERIFY(SettingsFile(m).contains("\r\nRequests at once=2\r\n"));  // the exit save keeps it
 }
 
 void tst_Gui::webAndMailLinks()

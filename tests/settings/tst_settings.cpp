@@ -95,6 +95,9 @@ private Q_SLOTS:
     void everySourceFromTheSettings();
     void counters_data();
     void counters();
+    void requestsAtOnce_data();
+    void requestsAtOnce();
+    void newFileAsksFourAtOnce();
     void noConnectionIsTold();
     void exitSave_data();
     void exitSave();
@@ -217,9 +220,9 @@ void tst_Settings::firstStartWritesDefaultFile()
     r.reader.ReadAndCorrectSettings();
 
     const QByteArray file = r.settings();
-    QVERIFY(file.endsWith("WindowY-pos=3000\r\n\r\n"));
+    QVERIFY(file.endsWith("WindowY-pos=3000\r\nRequests at once=4\r\n\r\n"));
     const QList<QByteArray> lines = file.chopped(4).split('\n');
-    QCOMPARE(lines.size(), 57);
+    QCOMPARE(lines.size(), 58);
     for (const QByteArray& line : lines)
         QVERIFY2(line.endsWith('\r') || line == lines.last(), line.constData());
     const QByteArray opslag = "OpslagPad=" + r.home.path(QStringLiteral("Documents/Pricegleaner Downloads/")).toUtf8();
@@ -549,6 +552,41 @@ void tst_Settings::counters()
     QTEST(r.state.iAlphaVantageCounter, "alphaVantage");
     QTEST(r.state.sMktStackRemaining, "marketStack");
     QVERIFY(r.errorLog().isEmpty());
+}
+
+void tst_Settings::requestsAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("read");
+    QTest::newRow("missing") << QByteArray() << 4;
+    QTest::newRow("2") << Lines({"Requests at once=2"}) << 2;
+    QTest::newRow("8") << Lines({"Requests at once=8"}) << 8;
+    QTest::newRow("0 is the least") << Lines({"Requests at once=0"}) << 1;
+    QTest::newRow("-3 is the least") << Lines({"Requests at once=-3"}) << 1;
+    QTest::newRow("9 is the most") << Lines({"Requests at once=9"}) << 8;
+    QTest::newRow("text") << Lines({"Requests at once=many"}) << 4;
+    QTest::newRow("empty") << Lines({"Requests at once="}) << 4;
+    QTest::newRow("blank after =") << Lines({"Requests at once= 6"}) << 6;
+}
+
+void tst_Settings::requestsAtOnce()
+{
+    QFETCH(QByteArray, line);
+    Reading r;
+    r.state.iRequestsAtOnceSetting = 0;
+    r.writeSettings(Lines({"OpslagPad=/q/"}) + line);
+    r.reader.ReadAndCorrectSettings();
+    QTEST(r.state.iRequestsAtOnceSetting, "read");
+    QVERIFY(r.dialogs.notifications.isEmpty());
+}
+
+void tst_Settings::newFileAsksFourAtOnce()
+{
+    Reading r;
+    r.reader.ReadAndCorrectSettings();
+    r.state.iRequestsAtOnceSetting = 0;
+    r.reader.ReadAndCorrectSettings();
+    QCOMPARE(r.state.iRequestsAtOnceSetting, 4);
 }
 
 void tst_Settings::noConnectionIsTold()

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void unreadableSettingsAreLeftAlone();
     void okRefusesBadInput();
     void okSavesAndApplies();
+    void requestsAtOnceShownAndApplied_data();
+    void requestsAtOnceShownAndApplied();
     void okKeepsWhatTheExitSaveWrites_data();
     void okKeepsWhatTheExitSaveWrites();
 };
@@ -352,11 +354,12 @@ void tst_SettingsForm::windowFileLinesAndRoundTrip()
     const QString text = ComposeSettingsWindowText(v, 3, w.state);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
-    QCOMPARE(lines.size(), 57);
+    QCOMPARE(lines.size(), 58);
     QCOMPARE(lines[8], QStringLiteral("Last used list=3"));
     QCOMPARE(lines[16], QStringLiteral("Today"));  // not remembered: the bare key
     QCOMPARE(lines[55], QStringLiteral("Market Data Credits= 87"));
     QCOMPARE(lines[56], QStringLiteral("Include today in Historical=0"));
+    QCOMPARE(lines[57], QStringLiteral("Requests at once=4"));
     const char* const keys[] = {"OpslagPad", "TempPad",    "Output-formaat", "Datum-formaat", "Scheiding",
                                 "Taal",      "TA-program", "Landcode",       "Last used list"};
     for (int i = 0; i < 9; ++i)
@@ -398,8 +401,9 @@ void tst_SettingsForm::firstOpenWithoutSettings()
     QVERIFY(v[Box::Overwrite]);  // a new file replaces re-run files instead of adding numbered copies
     QCOMPARE(w.form->designer().sWorkingFormat(),
              QStringLiteral("Code,0,Text,1,TextField,D,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"));
-    QCOMPARE(w.settingsLines().mid(0, 57).size(), 57);
+    QCOMPARE(w.settingsLines().mid(0, 58).size(), 58);
     QCOMPARE(w.settingsLines()[56], QStringLiteral("Include today in Historical=0"));
+    QCOMPARE(w.settingsLines()[57], QStringLiteral("Requests at once=4"));
     QVERIFY(w.settings().startsWith("OpslagPad=" + w.home.path(QStringLiteral("Documents")).toUtf8()));
 }
 
@@ -537,6 +541,32 @@ void tst_SettingsForm::okSavesAndApplies()
         QVERIFY2(file.contains(line), line);
     QCOMPARE(QFile(w.home.path(SettingsFile)).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
+}
+
+void tst_SettingsForm::requestsAtOnceShownAndApplied_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("missing") << QByteArray() << u"4"_s;
+    QTest::newRow("7") << QByteArray("Requests at once=7\r\n") << u"7"_s;
+    QTest::newRow("12 is the most") << QByteArray("Requests at once=12\r\n") << u"8"_s;
+    QTest::newRow("0 is the least") << QByteArray("Requests at once=0\r\n") << u"1"_s;
+    QTest::newRow("text") << QByteArray("Requests at once=all\r\n") << u"4"_s;
+}
+
+// The window shows a number it offers, and OK saves and applies it.
+void tst_SettingsForm::requestsAtOnceShownAndApplied()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    Window w;
+    w.home.write(SettingsFile, (u"OpslagPad="_s + w.home.path(u"Documents/"_s) + u"\r\n"_s).toUtf8() + line);
+    QVERIFY(w.form->Load());
+    QCOMPARE(w.form->values()[Field::RequestsAtOnce], shown);
+    QVERIFY(SettingsForm::RequestsAtOnceChoices().contains(shown));
+    QVERIFY(w.form->Ok());
+    QCOMPARE(w.state.iRequestsAtOnceSetting, shown.toInt());
+    QVERIFY(w.settings().contains("\r\nRequests at once=" + shown.toUtf8() + "\r\n"));
 }
 
 void tst_SettingsForm::okKeepsWhatTheExitSaveWrites_data()

@@ -30,10 +30,10 @@ void tst_Texts::tablesMatchTheTextTables()
 {
     for (const QString& taal : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
         const QStringList table = TextTable(taal);
-        // 301 texts (the program's own after the first 293) and the two empty elements after the
+        // 303 texts (the program's own after the first 293) and the two empty elements after the
         // closing CR LF CR LF
-        QCOMPARE(table.size(), 303);
-        QVERIFY(table[301].isEmpty() && table[302].isEmpty());
+        QCOMPARE(table.size(), 305);
+        QVERIFY(table[303].isEmpty() && table[304].isEmpty());
         QVERIFY(table[297].endsWith(u' '));  // the key prompt: the typing follows it
         QVERIFY(table[292].size() > 10);
         for (int i : {5, 36, 37, 76, 98, 101, 226, 262, 283, 284}) {
@@ -114,7 +114,8 @@ void tst_Texts::commandLineHelp()
     QVERIFY(
         CommandLineHelp(QStringLiteral("English")).endsWith(QStringLiteral("\r\navailable lists (with parameter):")));
     QVERIFY(CommandLineHelp(QStringLiteral("Nederlands")).contains(QStringLiteral("download \u00e9\u00e9n fonds")));
-    for (const char* parameter : {"/src,", "/lst,", "/fnd,", "/td", "/yst", "/date1,", "/date2,", "/mkl", "/?"})
+    for (const char* parameter :
+         {"/src,", "/lst,", "/fnd,", "/td", "/yst", "/date1,", "/date2,", "/conn,", "/mkl", "/?"})
         QVERIFY(CommandLineHelp(QStringLiteral("Nederlands")).contains(QLatin1String(parameter)));
 }
 
