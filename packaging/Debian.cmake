@@ -21,8 +21,10 @@ if(NOT PG_CHANGELOG_DATE)
     string(TIMESTAMP PG_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 endif()
 configure_file(${pg_packaging_dir}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+# The manual page's footer names the version.
+configure_file(${pg_packaging_dir}/pricegleaner.1 ${PROJECT_BINARY_DIR}/packaging/pricegleaner.1 @ONLY)
 
-pg_gzip_file(${pg_packaging_dir}/pricegleaner.1 ${PROJECT_BINARY_DIR}/packaging/pricegleaner.1.gz)
+pg_gzip_file(${PROJECT_BINARY_DIR}/packaging/pricegleaner.1 ${PROJECT_BINARY_DIR}/packaging/pricegleaner.1.gz)
 pg_gzip_file(${PROJECT_BINARY_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_custom_target(packaging_files ALL
     DEPENDS ${PROJECT_BINARY_DIR}/packaging/pricegleaner.1.gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
