@@ -62,6 +62,8 @@ void tst_Install::filesInTheirPlaces()
         QStringLiteral("share/pricegleaner/help/pricegleaner.css"),
         QStringLiteral("share/pricegleaner/help/systemd/pricegleaner-download.timer"),
         QStringLiteral("share/pricegleaner/help/English/images/main.png"),
+        QStringLiteral("share/man/man1/pricegleaner.1.gz"),
+        QStringLiteral("share/doc/pricegleaner/copyright"),
     };
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
