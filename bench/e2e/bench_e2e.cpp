@@ -15,9 +15,11 @@
 // end, and peak memory.
 //
 //   bench_e2e [--codes N] [--days D] [--startup-runs R] [--list-codes M] [--list-days D] [--work FOLDER]
-//             [--program PATH]
+//             [--program PATH] [--latency SECONDS] [--connections C]
 //
 // --program measures another build of the program (such as one kept from before a change).
+// --latency holds every answer of the fake provider that long (a distant server's round trip);
+// --connections is the program's "Requests at once" and the yardstick's number of connections.
 // Defaults: 500 codes x 5,000 days, 5 starts, a list of 100,000 codes x 5 days (--codes 0,
 // --startup-runs 0 and --list-codes 0 leave each out).
 // Exits 1 when a run fails, the program's files are wrong or differ from the yardstick's.
@@ -60,6 +62,8 @@ struct Options {
     int startupRuns = 5;
     QString work = QDir::tempPath();
     QString program = QStringLiteral(PG_PROGRAM);
+    QString latency = QStringLiteral("0");  // seconds
+    int connections = 1;
 };
 
 struct Usage {
@@ -152,10 +156,10 @@ QString Code(int index)
 // The fake provider with generated answers, for as long as this object lives.
 class Provider {
 public:
-    explicit Provider(int days)
+    Provider(int days, const QString& latency)
     {
         m_process.start(QStringLiteral(FAKEPROVIDER_BINARY),
-                        {QStringLiteral("--generate-days"), QString::number(days)});
+                        {QStringLiteral("--generate-days"), QString::number(days), QStringLiteral("--delay"), latency});
         while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine())
             m_process.waitForReadyRead(10000);
         m_port = m_process.readLine().trimmed().toInt();
@@ -215,6 +219,7 @@ public:
             QStringLiteral("No quotes found=0"),
             QStringLiteral("Show notifications=0"),
             QStringLiteral("DlSource=Tiingo"),
+            QStringLiteral("Requests at once=") + QString::number(o.connections),
             QStringLiteral("Tiingo API key=fake-key")};
         Write(QStringLiteral(".config/Pricegleaner/settings.ini"),
               settings.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
@@ -359,7 +364,7 @@ QString CompareFolders(const QString& program, const QString& floor)
 
 bool WholeJob(const Options& o)
 {
-    Provider provider(o.days);
+    Provider provider(o.days, o.latency);
     if (provider.port() == 0)
         return std::fprintf(stderr, "the fake provider did not start\n"), false;
     const Home home(o, o.codes);
@@ -383,9 +388,9 @@ bool WholeJob(const Options& o)
     list.close();
     const QString floorFolder = home.path(QStringLiteral("floor"));
     QDir().mkpath(floorFolder);
-    const Usage floor =
-        Wait(Start({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(), floorFolder},
-                   home.environment(provider.port()), home.path(QStringLiteral("floor.log"))));
+    const Usage floor = Wait(Start({QStringLiteral(PG_FLOOR), QString::number(provider.port()), list.fileName(),
+                                    floorFolder, QString::number(o.connections)},
+                                   home.environment(provider.port()), home.path(QStringLiteral("floor.log"))));
     if (floor.exitCode != 0)
         return std::fprintf(stderr, "the yardstick failed (%d)\n", floor.exitCode), false;
     if (const QString wrong = CompareFolders(home.path(QStringLiteral("quotes")), floorFolder); !wrong.isEmpty())
@@ -396,7 +401,9 @@ bool WholeJob(const Options& o)
     if (http.exitCode != 0)
         return std::fprintf(stderr, "the fetch over Qt Network failed (%d)\n", http.exitCode), false;
 
-    std::printf("whole job, %d codes x %d days (files checked, equal to the yardstick's)\n", o.codes, o.days);
+    std::printf("whole job, %d codes x %d days, latency %ss, %d connection(s) (files checked, equal to the "
+                "yardstick's)\n",
+                o.codes, o.days, qPrintable(o.latency), o.connections);
     std::printf("%-12s %10s %10s %10s\n", "", "program", "floor", "ratio");
     std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "wall", program.wall, floor.wall, program.wall / floor.wall);
     std::printf("%-12s %9.2fs %9.2fs %9.2fx\n", "CPU", program.cpu, floor.cpu, program.cpu / floor.cpu);
@@ -422,7 +429,7 @@ double TimeOf(const std::vector<std::pair<double, int>>& samples, int count)
 
 bool LongList(const Options& o)
 {
-    Provider provider(o.listDays);
+    Provider provider(o.listDays, o.latency);
     const Home home(o, o.listCodes);
     std::vector<std::pair<double, int>> samples;
     const Clock::time_point start = Clock::now();
@@ -571,6 +578,10 @@ Options Parse(const QStringList& args)
             o.work = value;
         else if (name == QStringLiteral("--program"))
             o.program = value;
+        else if (name == QStringLiteral("--latency"))
+            o.latency = value;
+        else if (name == QStringLiteral("--connections"))
+            o.connections = value.toInt();
     }
     return o;
 }

@@ -3,8 +3,9 @@
 // into the line the program writes in the "MetaStock ASCII 7 columns" layout
 // (CODE,YYYYMMDD,adjOpen,adjHigh,adjLow,adjClose,adjVolume and CR LF; the header is skipped) in one
 // pass over the answer's bytes, writes the result to FOLDER/CODE.txt, and at the end syncs that
-// file system once.
-//   bench_e2e_floor PORT TARGETS FOLDER
+// file system once. With CONNECTIONS (1 unless given), that many threads do this side by side, each
+// over a connection of its own, taking the next code as they finish one.
+//   bench_e2e_floor PORT TARGETS FOLDER [CONNECTIONS]
 // TARGETS holds one "CODE TARGET" a line, TARGET being the request ("/path?query").
 #include "PlainHttp.h"
 
@@ -12,11 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 // Tiingo's columns: date,close,high,low,open,volume,adjClose,adjHigh,adjLow,adjOpen,adjVolume,...
@@ -99,21 +103,17 @@ bool WriteFile(const std::string& name, const char* data, size_t size)
     const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
     return ::close(fd) == 0 && written;
 }
-}  // namespace
 
-int main(int argc, char* argv[])
+// Fetches, converts and writes the codes of `lines` from `next` on, one at a time over one
+// connection; 0, or the exit code of the first failure.
+int FetchConvertWrite(int port, const std::vector<std::string>& lines, std::atomic_size_t& next,
+                      const std::string& folder)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_e2e_floor PORT TARGETS FOLDER\n");
-        return 2;
-    }
-    PlainHttp http(std::atoi(argv[1]));
-    std::ifstream targets(argv[2]);
-    const std::string folder = argv[3];
-    std::string line;
+    PlainHttp http(port);
     std::string body;
     Converter converter;
-    while (std::getline(targets, line)) {
+    for (size_t i = next++; i < lines.size(); i = next++) {
+        const std::string& line = lines[i];
         const size_t space = line.find(' ');
         if (space == std::string::npos) {
             std::fprintf(stderr, "bench_e2e_floor: \"%s\" is no \"CODE TARGET\"\n", line.c_str());
@@ -130,6 +130,34 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_e2e_floor PORT TARGETS FOLDER [CONNECTIONS]\n");
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    std::ifstream targets(argv[2]);
+    const std::string folder = argv[3];
+    const int connections = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(targets, line);)
+        lines.push_back(line);
+    std::atomic_size_t next = 0;
+    std::vector<int> results(static_cast<size_t>(connections), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < connections; ++t)
+        threads.emplace_back(
+            [&, t] { results[static_cast<size_t>(t)] = FetchConvertWrite(port, lines, next, folder); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const int result : results)
+        if (result != 0)
+            return result;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::syncfs(dir) != 0)
         return 1;
