@@ -10,8 +10,6 @@
 #include <utility>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The whole output text in one file, as AllInOneFile writes it piece by piece.
 bool WriteAllInOneFile(OutputRun& run, QString text)
 {

@@ -11,7 +11,6 @@
 #include "state/AppState.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kProtectedDot = QStringLiteral("'.'");
 
 bool StartsWithHeader(const QString& text, const QString& header)

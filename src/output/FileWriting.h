@@ -24,6 +24,9 @@ constexpr qsizetype kLeastFileText = 10;
 // an existing file that small counts as none.
 constexpr qsizetype kLeastStockText = 6;
 
+// The line end of every file the output stage writes.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Commas become the delimiter.
 void ReplaceCommas(QString& text, const QString& delimiter);
 

@@ -13,8 +13,6 @@
 #include <functional>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 // One date's block: its lines, and the date they are of.
 struct DateBlock {
     QString text;

@@ -11,8 +11,6 @@
 #include <utility>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The names (or codes) of the stocks from `first` on, in strings of their own, so that nothing of
 // them is shared with the strings the worker goes on with; text before any stock's header is a
 // block of a stock without name or code.

@@ -39,7 +39,6 @@
 // days that fall between the file's own), the pass is made again knowing.
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 // A file this small may hold kLeastStockText characters or fewer, which count as no file.
 constexpr qint64 kTinyFile = 64;
 // Existing lines of one date waiting together: more than this (no file of quotes has it) and the

@@ -35,6 +35,15 @@ class tst_FakeProvider : public QObject {
         return got;
     }
 
+    // Starts the fake provider with `arguments`; the port it listens on, 0 when it did not start.
+    static int StartProvider(QProcess& server, const QStringList& arguments)
+    {
+        server.start(QStringLiteral(FAKEPROVIDER_BINARY), arguments);
+        if (!server.waitForStarted() || !server.waitForReadyRead(5000))
+            return 0;
+        return server.readLine().trimmed().toInt();
+    }
+
     static QByteArray sample(const char* name)
     {
         QFile file(QStringLiteral(PG_SHARED_SAMPLES "/") + QString::fromLatin1(name));
@@ -44,12 +53,9 @@ class tst_FakeProvider : public QObject {
 private slots:
     void initTestCase()
     {
-        m_server.start(QStringLiteral(FAKEPROVIDER_BINARY),
-                       {QStringLiteral("--key"), QStringLiteral("k1"), QStringLiteral("--quota"), QStringLiteral("10"),
-                        QStringLiteral("--fault"), QStringLiteral("MSFT=http500")});
-        QVERIFY(m_server.waitForStarted());
-        QVERIFY(m_server.waitForReadyRead(5000));
-        const int port = m_server.readLine().trimmed().toInt();
+        const int port =
+            StartProvider(m_server, {QStringLiteral("--key"), QStringLiteral("k1"), QStringLiteral("--quota"),
+                                     QStringLiteral("10"), QStringLiteral("--fault"), QStringLiteral("MSFT=http500")});
         QVERIFY(port > 0);
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
@@ -116,10 +122,7 @@ private slots:
     void delayedAnswersComeSideBySide()
     {
         QProcess server;
-        server.start(QStringLiteral(FAKEPROVIDER_BINARY), {QStringLiteral("--delay"), QStringLiteral("0.4")});
-        QVERIFY(server.waitForStarted());
-        QVERIFY(server.waitForReadyRead(5000));
-        const int port = server.readLine().trimmed().toInt();
+        const int port = StartProvider(server, {QStringLiteral("--delay"), QStringLiteral("0.4")});
         QVERIFY(port > 0);
         QElapsedTimer clock;
         clock.start();

@@ -29,7 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // ASML's quotes of 3 and 4 January as an EODHD download, and the lines they make.
 const QByteArray kDownload = "Asml Holding,ASML.AS,Date,Open,High,Low,Close,Adjusted_close,Volume\n"
