@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
 
 namespace {
 constexpr int SecondMs = 1000;
@@ -64,15 +65,57 @@ bool AppendPart(QFile& part, QFile& file, QString& error)
 }
 }  // namespace
 
+std::optional<CodeAnswer> AfterFailure(AppState& state, RunView& view, const HttpAnswer& reply, QString answer,
+                                       const Pacing& pacing, Attempts& attempts, const QStringList& tags,
+                                       ErrorScope& err)
+{
+    CodeAnswer result;
+    result.waitedMinute = attempts.waitedMinute;
+    if (reply.cancelled) {
+        result.stopped = true;
+        return result;
+    }
+    if (!reply.delivered)
+        answer = MaskKeys(state, reply.errorDescription);
+    const Judgement judgement = JudgeFailure(reply, answer, pacing);
+    int waitMs = WaitBeforeAsking(judgement, pacing, attempts.retries, attempts.minuteWaits);
+    const bool waitedSince = std::exchange(attempts.waitedSince, false);
+    if (judgement.verdict == Verdict::WaitMinute && waitMs > 0) {
+        // Asked before the other connections waited out a per-minute limit: that wait was its too.
+        if (waitedSince)
+            waitMs = 0;
+        else
+            attempts.waitedMinute = result.waitedMinute = true;
+    }
+    if (waitMs >= 0 && Pause(state, view, tags.first(), waitMs))
+        return std::nullopt;
+    if (state.bStop && waitMs >= 0) {
+        result.stopped = true;  // stopped while waiting: the codes were not given up on
+        return result;
+    }
+    if (!reply.delivered)
+        err.fail(AppError(reply.errorNumber, answer));
+    else if (answer.trimmed().isEmpty())
+        answer = QStringLiteral("empty answer (%1 %2)").arg(reply.statusCode).arg(reply.statusText);
+    for (const QString& tag : tags)
+        RecordFailedCode(state, tag, answer);
+    result.reason = state.outcome.missing.last().reason;
+    if (!judgement.resetsAt.isEmpty())
+        result.reason += QStringLiteral(" (until ") + judgement.resetsAt + u')';
+    // A rate limit still there after all the waits this request was given would cost every request
+    // after it the same waits in vain.
+    result.stopAsking = judgement.verdict == Verdict::StopProvider || judgement.rateLimit;
+    result.connectionFailure = ConnectionFailure(reply);
+    return result;
+}
+
 CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, const QString& url, QFile& file,
                         const QString& tag, const Pacing& pacing, AskedAhead* ahead)
 {
     ErrorScope err(QStringLiteral("DownloadBas.GetHist"));
     QString request = url;
     request.remove(u' ');
-    int retries = 0;
-    int minuteWaits = 0;
-    CodeAnswer result;
+    Attempts attempts;
     for (;;) {
         err.step(30);
         std::optional<AnswerWriter> own;
@@ -82,6 +125,8 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
             reply = ahead->request->answer();
         const bool received = ahead ? FinishAnswer(state, writer, reply, err)
                                     : ReceiveAnswer(state, session, request, writer, reply, err);
+        CodeAnswer result;
+        result.waitedMinute = attempts.waitedMinute;
         if (!received) {
             result.fileError = true;
             // The writer's own record: cutting the answer from the file again cleared the file's.
@@ -102,40 +147,10 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
             return result;
         }
         writer.discard();
-        if (reply.cancelled) {
-            result.stopped = true;
-            return result;
-        }
-        if (!reply.delivered)
-            answer = MaskKeys(state, reply.errorDescription);
-        const Judgement judgement = JudgeFailure(reply, answer, pacing);
-        int waitMs = WaitBeforeAsking(judgement, pacing, retries, minuteWaits);
-        if (judgement.verdict == Verdict::WaitMinute && waitMs > 0) {
-            // Asked before the other connections waited out a per-minute limit: that wait was its too.
-            if (ahead && ahead->waitedSince)
-                waitMs = 0;
-            else
-                result.waitedMinute = true;
-        }
+        attempts.waitedSince = ahead && ahead->waitedSince;
         ahead = nullptr;  // asked again at its turn, straight into the download file
-        if (waitMs >= 0 && Pause(state, view, tag, waitMs))
-            continue;
-        if (state.bStop && waitMs >= 0) {
-            result.stopped = true;  // stopped while waiting: the code was not given up on
-            return result;
-        }
-        if (!reply.delivered)
-            err.fail(AppError(reply.errorNumber, answer));
-        else if (answer.trimmed().isEmpty())
-            answer = QStringLiteral("empty answer (%1 %2)").arg(reply.statusCode).arg(reply.statusText);
-        RecordFailedCode(state, tag, answer);
-        result.reason = state.outcome.missing.last().reason;
-        if (!judgement.resetsAt.isEmpty())
-            result.reason += QStringLiteral(" (until ") + judgement.resetsAt + u')';
-        // A rate limit still there after all the waits this code was given would cost every code
-        // after it the same waits in vain.
-        result.stopAsking = judgement.verdict == Verdict::StopProvider || judgement.rateLimit;
-        result.connectionFailure = ConnectionFailure(reply);
-        return result;
+        if (std::optional<CodeAnswer> end =
+                AfterFailure(state, view, reply, answer, pacing, attempts, QStringList{tag}, err))
+            return *end;
     }
 }

@@ -3,8 +3,13 @@
 #include "download/FailureVerdict.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <optional>
+
+class ErrorScope;
 class HttpSession;
+struct HttpAnswer;
 class QFile;
 struct AskedAhead;
 class RunView;
@@ -20,6 +25,25 @@ struct CodeAnswer {
     int connectionFailure = 0;  // see ConnectionFailure
     bool waitedMinute = false;  // it waited out a per-minute limit before its last request
 };
+
+// How often a request has been asked again, and what it has waited for.
+struct Attempts {
+    int retries = 0;
+    int minuteWaits = 0;
+    bool waitedMinute = false;  // it waited out a per-minute limit
+    // Its last answer came after the other connections waited out a per-minute limit: a
+    // per-minute limit in it has had its wait.
+    bool waitedSince = false;
+};
+
+// After a request that brought no quotes (`reply` as it arrived, `answer` its text): nothing when it
+// is to be asked again, after the pause it called for (counted down in the activity line under the
+// first tag, Stop honoured within a second). Else how the request ended: stopped, or failed, every
+// code of `tags` ("name,code") recorded (RecordFailedCode) with the answer and a transport failure
+// reported.
+std::optional<CodeAnswer> AfterFailure(AppState& state, RunView& view, const HttpAnswer& reply, QString answer,
+                                       const Pacing& pacing, Attempts& attempts, const QStringList& tags,
+                                       ErrorScope& err);
 
 // Asks for one code: a passing failure is asked again after a growing pause, a per-minute limit
 // waited for (the pause shown in the activity line, Stop honoured within a second). A code that

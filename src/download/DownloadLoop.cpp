@@ -4,6 +4,7 @@
 #include "download/CodeDownload.h"
 #include "download/FailedAnswers.h"
 #include "download/HttpFetch.h"
+#include "download/ManyCodeDownload.h"
 #include "download/RequestUrls.h"
 #include "messages/Dialogs.h"
 #include "messages/ErrorScope.h"
@@ -190,13 +191,18 @@ std::optional<AheadCode> AheadCodeAt(const RunRequests& requests, qsizetype i)
     return AheadCode{url, tag};
 }
 
-// The activity line while entry i has its turn: the code asked, "12 of 30"; with several asked at
-// once, the answers there so far.
-void ShowActivity(LoopContext& c, qsizetype i, const QString& tag)
+// The activity line: the code under way, "12 of 30".
+void ShowCodeOfCodes(LoopContext& c, qsizetype shown, const QString& tag)
 {
-    const qsizetype shown = c.state.iRequestsAtOnce > 1 ? i - c.first + c.ahead.finishedFrom(i) : i - c.first + 1;
     c.view.SetActivity(c.state.text(TextId::Downloading) + u' ' + CodeOfCodes(c.state, shown, c.last - c.first + 1)
                        + QStringLiteral("  -  ") + tag);
+}
+
+// The activity line while entry i has its turn: the code asked; with several asked at once, the
+// answers there so far.
+void ShowActivity(LoopContext& c, qsizetype i, const QString& tag)
+{
+    ShowCodeOfCodes(c, c.state.iRequestsAtOnce > 1 ? i - c.first + c.ahead.finishedFrom(i) : i - c.first + 1, tag);
 }
 
 // Why the codes after a Stop were not asked: the Stop button, or the system's signal to stop.
@@ -258,6 +264,84 @@ bool AskForCode(LoopContext& c, qsizetype i, QString& stopReason)
         return true;
     stopReason = answer.reason;
     return false;
+}
+
+// A code asked with others in one request, and its entry.
+struct GroupCode {
+    qsizetype entry;
+    QString tag;
+};
+
+// The codes of one request from entry i on, up to the codes a request takes; i is left at the last
+// entry they span. A code that cannot be asked is recorded as it is passed.
+QList<GroupCode> CodesOfRequest(LoopContext& c, qsizetype& i)
+{
+    QList<GroupCode> group;
+    for (;; ++i) {
+        if (const QString tag = TagAt(c.requests, i); !tag.isEmpty()) {
+            ++c.state.outcome.codes;
+            if (IsAskableCode(tag.section(u',', 1)))
+                group.append({i, tag});
+            else
+                RecordNotAsked(c.state, tag, QStringLiteral("code not valid"));
+        }
+        if (group.size() == c.requests.codesPerRequest || i == c.last)
+            return group;
+    }
+}
+
+// Downloads the codes from entry i on in one request and puts each one's section of the answer into
+// the download file in the list's order; i is left at the last entry they span. False when the codes
+// after them are not to be asked.
+bool AskForManyCodes(LoopContext& c, qsizetype& i, QString& stopReason)
+{
+    AppState& state = c.state;
+    const QList<GroupCode> group = CodesOfRequest(c, i);
+    if (group.isEmpty())
+        return true;
+    QStringList tags;
+    QStringList codes;
+    for (const GroupCode& code : group) {
+        tags << code.tag;
+        codes << code.tag.section(u',', 1);
+    }
+    c.err.step(34);
+    ShowCodeOfCodes(c, group.first().entry - c.first + 1, tags.first());
+    const ManyCodesAnswer answer = DownloadManyCodes(
+        state, c.view, c.session, c.requests.endpoint + ManyCodesUrl(c.requests, codes).remove(u' '), tags, c.pacing);
+    ShowQuotaLine(state, c.view);
+    c.err.step(60);
+    if (answer.request.stopped) {
+        stopReason = StoppedReason(state);
+        for (const QString& tag : std::as_const(tags))
+            RecordNotAsked(state, tag, stopReason);
+        state.bStop = true;
+        return false;
+    }
+    if (!answer.sections) {
+        if (GoOnAsking(c, answer.request))
+            return true;
+        stopReason = answer.request.reason;
+        return false;
+    }
+    for (qsizetype k = 0; k < group.size(); ++k) {
+        if (k > 0)  // the bar stood at the first code while the request was under way
+            c.view.SetProgressValue(static_cast<int>(group[k].entry - c.first));
+        ShowCodeOfCodes(c, group[k].entry - c.first + 1, tags[k]);
+        const CodeAnswer written = WriteSection(state, c.file, tags[k], *answer.sections);
+        if (written.written)
+            c.downloaded << tags[k];
+        if (written.fileError) {
+            // The disk refused the download: this code and the rest are recorded, and what is
+            // there is offered.
+            stopReason = written.reason;
+            for (; k < group.size(); ++k)
+                RecordNotAsked(state, tags[k], stopReason);
+            state.bStop = true;
+            return false;
+        }
+    }
+    return GoOnAsking(c, answer.request);
 }
 
 // The codes after `i` that the run did not ask for, each recorded with the reason.
@@ -328,8 +412,13 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
             return result;
         }
         QString stopReason;
-        ahead.fill(i, last);
-        const bool goOn = AskForCode(context, i, stopReason);
+        bool goOn = true;
+        if (requests.codesPerRequest > 1) {
+            goOn = AskForManyCodes(context, i, stopReason);
+        } else {
+            ahead.fill(i, last);
+            goOn = AskForCode(context, i, stopReason);
+        }
         err.step(61);
         if (first == last)
             view.SetProgressValue(static_cast<int>(last / 2));

@@ -11,6 +11,10 @@ constexpr std::array<SourceRequests, SourceCount> Requests{{
      .host = "https://api.tiingo.com",
      .keyPlaceholder = u"yourTiingoKey",
      .latest = u"/iex/?tickers=SYMBOL&format=csv&token=yourTiingoKey",
+     // Tiingo counts a request for many tickers once against its hourly and daily limits (the free
+     // plan's 50 an hour would not reach the end of a 60-code list otherwise). The other sources
+     // charge per code for their many-code requests, so they keep one request per code.
+     .latestCodesPerRequest = 100,
      .historical = u"/tiingo/daily/SYMBOL/prices?startDate=startDTM&endDate=sEndDTM&format=csv&token=yourTiingoKey",
      .search = u"/tiingo/utilities/search?query=SearchTicker&format=csv&token=yourTiingoKey"},
     {.source = Source::AlphaVantage,

@@ -13,8 +13,10 @@ struct SourceRequests {
     const char* host;                // scheme and host, without a trailing slash
     const char16_t* keyPlaceholder;  // the API key's stand-in in the templates
     const char16_t* latest;          // latest quotes; nullptr: the source takes no requests (MarketWatch)
-    const char16_t* historical;      // nullptr: chosen by the date range (Alpha Vantage)
-    const char16_t* search;          // nullptr: no ticker search
+    // The codes one request for latest quotes may ask for, joined by commas in place of "SYMBOL".
+    int latestCodesPerRequest = 1;
+    const char16_t* historical;  // nullptr: chosen by the date range (Alpha Vantage)
+    const char16_t* search;      // nullptr: no ticker search
 };
 
 const SourceRequests& RequestsOf(Source source);

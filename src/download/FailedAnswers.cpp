@@ -123,6 +123,12 @@ void RecordNotAsked(AppState& state, const QString& tag, const QString& reason)
     RecordTagged(state, tag, QStringLiteral(" not asked: ") + reason, QStringLiteral("not asked: ") + reason);
 }
 
+void RecordNotInAnswer(AppState& state, const QString& tag)
+{
+    const QString reason = QStringLiteral("no quotes: not in the source's answer");
+    RecordTagged(state, tag, u' ' + reason, reason);
+}
+
 void RecordNotSaved(AppState& state, const QString& tag)
 {
     const QString reason = QStringLiteral("downloaded, not saved: the user chose not to keep it");

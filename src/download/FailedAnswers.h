@@ -15,6 +15,9 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
 // A code the run did not ask for (a limit was reached, the service is down), with the reason.
 void RecordNotAsked(AppState& state, const QString& tag, const QString& reason);
 
+// A code asked with others in one request whose answer holds no row of it.
+void RecordNotInAnswer(AppState& state, const QString& tag);
+
 // A code whose answer was downloaded and then not saved: the user answered "No" after a stop.
 void RecordNotSaved(AppState& state, const QString& tag);
 

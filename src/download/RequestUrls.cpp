@@ -117,9 +117,22 @@ RunRequests BuildUrlList(const AppState& state, const RequestTemplates& template
 {
     if (!state.source || !TakesRequests(*state.source))
         return {};
-    RunRequests requests{Endpoint(*state.source), CodeEntries(state), {}};
+    RunRequests requests{Endpoint(*state.source), CodeEntries(state), {}, 1, {}};
     requests.urls = MaakUrls(requests.entries, templates.of(*state.source));
+    if (const int codes = RequestsOf(*state.source).latestCodesPerRequest; state.bVandaag && codes > 1) {
+        requests.codesPerRequest = codes;
+        requests.manyCodesUrl = templates.of(*state.source);
+    }
     return requests;
+}
+
+QString ManyCodesUrl(const RunRequests& requests, const QStringList& codes)
+{
+    QStringList values;
+    values.reserve(codes.size());
+    for (const QString& code : codes)
+        values << UrlValue(code);
+    return Filled(requests.manyCodesUrl, QStringLiteral("SYMBOL"), values.join(u','));
 }
 
 QString TickerSearchUrl(const AppState& state, Source source, const QString& searchText, bool bondsOnly)

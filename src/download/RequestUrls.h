@@ -28,6 +28,10 @@ struct RunRequests {
     QString endpoint;     // scheme and host of the selected source
     QStringList entries;  // "code,name"; one empty entry when there is no list
     QStringList urls;     // each entry's path and query behind the endpoint, empty for an entry without code
+    // Up to this many codes in one request (Tiingo's latest quotes), asked with `manyCodesUrl`; 1: one
+    // request per code, with `urls`.
+    int codesPerRequest = 1;
+    QString manyCodesUrl;  // the template behind the endpoint, "SYMBOL" standing for the codes
 };
 
 // The template of the current mode (latest or historical) of every source that takes requests,
@@ -52,6 +56,9 @@ QStringList CodeEntries(const AppState& state);
 
 // One URL per entry: the template with "SYMBOL" replaced by the entry's code.
 QStringList MaakUrls(const QStringList& entries, const QString& urlTemplate);
+
+// The path and query that ask for every code of `codes` in one request, joined by commas.
+QString ManyCodesUrl(const RunRequests& requests, const QStringList& codes);
 
 // The requests of the selected source; none (no URL) for a source that takes no requests
 // (MarketWatch) or when no source is selected.

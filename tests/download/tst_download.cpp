@@ -393,8 +393,10 @@ private slots:
         HttpSession session;
         m_download = GetHistKoersen(m_state, view, session, m_requests);
 
-        QVERIFY(ReadAll(downloadFile()).startsWith("Apple,AAPL,"));
-        QCOMPARE(m_state.outcome.missing.size(), 1);
+        // Tiingo's latest quotes ask for both codes in one request, which the redirect takes.
+        const bool oneRequest = m_requests.codesPerRequest > 1;
+        QCOMPARE(ReadAll(downloadFile()).startsWith("Apple,AAPL,"), !oneRequest);
+        QCOMPARE(m_state.outcome.missing.size(), oneRequest ? 2 : 1);
         const QString log = errorLog();
         QVERIFY2(log.contains(QStringLiteral("redirect to another host refused")), qPrintable(log));
         const QStringList shown = {log, m_state.sMissingQuotes, m_state.outcome.missing.first().reason,
@@ -625,7 +627,8 @@ private slots:
     }
 
     // Five codes, one file holding exactly what the server sent for each, in list order, over
-    // one connection; counters and quota line as each source reports them.
+    // one connection; counters and quota line as each source reports them. Tiingo's latest quotes
+    // ask for the five in one request, which counts once.
     void downloadAllSources()
     {
         QFETCH(int, source);
@@ -643,7 +646,9 @@ private slots:
         QVERIFY(!m_state.bStop);
         QCOMPARE(m_state.sMissingQuotes, QString());
         QCOMPARE(m_provider->connections(), 1);
-        QCOMPARE(m_provider->requests(), 5);
+        const int requests = m_requests.codesPerRequest > 1 ? 1 : 5;
+        QCOMPARE(m_provider->requests(), requests);
+        QCOMPARE(m_requests.codesPerRequest > 1, source == int(Source::Tiingo) && latest);
         const QString& endpoint = m_requests.endpoint;
         const QStringList& urls = m_requests.urls;
         QByteArray expected;
@@ -674,8 +679,8 @@ private slots:
             QCOMPARE(counter, 0);
             break;
         default:
-            QCOMPARE(counter, 5);
-            QCOMPARE(view.quotaLines.last(), QStringLiteral("(Used: 5x this session)"));
+            QCOMPARE(counter, requests);
+            QCOMPARE(view.quotaLines.last(), QStringLiteral("(Used: %1x this session)").arg(requests));
         }
     }
 

@@ -68,7 +68,7 @@ RunRequests PrepareRun(AppState& state, const QTemporaryDir& dir, Source source,
     qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
     Clock::reset();
     ApplyLanguageTexts(state, QStringLiteral("English"));
-    state.sAvAPIkey = state.sTiingoAPIkey = QStringLiteral("fake-key");
+    state.sAvAPIkey = state.sTiingoAPIkey = state.sMktDataAPIkey = QStringLiteral("fake-key");
     state.sUserAgent = Version::UserAgent();
     state.strTempPad = dir.path() + u'/';
     state.strOpslagPad = dir.path() + QStringLiteral("/out/");
@@ -329,12 +329,13 @@ void tst_Failures::limitThatNeverLifts_data()
                                                      << u"Thank you for using Alpha Vantage! Our standard API call "
                                                         u"frequency is 5 calls per minute"_qs
                                                      << true;
+    // Market Data, which takes one code a request (Tiingo's latest quotes take many).
     QTest::newRow("429 with Retry-After")
-        << int(Source::Tiingo) << u"perminute"_qs << waited << u"Too Many Requests"_qs << true;
+        << int(Source::MarketData) << u"perminute"_qs << waited << u"Too Many Requests"_qs << true;
     QTest::newRow("429 without Retry-After")
-        << int(Source::Tiingo) << u"http429"_qs << retried << u"Too Many Requests"_qs << true;
+        << int(Source::MarketData) << u"http429"_qs << retried << u"Too Many Requests"_qs << true;
     // A server error may be the code's own: the codes after it are still asked.
-    QTest::newRow("500 is no limit") << int(Source::Tiingo) << u"http500"_qs << 4 * retried
+    QTest::newRow("500 is no limit") << int(Source::MarketData) << u"http500"_qs << 4 * retried
                                      << u"500 Internal Server Error"_qs << false;
 }
 

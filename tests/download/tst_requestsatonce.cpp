@@ -2,50 +2,23 @@
 // the waits are those of one request after another, whatever order the answers come in; Stop
 // abandons every request under way at once.
 #include "FakeProvider.h"
-#include "support/RecordingRunView.h"
+#include "LatestRun.h"
 #include "support/ScriptedDialogs.h"
 
-#include "download/DownloadLoop.h"
-#include "download/FailureVerdict.h"
-#include "download/HttpFetch.h"
-#include "download/RequestUrls.h"
 #include "state/AppState.h"
-#include "state/Clock.h"
-#include "state/Version.h"
 #include "texts/TextIds.h"
 #include "texts/Texts.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 const QString Key = QStringLiteral("fake-key");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Faults as "CODE=KIND" pairs, one per entry.
 using Faults = QStringList;
-
-// What a run left: the download file and what the run's summary is made of.
-struct RunResult {
-    QByteArray file;
-    QString missingQuotes;
-    int codes = 0;
-    bool stopped = false;
-    QStringList tempFiles;  // in the temporary folder once the run is over
-    qint64 elapsedMs = 0;
-    QStringList activities;
-};
+using RunResult = LatestRunResult;
 }  // namespace
 
 class tst_RequestsAtOnce : public QObject {
@@ -58,59 +31,21 @@ class tst_RequestsAtOnce : public QObject {
     // `atOnce` codes at once with `key`; Stop is pressed after `stopAfterMs` when that is given.
     RunResult Run(int atOnce, int codes, const Faults& faults, int stopAfterMs = -1, const QString& key = Key)
     {
-        m_provider->clear();
-        for (const QString& fault : faults)
-            m_provider->setFault(fault.section(u'=', 0, 0), fault.section(u'=', 1));
-        QTemporaryDir dir;
-        AppState state;
-        ApplyLanguageTexts(state, QStringLiteral("English"));
-        state.sMktStackAPIkey = key;
-        state.sUserAgent = Version::UserAgent();
-        state.strTempPad = dir.path() + QStringLiteral("/temp/");
-        state.strOpslagPad = dir.path() + QStringLiteral("/out/");
-        QDir().mkpath(state.strTempPad);
-        state.source = Source::MarketStack;
-        state.bVandaag = true;
-        state.bList = true;
-        state.bShowNoQuotes = true;
-        state.iRequestsAtOnce = atOnce;
+        LatestRun run;
         for (int i = 0; i < codes; ++i)
-            state.cboFondsItems << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
-        state.strAlleCodes = state.cboFondsItems.join(QStringLiteral("\r\n"));
-        const RunRequests requests = BuildUrlList(state, MakeUrlTemplates(state));
-        Pacing pacing;
-        pacing.firstRetryMs = 10;
-        RecordingRunView view;
-        HttpSession session;
-        QTimer stop;
-        stop.setSingleShot(true);
-        connect(&stop, &QTimer::timeout, this, [&state] { state.bStop = true; });
-        if (stopAfterMs >= 0)
-            stop.start(stopAfterMs);
-        QElapsedTimer clock;
-        clock.start();
-        const DownloadResult download = GetHistKoersen(state, view, session, requests, pacing);
-        RunResult result;
-        result.elapsedMs = clock.elapsed();
-        result.file = ReadAll(download.file.path);
-        result.missingQuotes = state.sMissingQuotes;
-        result.codes = state.outcome.codes;
-        result.stopped = download.stopped;
-        result.activities = view.activities;
-        result.tempFiles = QDir(state.strTempPad).entryList(QDir::Files);
-        result.tempFiles.removeOne(QFileInfo(download.file.path).fileName());
-        return result;
+            run.entries << QStringLiteral("C%1,Company %1").arg(i, 2, 10, QLatin1Char('0'));
+        run.faults = faults;
+        run.key = key;
+        run.atOnce = atOnce;
+        run.stopAfterMs = stopAfterMs;
+        return RunLatest(*m_provider, run);
     }
 
 private slots:
     void initTestCase()
     {
-        m_provider = std::make_unique<FakeProvider>(QStringLiteral(PG_SHARED_SAMPLES));
-        const quint16 port = m_provider->start();
-        QVERIFY(port != 0);
-        qputenv("PRICEGLEANER_ENDPOINT_MARKETSTACK", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
-        qputenv("PRICEGLEANER_NOW", "2024-02-01T18:00:00");
-        Clock::reset();
+        m_provider = StartProviderFor(Source::MarketStack);
+        QVERIFY(m_provider);
     }
 
     void init() { m_dialogs = std::make_unique<ScriptedDialogs>(); }

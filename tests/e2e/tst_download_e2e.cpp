@@ -288,6 +288,17 @@ std::vector<Case> AccountedCases()
              {QStringLiteral("Sub-procedure: DownloadBas.GetHist\r\n")}};
     mix.stderrHas = {QStringLiteral("11 code(s) asked, 5 file(s) written in ")};
     cases.push_back(mix);
+    // Tiingo's latest quotes in one request: a code its answer leaves out is logged with that reason.
+    Case leftOut{QStringLiteral("tiingo-td-left-out"),
+                 ListArguments(tiingo, Modes[1].arguments),
+                 stock + noQuotesLog,
+                 EveningOfJan31,
+                 3,
+                 {QStringLiteral("AAPL,Apple Inc"), QStringLiteral("NOPE,No Such Company"),
+                  QStringLiteral("MSFT,Microsoft Corp")}};
+    leftOut.stderrHas = {QStringLiteral("3 code(s) asked, 2 file(s) written in "),
+                         QStringLiteral("1 code(s) failed: no quotes: not in the source's answer (1); see ")};
+    cases.push_back(leftOut);
     // Alpha Vantage's daily limit: the codes after it are not asked, but recorded.
     Case limit{QStringLiteral("av-daily-limit"),
                ListArguments({QStringLiteral("/src,av")}, Modes[2].arguments),

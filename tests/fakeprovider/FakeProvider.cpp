@@ -277,7 +277,22 @@ bool FakeProvider::HandleControl(const QHttpServerRequest& request, QTcpSocket* 
 
 QString FakeProvider::FaultFor(const Call& call)
 {
-    const QString code = call.symbol.toUpper();
+    if (call.kind != QStringLiteral("tiingo-iex"))
+        return FaultOf(call.symbol);
+    // Tiingo's latest quotes for many tickers: a ticker it does not know is left out of the answer,
+    // any other fault of one of them is the whole request's.
+    QString fault;
+    for (const QString& ticker : call.symbol.split(u',')) {
+        const QString own = FaultOf(ticker);
+        if (fault.isEmpty() && own != QStringLiteral("unknown"))
+            fault = own;
+    }
+    return fault;
+}
+
+QString FakeProvider::FaultOf(const QString& symbol)
+{
+    const QString code = symbol.toUpper();
     const QString fault = m_faults.value(code);
     const int asked = m_asked[code]++;
     if (!fault.startsWith(QStringLiteral("once:")))
@@ -347,9 +362,33 @@ FakeProvider::Reply FakeProvider::DataAnswer(const Call& call)
         return SearchAnswer(call);
     if (m_generated && call.kind == QStringLiteral("tiingo-daily"))
         return Make(200, "OK", Csv, m_generated->answer(call.symbol));
+    if (call.kind == QStringLiteral("tiingo-iex"))
+        return Make(200, "OK", Csv, IexAnswer(call.symbol));
     const QByteArray body = Sample(call.kind, call.symbol);
     return Make(200, "OK", call.source == QStringLiteral("mktstack") ? Json : Csv,
                 call.regularHours ? RegularHours(body) : body);
+}
+
+// Tiingo's latest quotes for the tickers asked (comma-separated): a row of each, upper case, the
+// last asked first (the real service keeps no order); a ticker with the fault "unknown" is left out,
+// and "[]" comes when none is left.
+QByteArray FakeProvider::IexAnswer(const QString& tickers) const
+{
+    QByteArray header;
+    QList<QByteArray> rows;
+    for (const QString& asked : tickers.split(u',')) {
+        const QString ticker = asked.toUpper();
+        if (m_faults.value(ticker) == QStringLiteral("unknown"))
+            continue;
+        const QByteArray sample = Sample(QStringLiteral("tiingo-iex"), ticker);
+        const qsizetype rowsStart = sample.indexOf('\n') + 1;
+        header = sample.left(rowsStart);
+        QByteArray row = sample.mid(rowsStart);
+        if (!row.endsWith('\n'))
+            row += '\n';
+        rows.prepend(row);
+    }
+    return rows.isEmpty() ? QByteArray("[]") : header + rows.join();
 }
 
 FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& fault)

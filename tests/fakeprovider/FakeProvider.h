@@ -47,6 +47,9 @@ class QTcpServer;
 // finds them all, "AAPL" two at Tiingo, none an empty answer (Tiingo "[]", Alpha Vantage its
 // header, EODHD "[]"). Faults apply to a search by its search text ("LIMIT=ratelimit"); a wrong
 // key gets the source's own refusal.
+// Tiingo's latest quotes (/iex/?tickers=A,B,...) answer a row for each ticker asked, upper case and
+// the last asked first, leaving out a ticker with the fault "unknown" ("[]" when none is left); any
+// other fault of one of the tickers is the whole request's.
 // setGeneratedDays makes every Tiingo daily answer a generated one of that many days, for any code
 // (GeneratedAnswers.h); 0 goes back to the samples.
 // setDelay holds every answer (faults included) for that many milliseconds, as a distant server's
@@ -97,6 +100,8 @@ private:
     Reply SearchAnswer(const Call& call);
     Reply FaultAnswer(const Call& call, const QString& fault);
     QString FaultFor(const Call& call);
+    QString FaultOf(const QString& symbol);
+    QByteArray IexAnswer(const QString& tickers) const;
     bool AvPlanAnswer(const Call& call, Reply& reply);
     void AddQuotaHeaders(const Call& call, Reply& reply);
     QByteArray Sample(const QString& kind, const QString& symbol) const;

@@ -55,7 +55,8 @@ private slots:
     {
         const int port =
             StartProvider(m_server, {QStringLiteral("--key"), QStringLiteral("k1"), QStringLiteral("--quota"),
-                                     QStringLiteral("10"), QStringLiteral("--fault"), QStringLiteral("MSFT=http500")});
+                                     QStringLiteral("10"), QStringLiteral("--fault"), QStringLiteral("MSFT=http500"),
+                                     QStringLiteral("--fault"), QStringLiteral("NOPE=unknown")});
         QVERIFY(port > 0);
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
@@ -115,6 +116,17 @@ private slots:
                  QByteArray("[]"));
         QCOMPARE(get(QStringLiteral("/_fake/target")).body,
                  QByteArray("/api/search/AT%26T?api_token=k1&limit=100&bonds_only=0&fmt=json"));
+    }
+
+    // Tiingo's latest quotes for many tickers: a row of each ticker it knows, upper case, not in the
+    // order asked; "[]" when it knows none.
+    void latestQuotesOfManyTickers()
+    {
+        const QList<QByteArray> aapl = sample("tiingo-iex-AAPL.csv").split('\n');
+        const QByteArray ibmRow = QByteArray(aapl[1]).replace("AAPL", "IBM");
+        QCOMPARE(get(QStringLiteral("/iex/?tickers=aapl,NOPE,IBM&format=csv&token=k1")).body,
+                 aapl[0] + '\n' + ibmRow + '\n' + aapl[1] + '\n');
+        QCOMPARE(get(QStringLiteral("/iex/?tickers=NOPE&format=csv&token=k1")).body, QByteArray("[]"));
     }
 
     // With --delay every answer comes that long after its request, and requests on several
