@@ -20,8 +20,8 @@ struct LatestRun {
     QStringList faults;   // "CODE=KIND", set at the provider for this run alone
     QString key = QStringLiteral("fake-key");
     int atOnce = 1;
-    int stopAfterMs = -1;      // Stop is pressed this long after the start; -1: never
-    int codesPerRequest = 0;   // 0: as the source's requests are built
+    int stopAfterMs = -1;     // Stop is pressed this long after the start; -1: never
+    int codesPerRequest = 0;  // 0: as the source's requests are built
 };
 
 struct LatestRunResult {

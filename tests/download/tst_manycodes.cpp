@@ -34,15 +34,13 @@ class tst_ManyCodes : public QObject {
 
     // Latest quotes from Tiingo for the codes T000, T001, ... (T042 as "t042", in lower case as a
     // list may have it) with the faults given; Stop is pressed after `stopAfterMs` when that is given.
-    LatestRunResult Run(Asking asking, int codes, const Faults& faults, const QString& key = Key,
-                        int stopAfterMs = -1)
+    LatestRunResult Run(Asking asking, int codes, const Faults& faults, const QString& key = Key, int stopAfterMs = -1)
     {
         LatestRun run;
         run.source = Source::Tiingo;
         for (int i = 0; i < codes; ++i)
-            run.entries << QStringLiteral("%1%2,Company %2")
-                               .arg(i == 42 ? u"t"_qs : u"T"_qs)
-                               .arg(i, 3, 10, QLatin1Char('0'));
+            run.entries
+                << QStringLiteral("%1%2,Company %2").arg(i == 42 ? u"t"_qs : u"T"_qs).arg(i, 3, 10, QLatin1Char('0'));
         run.faults = faults;
         run.key = key;
         run.atOnce = 4;
@@ -133,8 +131,8 @@ private slots:
         QCOMPARE(many.codes, 150);
         QCOMPARE(many.missing.size(), 2);
         QCOMPARE(many.missingWith(NotInAnswer), 2);
-        QCOMPARE(many.missingQuotes, u"\r\nT007,Company 007 "_qs + NotInAnswer + u"\r\nT120,Company 120 "_qs
-                                         + NotInAnswer);
+        QCOMPARE(many.missingQuotes,
+                 u"\r\nT007,Company 007 "_qs + NotInAnswer + u"\r\nT120,Company 120 "_qs + NotInAnswer);
         QVERIFY2(many.activities.contains(u"Downloading... 37 of 150  -  Company 036,T036"_qs),
                  qPrintable(many.activities.join(u'|')));
         QCOMPARE(many.progress.last(), 150);
@@ -149,17 +147,18 @@ private slots:
         QTest::addColumn<QString>("reason");  // of the codes of the failed request
         QTest::addColumn<int>("failed");
         QTest::addColumn<int>("notAsked");  // the codes after it
-        QTest::newRow("refused key")
-            << Faults{} << u"refused-key"_qs << 1 << 0 << u"Invalid token."_qs << 100 << 50;
+        QTest::newRow("refused key") << Faults{} << u"refused-key"_qs << 1 << 0 << u"Invalid token."_qs << 100 << 50;
         QTest::newRow("hourly limit in the second request")
             << Faults{u"T105=ratelimit"_qs} << Key << 2 << 100 << u"hourly request allocation"_qs << 50 << 0;
         QTest::newRow("server error, asked twice more")
             << Faults{u"T005=http500"_qs} << Key << 4 << 50 << u"500 Internal Server Error"_qs << 100 << 0;
         // Qt's network layer may send a request again on its own after a reset.
-        QTest::newRow("connection reset") << Faults{u"T005=reset"_qs} << Key << -1 << 50 << u"Connection closed"_qs
-                                          << 100 << 0;
-        QTest::newRow("per-minute limit, waited for") << Faults{u"T005=once:perminute"_qs} << Key << 3 << 150
-                                                      << QString() << 0 << 0;
+        QTest::newRow("connection reset")
+            << Faults{u"T005=reset"_qs} << Key << -1 << 50 << u"Connection closed"_qs << 100 << 0;
+        QTest::newRow("an answer of the header alone")
+            << Faults{u"T005=empty"_qs} << Key << 2 << 50 << NotInAnswer << 100 << 0;
+        QTest::newRow("per-minute limit, waited for")
+            << Faults{u"T005=once:perminute"_qs} << Key << 3 << 150 << QString() << 0 << 0;
     }
 
     // A request that fails costs each of its codes what it costs one code asked alone: a passing
