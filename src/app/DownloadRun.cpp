@@ -233,6 +233,7 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
     if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
         return false;
     m_state.iRequestsAtOnce = RequestsAtOnceOfRun(m_state);
+    m_state.iRequestsPerMinute = RequestsPerMinuteOfRun(m_state);
     // From here on the window may change the selection; the run keeps its own.
     RunSelectionView view(m_state, m_window);
     HttpSession session;

@@ -5,10 +5,16 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <utility>
 
 AheadRequests::AheadRequests(const AppState& state, HttpSession& session, int atOnce, CodeAt codeAt)
     : m_state(state), m_session(session), m_atOnce(atOnce), m_codeAt(std::move(codeAt))
 {
+    m_paced.setSingleShot(true);
+    m_paced.callOnTimeout([this] {
+        if (m_waiting)
+            m_waiting->quit();
+    });
 }
 
 void AheadRequests::fill(qsizetype turn, qsizetype last)
@@ -19,8 +25,14 @@ void AheadRequests::fill(qsizetype turn, qsizetype last)
     for (qsizetype i = turn; i <= windowEnd && underWay() < m_atOnce; ++i) {
         if (m_asked.contains(i))
             continue;
-        if (const std::optional<AheadCode> code = m_codeAt(i))
-            ask(i, *code);
+        const std::optional<AheadCode> code = m_codeAt(i);
+        if (!code)
+            continue;
+        if (const qint64 wait = m_session.msUntilStart(); wait > 0) {
+            m_paced.start(int(wait));
+            return;
+        }
+        ask(i, *code);
     }
 }
 
@@ -28,17 +40,30 @@ void AheadRequests::ask(qsizetype i, const AheadCode& code)
 {
     auto asked = std::make_unique<AskedAhead>();
     asked->part.setFileTemplate(m_state.strTempPad + QStringLiteral("part-XXXXXX"));
-    if (!asked->part.open())
-        return;  // asked at its turn instead
     AskedAhead* held = asked.get();
-    held->writer.emplace(m_state, held->part, code.tag);
     held->request = m_session.Start(
-        code.url, m_state.sUserAgent, [held](QByteArray utf8) { return held->writer->add(std::move(utf8)); },
+        code.url, m_state.sUserAgent,
+        [this, held, tag = code.tag](QByteArray utf8) { return receive(*held, tag, std::move(utf8)); },
         [this] {
             if (m_waiting)
                 m_waiting->quit();
         });
     m_asked.emplace(i, std::move(asked));
+}
+
+bool AheadRequests::receive(AskedAhead& asked, const QString& tag, QByteArray utf8)
+{
+    if (asked.writer)
+        return asked.writer->add(std::move(utf8));
+    if (asked.held.isEmpty())
+        asked.held = std::move(utf8);  // an answer mostly comes in one or two parts: taken over, not copied
+    else
+        asked.held += utf8;
+    // Where no part file can be made the answer stays in memory: the answer limit bounds it.
+    if (asked.held.size() <= AskedAhead::HeldBytes || !asked.part.open())
+        return true;
+    asked.writer.emplace(m_state, asked.part, tag);
+    return asked.writer->add(std::exchange(asked.held, QByteArray()));
 }
 
 AskedAhead* AheadRequests::find(qsizetype i)

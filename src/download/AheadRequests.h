@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -14,12 +15,16 @@
 class QEventLoop;
 struct AppState;
 
-// A code asked before its turn. Its answer goes to a part file of its own in the temporary folder
-// and waits there to be appended to the download file when the code's turn comes: the download
-// file keeps the list's order, and memory holds no answer whole however many wait.
+// A code asked before its turn. Its answer waits for the code's turn, when it goes into the download
+// file: the download file keeps the list's order. A small answer (most are) waits in memory as it
+// came; past HeldBytes it goes on into a part file of its own in the temporary folder, so memory
+// holds no large answer whole however many wait.
 struct AskedAhead {
+    static constexpr qsizetype HeldBytes = qsizetype(1) << 20;
+
+    QByteArray held;  // the answer as it came, while it is small
     QTemporaryFile part;
-    std::optional<AnswerWriter> writer;
+    std::optional<AnswerWriter> writer;  // the part file's, once the answer went there
     std::unique_ptr<HttpRequest> request;
     // The other connections have waited out a per-minute limit since it was asked: a per-minute
     // limit in its answer has had its wait.
@@ -33,9 +38,10 @@ struct AheadCode {
 };
 
 // The requests under way, or answered and waiting for their turn, in a run that asks several codes
-// at once. A code is asked ahead only while fewer than `atOnce` requests are under way and it lies
-// within a window of 2 x atOnce codes from the code whose turn it is: past it, an answer that is
-// slow to come holds the others up rather than letting answers pile up behind it.
+// at once. A code is asked ahead only while fewer than `atOnce` requests are under way, the
+// session's pacing lets a request start, and it lies within a window of 2 x atOnce codes from the
+// code whose turn it is: past it, an answer that is slow to come holds the others up rather than
+// letting answers pile up behind it.
 class AheadRequests {
 public:
     // Tells which entry is to be asked (nothing for one that is not: no code, not valid).
@@ -61,6 +67,8 @@ public:
 
 private:
     void ask(qsizetype i, const AheadCode& code);
+    // Takes the next part of an answer asked ahead. False when its part file refused it.
+    bool receive(AskedAhead& asked, const QString& tag, QByteArray utf8);
     int underWay() const;
 
     const AppState& m_state;
@@ -69,4 +77,5 @@ private:
     CodeAt m_codeAt;
     std::map<qsizetype, std::unique_ptr<AskedAhead>> m_asked;
     QEventLoop* m_waiting = nullptr;  // waitFor's loop, quit when an answer arrives
+    QTimer m_paced;                   // quits it too when the pacing lets the next request start
 };

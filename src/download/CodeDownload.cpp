@@ -118,11 +118,17 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
     Attempts attempts;
     for (;;) {
         err.step(30);
+        // An answer that went on into its part file is finished there and appended below; one held
+        // in memory goes into the download file now, as if it were arriving.
+        AskedAhead* const inPart = ahead && ahead->writer ? ahead : nullptr;
         std::optional<AnswerWriter> own;
-        AnswerWriter& writer = ahead ? *ahead->writer : own.emplace(state, file, tag);
+        AnswerWriter& writer = inPart ? *inPart->writer : own.emplace(state, file, tag);
         HttpAnswer reply;
-        if (ahead)
+        if (ahead) {
             reply = ahead->request->answer();
+            if (!inPart)
+                writer.add(std::exchange(ahead->held, QByteArray()));
+        }
         const bool received = ahead ? FinishAnswer(state, writer, reply, err)
                                     : ReceiveAnswer(state, session, request, writer, reply, err);
         CodeAnswer result;
@@ -136,7 +142,7 @@ CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, co
         QString answer;
         if (!reply.cancelled && reply.delivered && KeepAnswer(state, reply, &writer, answer, err)) {
             QString refused;
-            if (ahead && !AppendPart(ahead->part, file, refused)) {
+            if (inPart && !AppendPart(inPart->part, file, refused)) {
                 err.step(70);  // the step that writes to the download file
                 err.fail(AppError::DeviceIO(MaskKeys(state, refused)));
                 result.fileError = true;

@@ -48,8 +48,8 @@ std::optional<CodeAnswer> AfterFailure(AppState& state, RunView& view, const Htt
 // Asks for one code: a passing failure is asked again after a growing pause, a per-minute limit
 // waited for (the pause shown in the activity line, Stop honoured within a second). A code that
 // still brings no quotes is recorded (RecordFailedCode) with its last reason; a transport failure
-// goes to the error log too. With `ahead` (finished) its answer is the first, taken from its part
-// file; a per-minute limit in it that the other connections have waited out since is asked again
+// goes to the error log too. With `ahead` (finished) its answer is the first, taken from memory or
+// its part file; a per-minute limit in it that the other connections have waited out since is asked again
 // at once. Requests after the first are asked at its turn, straight into the download file.
 CodeAnswer DownloadCode(AppState& state, RunView& view, HttpSession& session, const QString& url, QFile& file,
                         const QString& tag, const Pacing& pacing, AskedAhead* ahead = nullptr);

@@ -397,6 +397,7 @@ DownloadResult GetHistKoersen(AppState& state, RunView& view, HttpSession& sessi
     }
     err.step(29);
     session.setCancelFlag(&state.bStop);
+    session.paceStarts(StartPacing(state.iRequestsPerMinute, pacing.minuteMs));
     AheadRequests ahead(state, session, state.iRequestsAtOnce,
                         [&requests](qsizetype at) { return AheadCodeAt(requests, at); });
     LoopContext context{state, view,  session, file, requests, result.file.downloaded, pacing, err,

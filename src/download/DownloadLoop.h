@@ -18,7 +18,8 @@ struct DownloadResult {
 
 // The download phase of a run: one request per code of the run's requests, every valid answer
 // appended to a new download file in strTempPad, whose path and answers it returns. Up to
-// state.iRequestsAtOnce requests are under way at once; the answers still go into the file, and
+// state.iRequestsAtOnce requests are under way at once, and no more than state.iRequestsPerMinute
+// start in any `pacing.minuteMs` (when it is not 0); the answers still go into the file, and
 // the codes into the records, in the order of the list, as one request after another puts them.
 // Every code ends with its answer in the file or recorded in state.outcome (and sMissingQuotes):
 // failed, or not asked once the provider has said it answers no more (a daily or hourly limit, a

@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <optional>
@@ -95,18 +96,56 @@ qint64 Utf8Characters(QByteArrayView bytes)
 }
 
 constexpr qint64 ReadBufferBytes = qint64(4) << 20;  // the network layer waits while this is unread
+
+// Qt's network layer keeps at most six HTTP/1.1 connections to a host for each manager: a seventh
+// request at once would wait for one of them to be free.
+constexpr qsizetype ConnectionsPerManager = 6;
+
+qsizetype RequestsUnderWay(const QNetworkAccessManager& manager)
+{
+    const QList<QNetworkReply*> replies = manager.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    return std::count_if(replies.begin(), replies.end(),
+                         [](const QNetworkReply* reply) { return !reply->isFinished(); });
+}
 }  // namespace
 
 HttpSession::HttpSession(int silenceTimeoutMs, int transferTimeoutMs)
     : m_silenceMs(silenceTimeoutMs), m_transferMs(transferTimeoutMs)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+QNetworkAccessManager& HttpSession::managerWithRoom()
+{
+    for (const auto& manager : m_managers) {
+        if (RequestsUnderWay(*manager) < ConnectionsPerManager)
+            return *manager;
+    }
+    auto& manager = *m_managers.emplace_back(std::make_unique<QNetworkAccessManager>());
     // The key travels in the request: a redirect goes to the same scheme, host and port or not at all.
-    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return manager;
+}
+
+bool HttpSession::waitToStart()
+{
+    for (qint64 wait = m_pacing.waitMs(); wait > 0; wait = m_pacing.waitMs()) {
+        if (m_cancelFlag && *m_cancelFlag)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(wait, CancelPollMs), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 HttpAnswer HttpSession::Get(const QString& url, const QString& userAgent, const Receiver& receiver)
 {
+    if (!waitToStart()) {
+        HttpAnswer stopped;
+        stopped.cancelled = true;
+        return stopped;
+    }
     QEventLoop loop;
     // Deleted on return: a later deletion would wait for an event loop that a run of thousands of
     // codes never goes back to, and the replies would pile up for the whole run.
@@ -132,7 +171,8 @@ HttpRequest::HttpRequest(HttpSession& session, const QString& url, const QString
     request.setRawHeader("cache-control", "no-cache");
     request.setRawHeader("Referer", "same-Origin");
 
-    m_reply.reset(session.m_manager.get(request));
+    session.m_pacing.started();
+    m_reply.reset(session.managerWithRoom().get(request));
     m_reply->setReadBufferSize(ReadBufferBytes);
     QObject::connect(m_reply.get(), &QNetworkReply::finished, m_reply.get(), [this] { conclude(); });
     QObject::connect(m_reply.get(), &QNetworkReply::readyRead, m_reply.get(), [this] { take(); });

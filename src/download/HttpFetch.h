@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/StartPacing.h"
 #include "state/Sources.h"
 
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AnswerWriter;
 class ErrorScope;
@@ -62,19 +64,31 @@ public:
     // An answer of more bytes than this is given up as "answer too large".
     void setAnswerLimit(qint64 bytes) { m_answerLimit = bytes; }
 
-    // Sends a GET with the program's four request headers and waits for it in a local event loop.
-    // The body is received in pieces: with a receiver each piece goes to it and none is kept, so
-    // memory stays the same whatever the answer's size.
+    // Keeps the starts of requests within what the source's plan allows a minute.
+    void paceStarts(StartPacing pacing) { m_pacing = std::move(pacing); }
+    // How long until the pacing lets the next request start; 0 when it may start now.
+    qint64 msUntilStart() { return m_pacing.waitMs(); }
+
+    // Sends a GET with the program's four request headers and waits for it in a local event loop,
+    // once the pacing lets it start (Stop while it waits to start cancels it). The body is received in pieces: with a
+    // receiver each piece goes to it and none is kept, so memory stays the same whatever the answer's size.
     HttpAnswer Get(const QString& url, const QString& userAgent, const Receiver& receiver = {});
 
-    // Sends the same GET and returns at once; `done` is called when its answer is there (or it was
-    // given up), from the event loop. Several requests can be under way at once.
+    // Sends the same GET and returns at once, whatever the pacing says (the caller asks it first);
+    // `done` is called when its answer is there (or it was given up), from the event loop. Several
+    // requests can be under way at once.
     std::unique_ptr<HttpRequest> Start(const QString& url, const QString& userAgent, Receiver receiver,
                                        std::function<void()> done);
 
 private:
     friend class HttpRequest;
-    QNetworkAccessManager m_manager;
+    // A manager with a connection free for one more request to the source.
+    QNetworkAccessManager& managerWithRoom();
+    // Waits until the pacing lets a request start; false when Stop came first.
+    bool waitToStart();
+
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
+    StartPacing m_pacing;
     int m_silenceMs;   // the longest a request may receive nothing
     int m_transferMs;  // the longest a request may take in all
     qint64 m_answerLimit = DefaultAnswerLimit;

@@ -221,6 +221,8 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
          [&] {
              const QString paid = Text(Key::AlphaVantagePaid);
              m_state.bAlphaVpaid = !paid.isEmpty() && ToBoolean(paid);
+             // The paid plan's requests a minute, which a run keeps to.
+             m_state.iAlphaVantageRateLimit = Text(Key::LimitAlphaVantage).trimmed().toInt();
          }},
         {210, [&] { ReadSource(); }},
         {250, [&] { ReadMarketDataCredits(); }},

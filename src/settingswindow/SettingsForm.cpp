@@ -337,6 +337,7 @@ void SettingsForm::ApplyAccounts()
     }
     if (!m_state.sAvAPIkey.isEmpty())
         m_state.bAlphaVpaid = m_values[Box::AlphaVantagePaid];
+    m_state.iAlphaVantageRateLimit = m_values[Field::LimitAlphaVantage].trimmed().toInt();
     m_state.bAnyApiKey = AnyApiKey(m_state);
     if (m_hooks.sourcesChanged)
         m_hooks.sourcesChanged();

@@ -55,6 +55,8 @@ struct AppState {
     QString sMktStackAPIkey;
     QString sEodHdAPIkey;
     bool bAlphaVpaid = false;
+    // "Alpha Vantage Rate Limit": the requests a minute of the paid plan (a day on the free one).
+    int iAlphaVantageRateLimit = 0;
     QString sMktDataRateLimitRemaining;
     QString sMktStackRemaining;
     QString sUserAgent;
@@ -115,6 +117,8 @@ struct AppState {
     // more ask the next codes while an answer is on its way, each answer still taking its place in
     // the list's order.
     int iRequestsAtOnce = 1;
+    // How many requests a run may start a minute at most, over all of them; 0: no number known.
+    int iRequestsPerMinute = 0;
     QString sDocumentsFolder;     // ending in "/"
     QString sSystemTempFolder;    // ending in "/"
     bool bLogsOnDesktop = false;  // no documents folder: logs (and the message naming them) use the desktop

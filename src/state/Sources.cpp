@@ -25,9 +25,10 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .apiKey = &AppState::sAvAPIkey,
      .quota = {.used = &AppState::iAlphaVantageCounter},
      // The free plan allows 25 requests a day and only a few a minute: a second request in flight
-     // would only meet the per-minute limit. Premium plans allow 75 a minute and more.
+     // would only meet the per-minute limit. Premium plans allow 75 a minute and more, each its
+     // own number: the user's "Alpha Vantage Rate Limit" tells it, and the run keeps to it.
      .freePlan = {.maximum = 1, .usual = 1},
-     .paidPlan = {.maximum = 8, .usual = 4}},
+     .paidPlan = {.maximum = 8, .usual = 4, .perMinuteSetting = &AppState::iAlphaVantageRateLimit}},
     {.source = Source::MarketData,
      .name = "Market Data",
      .settingsName = "MarketData",
@@ -58,8 +59,8 @@ constexpr std::array<SourceRecord, SourceCount> Records{{
      .apiKey = &AppState::sEodHdAPIkey,
      .quota = {.used = &AppState::iEodHdUsed},
      // EODHD counts calls a day (20 free) and allows 1,000 a minute on every plan.
-     .freePlan = {.maximum = 8, .usual = 4},
-     .paidPlan = {.maximum = 8, .usual = 8}},
+     .freePlan = {.maximum = 8, .usual = 4, .perMinute = 1000},
+     .paidPlan = {.maximum = 8, .usual = 8, .perMinute = 1000}},
     {.source = Source::MarketWatch,
      .name = "MarketWatch",
      .settingsName = nullptr,
@@ -77,7 +78,7 @@ static_assert(KeyedBySource(Records), "one record per source, in the order of So
 // The credits left come from a named header, and no plan allows more at once than the setting.
 constexpr bool Consistent(const SourceRecord& record)
 {
-    const auto within = [](RequestsAtOnceLimit plan) {
+    const auto within = [](PlanLimits plan) {
         return MinRequestsAtOnce <= plan.usual && plan.usual <= plan.maximum && plan.maximum <= MaxRequestsAtOnce;
     };
     return !record.quota.header == !record.quota.remaining && within(record.freePlan) && within(record.paidPlan);
@@ -129,7 +130,7 @@ bool OnPaidPlan(const AppState& state, Source source)
 
 int RequestsAtOnce(int asked, const SourceRecord& source, bool paidPlan)
 {
-    const RequestsAtOnceLimit& plan = paidPlan ? source.paidPlan : source.freePlan;
+    const PlanLimits& plan = paidPlan ? source.paidPlan : source.freePlan;
     return std::clamp(asked, MinRequestsAtOnce, plan.maximum);
 }
 
@@ -139,6 +140,15 @@ int RequestsAtOnceOfRun(const AppState& state)
     if (!source)
         return MinRequestsAtOnce;
     return RequestsAtOnce(state.iRequestsAtOnceSetting, *source, OnPaidPlan(state, source->source));
+}
+
+int RequestsPerMinuteOfRun(const AppState& state)
+{
+    const SourceRecord* source = SelectedSource(state);
+    if (!source)
+        return 0;
+    const PlanLimits& plan = OnPaidPlan(state, source->source) ? source->paidPlan : source->freePlan;
+    return std::max(0, plan.perMinuteSetting ? state.*plan.perMinuteSetting : plan.perMinute);
 }
 
 bool AnyApiKey(const AppState& state)

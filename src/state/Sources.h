@@ -25,11 +25,15 @@ struct SourceQuota {
     int AppState::*used = nullptr;           // the valid answers counted
 };
 
-// How many requests a plan lets the program keep in flight to a source at once: never more than
-// `maximum`; `usual` is what suits the plan when nothing else is asked for.
-struct RequestsAtOnceLimit {
+// What a plan lets the program ask of a source. Requests in flight at once: never more than
+// `maximum`; `usual` is what suits the plan when nothing else is asked for. Requests started a
+// minute: `perMinute` where the plan is known to set a number, else the number of the user's
+// setting `perMinuteSetting` names, else none (0).
+struct PlanLimits {
     int maximum = 1;
     int usual = 1;
+    int perMinute = 0;
+    int AppState::*perMinuteSetting = nullptr;
 };
 
 // "Requests at once" of the settings and of "/conn,N".
@@ -46,8 +50,8 @@ struct SourceRecord {
     bool acceptedOnCommandLine;   // a command line naming it can be valid (the help names these)
     QString AppState::*apiKey;    // nullptr: no account
     SourceQuota quota;            // neither header nor counter: the source tells no quota
-    RequestsAtOnceLimit freePlan;
-    RequestsAtOnceLimit paidPlan;
+    PlanLimits freePlan;
+    PlanLimits paidPlan;
 };
 
 // Every source, in the order of Source.
@@ -73,6 +77,8 @@ bool OnPaidPlan(const AppState& state, Source source);
 int RequestsAtOnce(int asked, const SourceRecord& source, bool paidPlan);
 // The same for the run the state is set up for: its source, its plan and what it asks.
 int RequestsAtOnceOfRun(const AppState& state);
+// The requests the run may start a minute at most, by its source's plan; 0 when no number is known.
+int RequestsPerMinuteOfRun(const AppState& state);
 
 // At least one source has an API key.
 bool AnyApiKey(const AppState& state);

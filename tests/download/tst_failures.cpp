@@ -1,6 +1,7 @@
 // How the download loop treats answers that bring no quotes: what it makes of each kind of
 // failure, the shape an answer must have to be kept, a whole run against Alpha Vantage's free
-// plan (5 requests a minute, 25 a day) with 30 codes, and limits that never lift.
+// plan (5 requests a minute, 25 a day) with 30 codes, a run that keeps to a plan's number a
+// minute, and limits that never lift.
 #include "FakeProvider.h"
 #include "support/RecordingRunView.h"
 #include "support/ScriptedDialogs.h"
@@ -13,6 +14,7 @@
 #include "download/FailureVerdict.h"
 #include "download/HttpFetch.h"
 #include "download/RequestUrls.h"
+#include "download/StartPacing.h"
 #include "state/AppState.h"
 #include "state/Clock.h"
 #include "state/Sources.h"
@@ -21,6 +23,7 @@
 #include "texts/Texts.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -92,6 +95,10 @@ private Q_SLOTS:
     void answerKeepsToItsCode_data();
     void answerKeepsToItsCode();
     void alphaVantageFreePlan();
+    void startPacing_data();
+    void startPacing();
+    void perMinuteNumberKept_data();
+    void perMinuteNumberKept();
     void limitThatNeverLifts_data();
     void limitThatNeverLifts();
 };
@@ -313,6 +320,76 @@ void tst_Failures::alphaVantageFreePlan()
     QCOMPARE(state.sMissingQuotes.count(QStringLiteral("\r\n")), 5);
     QVERIFY(!state.bStop);
     QCOMPARE(provider.requests(), 30);  // 25 answered, 4 minute limits waited out, 1 daily limit
+}
+
+void tst_Failures::startPacing_data()
+{
+    // Each event: "+N" moves the clock on N ms; "s" starts a request; "wN" expects a wait of N ms.
+    QTest::addColumn<int>("perWindow");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("no number: never waits") << 0 << QStringList{u"s"_qs, u"s"_qs, u"s"_qs, u"w0"_qs};
+    QTest::newRow("three a minute, the fourth waits for the first to leave the window")
+        << 3 << QStringList{u"w0"_qs,     u"s"_qs,  u"+10"_qs, u"s"_qs,  u"+10"_qs, u"s"_qs,  u"w59980"_qs,
+                            u"+59979"_qs, u"w1"_qs, u"+1"_qs,  u"w0"_qs, u"s"_qs,   u"w10"_qs};
+    QTest::newRow("a sliding window, not the clock's minute")
+        << 2 << QStringList{u"+59000"_qs, u"s"_qs, u"s"_qs, u"+2000"_qs, u"w58000"_qs, u"+58000"_qs, u"w0"_qs};
+}
+
+// The starts kept within a number a window, counted on the clock given (no test waits a minute).
+void tst_Failures::startPacing()
+{
+    QFETCH(int, perWindow);
+    QFETCH(QStringList, events);
+    qint64 now = 1000000;
+    StartPacing pacing(perWindow, 60000, [&now] { return now; });
+    for (const QString& event : events) {
+        if (event == u"s")
+            pacing.started();
+        else if (event.startsWith(u'+'))
+            now += event.mid(1).toLongLong();
+        else
+            QVERIFY2(pacing.waitMs() == event.mid(1).toLongLong(),
+                     qPrintable(event + QStringLiteral(": ") + QString::number(pacing.waitMs())));
+    }
+}
+
+void tst_Failures::perMinuteNumberKept_data()
+{
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("one after another") << 1;
+    QTest::newRow("four at once") << 4;
+}
+
+// A plan's number a minute known to the run: however many requests are under way, no more start
+// within a minute, so Alpha Vantage's per-minute note never comes and no code is asked twice.
+void tst_Failures::perMinuteNumberKept()
+{
+    QFETCH(int, atOnce);
+    constexpr int MinuteMs = 400;  // the plan's minute, shortened for the test
+    FakeProvider provider(QStringLiteral(PG_SHARED_SAMPLES));
+    const quint16 port = provider.start();
+    QVERIFY(port != 0);
+    provider.setAvPlan(5, 1000, MinuteMs);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    AppState state;
+    const RunRequests requests = PrepareRun(state, dir, Source::AlphaVantage, port, 12);
+    state.iRequestsAtOnce = atOnce;
+    state.iRequestsPerMinute = 5;
+
+    RecordingRunView view;
+    HttpSession session;
+    Pacing pacing;
+    pacing.minuteMs = MinuteMs + 100;  // the program's minute a little longer than the provider's
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const DownloadResult result = GetHistKoersen(state, view, session, requests, pacing);
+
+    QCOMPARE(provider.requests(), 12);
+    QCOMPARE(result.file.downloaded.size(), 12);
+    QCOMPARE(state.outcome.missing.size(), 0);
+    // Five start at once, five a minute later, the last two a minute after those.
+    QVERIFY2(elapsed.elapsed() >= 2 * pacing.minuteMs, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void tst_Failures::limitThatNeverLifts_data()

@@ -58,20 +58,24 @@ private slots:
         QTest::addColumn<int>("longestMs");  // the run ends within this: the slow answers came side by side
         QTest::addColumn<QString>("shown");  // an activity line of the run, counting the answers there
         QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("allKept");  // every code's answer is in the file
         // Each code's answer comes after the next one's.
         QTest::newRow("answers in reverse order")
             << 5 << Faults{u"C00=slow:800"_qs, u"C01=slow:600"_qs, u"C02=slow:400"_qs, u"C03=slow:200"_qs} << 1600
-            << u"Downloading... 4 of 5  -  Company 00,C00"_qs << Key;
+            << u"Downloading... 4 of 5  -  Company 00,C00"_qs << Key << true;
         QTest::newRow("failures among them, one asked again")
             << 8 << Faults{u"C00=slow:600"_qs,  u"C01=unknown"_qs,  u"C02=once:http500"_qs,
                            u"C03=errortext"_qs, u"C05=slow:300"_qs, u"C06=empty"_qs}
-            << 3000 << QString() << Key;
+            << 3000 << QString() << Key << false;
+        // Answers of megabytes that arrive ahead of their turn go on into part files of their own.
+        QTest::newRow("large answers ahead of their turn")
+            << 5 << Faults{u"C00=slow:600"_qs, u"C01=huge:3"_qs, u"C02=huge:2"_qs} << 3000 << QString() << Key << true;
         QTest::newRow("an hourly limit, requests under way")
             << 8 << Faults{u"C01=ratelimit"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs, u"C04=slow:3000"_qs} << 2000
-            << QString() << Key;
+            << QString() << Key << false;
         QTest::newRow("a refused key, requests under way")
             << 6 << Faults{u"C01=slow:3000"_qs, u"C02=slow:3000"_qs, u"C03=slow:3000"_qs} << 2000 << QString()
-            << u"refused-key"_qs;
+            << u"refused-key"_qs << false;
     }
 
     // The download file, the "no quotes" log and the codes counted are byte for byte those of one
@@ -83,6 +87,7 @@ private slots:
         QFETCH(int, longestMs);
         QFETCH(QString, shown);
         QFETCH(QString, key);
+        QFETCH(bool, allKept);
         QStringList immediate;  // the same faults without the delays
         for (const QString& fault : faults) {
             if (!fault.contains(u"slow"))
@@ -93,7 +98,7 @@ private slots:
         QVERIFY(single.file.startsWith("Company 00,C00,") || key != Key);
         QCOMPARE(several.file, single.file);
         QCOMPARE(several.missingQuotes, single.missingQuotes);
-        QCOMPARE(several.missingQuotes.isEmpty(), immediate.isEmpty() && key == Key);
+        QCOMPARE(several.missingQuotes.isEmpty(), allKept);
         QCOMPARE(several.codes, single.codes);
         QCOMPARE(several.tempFiles, QStringList());
         QVERIFY2(several.elapsedMs < longestMs, qPrintable(QString::number(several.elapsedMs)));

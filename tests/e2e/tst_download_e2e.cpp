@@ -2,6 +2,10 @@
 // the storage and documents folders, name by name and byte by byte, with the expected files in
 // tests/data/e2e/<case>/quotes and tests/data/e2e/<case>/Documents.
 //
+// Every case runs twice, with "Requests at once" at its default (4) and at 1 (one request after
+// another, against a fake provider of its own, so that faults that come once come once to each),
+// and both runs must leave the same files.
+//
 // Every run waits a second before it starts downloading, as unattended runs do, so all cases are
 // started together (a few at a time) when the test starts, and each row then judges its own run.
 // On a difference the files of the run are kept in e2e-actual/<case>/ of the working folder.
@@ -140,6 +144,7 @@ struct Case {
     QString stderrLast = {};  // the last line of standard error, when it matters
     // Folders made (relative to the home) before the run, where the run wants to write a file.
     QStringList blocked = {};
+    bool oneAtOnce = false;  // "Requests at once=1"; otherwise the line is left out (the default)
 };
 
 struct Outcome {
@@ -162,6 +167,22 @@ const QString NobodyListens = QStringLiteral("http://127.0.0.1:9");
 QStringList ListArguments(const QStringList& source, const QStringList& mode)
 {
     return source + mode + QStringList{QStringLiteral("/lst,") + ListName};
+}
+
+// The cases as they are, then each again asking one code after another, named "<case>-1-at-once"
+// and expecting the same files.
+std::vector<Case> AtOnceAndOneByOne(std::vector<Case> cases)
+{
+    const size_t count = cases.size();
+    for (size_t i = 0; i < count; ++i) {
+        Case one = cases[i];
+        one.name += QStringLiteral("-1-at-once");
+        one.expected = cases[i].expected.isEmpty() ? cases[i].name : cases[i].expected;
+        one.settings << QStringLiteral("Requests at once=1");
+        one.oneAtOnce = true;
+        cases.push_back(one);
+    }
+    return cases;
 }
 
 std::vector<Case> MatrixCases()
@@ -394,11 +415,11 @@ class tst_DownloadE2e : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void arrangements_data() { addRows(MatrixCases()); }
+    void arrangements_data() { addRows(AtOnceAndOneByOne(MatrixCases())); }
     void arrangements() { judge(); }
-    void special_data() { addRows(SpecialCases()); }
+    void special_data() { addRows(AtOnceAndOneByOne(SpecialCases())); }
     void special() { judge(); }
-    void accounted_data() { addRows(AccountedCases()); }
+    void accounted_data() { addRows(AtOnceAndOneByOne(AccountedCases())); }
     void accounted() { judge(); }
     void fileSizeLimitFailsTheWrite();
     void undecodableStorageFolderCreatesNothing();
@@ -413,6 +434,7 @@ private:
     void start(const Case& c);
 
     std::unique_ptr<FakeProviderProcess> m_provider;
+    std::unique_ptr<FakeProviderProcess> m_oneAtOnceProvider;  // the provider of the runs at 1
     std::map<QString, Case> m_cases;
     std::map<QString, Outcome> m_outcomes;
 };
@@ -421,11 +443,15 @@ void tst_DownloadE2e::initTestCase()
 {
     QVERIFY(QFile::exists(qEnvironmentVariable("PRICEGLEANER_BINARY")));
     m_provider = std::make_unique<FakeProviderProcess>(Faults);
+    m_oneAtOnceProvider = std::make_unique<FakeProviderProcess>(Faults);
     QVERIFY2(!m_provider->endpoint().isEmpty(), "the fake provider did not start");
+    QVERIFY2(!m_oneAtOnceProvider->endpoint().isEmpty(), "the second fake provider did not start");
 
-    std::vector<Case> all = MatrixCases();
-    for (const std::vector<Case>& more : {SpecialCases(), AccountedCases()})
-        all.insert(all.end(), more.begin(), more.end());
+    std::vector<Case> all = AtOnceAndOneByOne(MatrixCases());
+    for (const std::vector<Case>& more : {SpecialCases(), AccountedCases()}) {
+        const std::vector<Case> both = AtOnceAndOneByOne(more);
+        all.insert(all.end(), both.begin(), both.end());
+    }
     // A few runs at a time: each spends most of its time waiting.
     constexpr size_t Together = 6;
     for (size_t first = 0; first < all.size(); first += Together) {
@@ -599,7 +625,8 @@ void tst_DownloadE2e::start(const Case& c)
     for (const QString& folder : c.blocked)
         QDir().mkpath(home.path(folder));
     outcome.program = std::make_unique<QProcess>();
-    home.prepare(*outcome.program, c.arguments, c.endpoint.isEmpty() ? m_provider->endpoint() : c.endpoint, c.now);
+    const FakeProviderProcess& provider = c.oneAtOnce ? *m_oneAtOnceProvider : *m_provider;
+    home.prepare(*outcome.program, c.arguments, c.endpoint.isEmpty() ? provider.endpoint() : c.endpoint, c.now);
     outcome.program->start();
 }
 

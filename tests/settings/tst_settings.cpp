@@ -97,6 +97,8 @@ private Q_SLOTS:
     void counters();
     void requestsAtOnce_data();
     void requestsAtOnce();
+    void alphaVantageRateLimit_data();
+    void alphaVantageRateLimit();
     void newFileAsksFourAtOnce();
     void noConnectionIsTold();
     void exitSave_data();
@@ -578,6 +580,28 @@ void tst_Settings::requestsAtOnce()
     r.reader.ReadAndCorrectSettings();
     QTEST(r.state.iRequestsAtOnceSetting, "read");
     QVERIFY(r.dialogs.notifications.isEmpty());
+}
+
+void tst_Settings::alphaVantageRateLimit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("read");
+    QTest::newRow("a number") << Lines({"Alpha Vantage Rate Limit=150"}) << 150;
+    QTest::newRow("blank after =") << Lines({"Alpha Vantage Rate Limit= 75"}) << 75;
+    QTest::newRow("text: no number") << Lines({"Alpha Vantage Rate Limit=many"}) << 0;
+}
+
+// The limit of the Alpha Vantage account is read at start-up, so that a run on the paid plan keeps
+// to its number a minute.
+void tst_Settings::alphaVantageRateLimit()
+{
+    QFETCH(QByteArray, line);
+    Reading r;
+    r.state.iAlphaVantageRateLimit = -1;
+    r.writeSettings(Lines({"OpslagPad=/q/", "Alpha Vantage Paid=True"}) + line);
+    r.reader.ReadAndCorrectSettings();
+    QVERIFY(r.state.bAlphaVpaid);
+    QTEST(r.state.iAlphaVantageRateLimit, "read");
 }
 
 void tst_Settings::newFileAsksFourAtOnce()

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void okSavesAndApplies();
     void requestsAtOnceShownAndApplied_data();
     void requestsAtOnceShownAndApplied();
+    void alphaVantageRateLimitApplied();
     void okKeepsWhatTheExitSaveWrites_data();
     void okKeepsWhatTheExitSaveWrites();
 };
@@ -567,6 +568,19 @@ void tst_SettingsForm::requestsAtOnceShownAndApplied()
     QVERIFY(w.form->Ok());
     QCOMPARE(w.state.iRequestsAtOnceSetting, shown.toInt());
     QVERIFY(w.settings().contains("\r\nRequests at once=" + shown.toUtf8() + "\r\n"));
+}
+
+// OK applies the Alpha Vantage limit at once: the next run on the paid plan keeps to it.
+void tst_SettingsForm::alphaVantageRateLimitApplied()
+{
+    Window w;
+    w.home.write(SettingsFile,
+                 (u"OpslagPad="_s + w.home.path(u"Documents/"_s) + u"\r\nAlpha Vantage Rate Limit=150\r\n"_s).toUtf8());
+    QVERIFY(w.form->Load());
+    QCOMPARE(w.form->values()[Field::LimitAlphaVantage], u"150"_s);
+    w.form->SetField(Field::LimitAlphaVantage, u"90"_s);
+    QVERIFY(w.form->Ok());
+    QCOMPARE(w.state.iAlphaVantageRateLimit, 90);
 }
 
 void tst_SettingsForm::okKeepsWhatTheExitSaveWrites_data()

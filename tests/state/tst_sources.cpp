@@ -10,6 +10,8 @@ class tst_Sources : public QObject {
 private Q_SLOTS:
     void requestsAtOnceOfRun_data();
     void requestsAtOnceOfRun();
+    void requestsPerMinuteOfRun_data();
+    void requestsPerMinuteOfRun();
 };
 
 void tst_Sources::requestsAtOnceOfRun_data()
@@ -45,6 +47,35 @@ void tst_Sources::requestsAtOnceOfRun()
     QFETCH(int, asked);
     state.iRequestsAtOnceSetting = asked;
     QTEST(RequestsAtOnceOfRun(state), "inFlight");
+}
+
+void tst_Sources::requestsPerMinuteOfRun_data()
+{
+    QTest::addColumn<std::optional<Source>>("source");
+    QTest::addColumn<bool>("alphaVantagePaid");
+    QTest::addColumn<int>("rateLimit");  // "Alpha Vantage Rate Limit"
+    QTest::addColumn<int>("perMinute");
+    // The paid plan's limit is a number a minute; the free plan's is a number a day.
+    QTest::newRow("Alpha Vantage premium: the user's limit")
+        << std::optional(Source::AlphaVantage) << true << 150 << 150;
+    QTest::newRow("Alpha Vantage free: a day's number is no minute's")
+        << std::optional(Source::AlphaVantage) << false << 25 << 0;
+    QTest::newRow("Alpha Vantage premium without a limit") << std::optional(Source::AlphaVantage) << true << 0 << 0;
+    QTest::newRow("EODHD: the plan's own number") << std::optional(Source::EodHd) << false << 150 << 1000;
+    QTest::newRow("Tiingo: none known") << std::optional(Source::Tiingo) << false << 150 << 0;
+    QTest::newRow("no source") << std::optional<Source>() << true << 150 << 0;
+}
+
+void tst_Sources::requestsPerMinuteOfRun()
+{
+    AppState state;
+    QFETCH(std::optional<Source>, source);
+    state.source = source;
+    QFETCH(bool, alphaVantagePaid);
+    state.bAlphaVpaid = alphaVantagePaid;
+    QFETCH(int, rateLimit);
+    state.iAlphaVantageRateLimit = rateLimit;
+    QTEST(RequestsPerMinuteOfRun(state), "perMinute");
 }
 
 QTEST_GUILESS_MAIN(tst_Sources)
