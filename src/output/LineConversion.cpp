@@ -9,10 +9,63 @@
 #include "state/AppState.h"
 #include "texts/TextIds.h"
 
+#include <charconv>
 #include <utility>
 
 namespace {
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
+const QDate kDayZero(1899, 12, 30);
+
+// A number of the standard quote text; none for an empty field or one that is no number. Read
+// without allocating: it is done for every price of every line.
+std::optional<double> Number(QStringView text)
+{
+    char digits[48];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof digits))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 127)
+            return std::nullopt;
+        digits[i] = char(text[i].unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
+    if (error != std::errc() || end != digits + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A line of the standard quote text (date, open, high, low, close, open interest, volume) as numbers.
+DayQuote StandardDayQuote(const CsvFields& fields, qint32 serial)
+{
+    const auto field = [&](qsizetype k) { return k < fields.count ? Number(fields.field[k]) : std::nullopt; };
+    return {kDayZero.addDays(serial), field(1), field(2), field(3), field(4), field(6)};
+}
+
+QString Price(const std::optional<double>& value)
+{
+    return value ? QString::number(*value, 'g', 15) : QString();
+}
+
+// A check log line: "code,name date: rule; open high low close volume".
+QString CheckLogLine(const QString& code, const QString& name, const DayQuote& day, QuoteRule rule)
+{
+    return code + u',' + name + u' ' + day.date.toString(Qt::ISODate) + QStringLiteral(": ") + RuleText(rule)
+           + QStringLiteral("; ") + Price(day.open) + u' ' + Price(day.high) + u' ' + Price(day.low) + u' '
+           + Price(day.close) + u' ' + Price(day.volume) + QStringLiteral("\r\n");
+}
+
+// The range the dates of a historical download must lie in; latest and yesterday's quotes are of
+// the day the source chooses.
+QuoteCheckRules CheckRulesOf(const AppState& settings)
+{
+    QuoteCheckRules rules;
+    if (settings.bHist && !settings.bVandaag && !settings.bYesterday) {
+        rules.first = kDayZero.addDays(settings.lStartDate);
+        rules.last = kDayZero.addDays(settings.lEndDate);
+    }
+    return rules;
+}
 
 // A quote line needs its four prices: an empty row, or a record with the open alone, is none.
 bool LacksPrice(const CsvFields& fields)
@@ -24,7 +77,7 @@ bool LacksPrice(const CsvFields& fields)
 
 LineConversion::LineConversion(OutputRun& run, const AppState& settings, const QString& downloadName)
     : m_run(run), m_state(run.state), m_settings(settings),
-      m_arrangement(MakeArrangement(run, settings, m_soFar, downloadName))
+      m_arrangement(MakeArrangement(run, settings, m_soFar, downloadName)), m_checkRules(CheckRulesOf(settings))
 {
 }
 
@@ -80,6 +133,8 @@ bool LineConversion::finish()
 void LineConversion::publish()
 {
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
+    m_state.outcome.failedChecks += std::exchange(m_failedCodes, {});
+    m_state.sFailedChecks += std::exchange(m_failedChecks, {});
 }
 
 void LineConversion::recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped)
@@ -108,6 +163,9 @@ void LineConversion::header(QStringView line)
     m_outputCode = OutputCode(m_code, m_settings);
     m_stockKept = false;
     ++m_stock;
+    m_soFar.overlapDays.emplace_back();
+    m_lastPassed.reset();
+    m_stockFailed = false;
     m_previousDate = -1;
     m_arrangement->stockBegins(m_name, m_outputCode);
 }
@@ -144,6 +202,14 @@ void LineConversion::dataLine(const CsvFields& fields, bool letters)
         ++m_undatedRows;  // no date, or one no calendar has
         return;
     }
+    // The day before the range, asked to compare with an existing file, is never written; it is
+    // the day the first new one is checked against.
+    if (*date.serial == m_settings.lOverlapDate && m_stock >= 0 && !LacksPrice(fields)) {
+        const DayQuote day = StandardDayQuote(fields, *date.serial);
+        m_soFar.overlapDays[size_t(m_stock)] = day;
+        m_lastPassed = day;
+        return;
+    }
     if (IsQuoteLineSkipped(date.serial, date.lastStock == m_stock, m_settings))
         return;
     if (!date.kept) {
@@ -155,11 +221,27 @@ void LineConversion::dataLine(const CsvFields& fields, bool letters)
     date.lastStock = m_stock;
     if (fields.count < 2 || LacksPrice(fields))
         return;
+    if (!passesChecks(StandardDayQuote(fields, *date.serial)) && m_settings.bLeaveOutFailedQuotes)
+        return;
     if (!m_stockKept) {
         m_stockKept = true;
         m_keptStocks.insert(StockTag(m_name, m_code));
     }
     m_arrangement->add({fields, date, index, letters, m_map, m_name, m_outputCode});
+}
+
+bool LineConversion::passesChecks(const DayQuote& day)
+{
+    const std::optional<QuoteRule> rule = CheckQuote(day, m_lastPassed ? &*m_lastPassed : nullptr, m_checkRules);
+    if (!rule) {
+        m_lastPassed = day;
+        return true;
+    }
+    const QString code = m_soFar.codes.value(m_stock);
+    if (!std::exchange(m_stockFailed, true))
+        m_failedCodes << code;
+    m_failedChecks += CheckLogLine(code, m_soFar.names.value(m_stock), day, *rule);
+    return false;
 }
 
 QString LineConversion::outputDate(const QString& date) const
