@@ -229,8 +229,8 @@ bool DownloadRun::MakeDatums(RequestTemplates& templates)
         const QDate end = DateSerial(Rounded(m_state.sYearEnd), Rounded(m_state.sMonthEnd), Rounded(m_state.sDayEnd));
         m_state.lStartDate = DayNumber(start);
         m_state.lEndDate = DayNumber(end);
-        const QString first = FirstDayAsked(
-            m_state, start, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart);
+        const QString first =
+            FirstDayAsked(m_state, start, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart);
         ChooseAvHistTemplate(templates, m_state, m_state.lOverlapDate ? m_state.lOverlapDate : m_state.lStartDate);
         FillDatePlaceholders(templates, first, m_state.sYearEnd + u'-' + m_state.sMonthEnd + u'-' + m_state.sDayEnd);
         if (m_state.bCmdLine)
@@ -478,9 +478,10 @@ namespace {
 // "code,name day: history changed at the source: close ... in the file, ... at the source; what was done"
 QString ChangedHistoryLine(const ChangedHistory& changed)
 {
-    const QString done = changed.rewritten           ? QStringLiteral("file rewritten")
-                         : !changed.fileStart.isValid() ? QStringLiteral("file left as it is: its first date cannot be read")
-                                                        : QStringLiteral("file not rewritten");
+    const QString done = changed.rewritten ? QStringLiteral("file rewritten")
+                         : !changed.fileStart.isValid()
+                             ? QStringLiteral("file left as it is: its first date cannot be read")
+                             : QStringLiteral("file not rewritten");
     return changed.code + u',' + changed.name + u' ' + changed.day.toString(Qt::ISODate)
            + QStringLiteral(": history changed at the source: close ") + QString::number(changed.fileClose, 'g', 15)
            + QStringLiteral(" in the file, ") + QString::number(changed.sourceClose, 'g', 15)

@@ -18,17 +18,16 @@ struct SummaryTexts {
     const char* suspicious[2];  // %1 codes
 };
 
-const SummaryTexts English{
-    "%1 code(s) asked",
-    "%1 file(s) written in %2",
-    "%1 code(s) failed: %2",
-    "see %1",
-    "%1 row(s) without a valid date left out",
-    {"%1 file rewritten: its history changed at the source (split or adjustment): %2",
-     "%1 files rewritten: their history changed at the source (split or adjustment): %2"},
-    {"%1 file's history changed at the source (split or adjustment), not rewritten: %2",
-     "%1 files' history changed at the source (split or adjustment), not rewritten: %2"},
-    {"%1 code has suspicious quotes", "%1 codes have suspicious quotes"}};
+const SummaryTexts English{"%1 code(s) asked",
+                           "%1 file(s) written in %2",
+                           "%1 code(s) failed: %2",
+                           "see %1",
+                           "%1 row(s) without a valid date left out",
+                           {"%1 file rewritten: its history changed at the source (split or adjustment): %2",
+                            "%1 files rewritten: their history changed at the source (split or adjustment): %2"},
+                           {"%1 file's history changed at the source (split or adjustment), not rewritten: %2",
+                            "%1 files' history changed at the source (split or adjustment), not rewritten: %2"},
+                           {"%1 code has suspicious quotes", "%1 codes have suspicious quotes"}};
 const SummaryTexts Dutch{
     "%1 code(s) gevraagd",
     "%1 bestand(en) geschreven in %2",

@@ -96,7 +96,8 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
     for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
         const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
-        const StockOfBlock stock{codes.value(k), names[k], size_t(k) < overlapDays.size() ? overlapDays[size_t(k)] : std::nullopt};
+        const StockOfBlock stock{codes.value(k), names[k],
+                                 size_t(k) < overlapDays.size() ? overlapDays[size_t(k)] : std::nullopt};
         if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)], stock)) {
             written = true;
             run.writtenStocks.insert(StockTag(names[k], codes.value(k)));
@@ -191,8 +192,7 @@ void PerStockArrangement::write()
 }
 
 void PerStockArrangement::writeBlocks(QStringView text, const std::vector<Block>& blocks, const QStringList& names,
-                                      const QStringList& codes,
-                                      const std::vector<std::optional<DayQuote>>& overlapDays)
+                                      const QStringList& codes, const std::vector<std::optional<DayQuote>>& overlapDays)
 {
     // Each block refers to its characters in `text` until something changes it (another
     // delimiter, a sort, a header), which gives it characters of its own: most are written as
@@ -232,7 +232,7 @@ bool PerStockArrangement::finish()
             return false;
     }
     if (!blocks.empty())
-        writeBlocks(rest, blocks, StocksFrom(m_soFar.names, m_blocksWritten), StocksFrom(m_soFar.codes, m_blocksWritten),
-                    OverlapDaysFrom(m_soFar.overlapDays, m_blocksWritten));
+        writeBlocks(rest, blocks, StocksFrom(m_soFar.names, m_blocksWritten),
+                    StocksFrom(m_soFar.codes, m_blocksWritten), OverlapDaysFrom(m_soFar.overlapDays, m_blocksWritten));
     return m_written;
 }

@@ -65,12 +65,9 @@ QList<FailedQuote> CheckQuotes(std::span<const DayQuote> quotes, const QuoteChec
 QString RuleText(QuoteRule rule)
 {
     static const std::array<const char*, 6> texts{
-        "a price of zero or less",
-        "the high below the open, close or low",
-        "the low above the open or close",
-        "a negative volume",
-        "a date outside the range asked",
-        "the close more than 50% from the day before, no split that day",
+        "a price of zero or less",         "the high below the open, close or low",
+        "the low above the open or close", "a negative volume",
+        "a date outside the range asked",  "the close more than 50% from the day before, no split that day",
     };
     return QString::fromLatin1(texts[static_cast<size_t>(rule)]);
 }

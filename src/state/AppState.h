@@ -115,7 +115,7 @@ struct AppState {
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
     QString sFailedChecks;  // the quote lines of the current run that failed the checks, one a line
-    RunOutcome outcome;  // the codes of the current run, and those not written (sMissingQuotes in short)
+    RunOutcome outcome;     // the codes of the current run, and those not written (sMissingQuotes in short)
     int iTiingoCounter = 0;
     int iAlphaVantageCounter = 0;
     int iEodHdUsed = 0;

@@ -134,8 +134,7 @@ void tst_HistoryE2e::changedHistoryIsRewritten()
     // One request per code, and Apple's whole range once more.
     QCOMPARE(evening.day2Requests, 3);
     const QByteArray log = evening.home.read(QStringLiteral("Documents/Pricegleaner-Checks.log"));
-    QVERIFY2(log.startsWith("AAPL,Apple Inc 2024-01-25: history changed at the source: close "),
-             log.constData());
+    QVERIFY2(log.startsWith("AAPL,Apple Inc 2024-01-25: history changed at the source: close "), log.constData());
     QVERIFY2(log.contains("; file rewritten\r\n"), log.constData());
 }
 

@@ -82,46 +82,45 @@ void tst_QuoteChecks::eachRule_data()
     QTest::addColumn<int>("rule");
 
     const QDate none;
-    const auto row = [&](const char* name, QDate date, double o, double h, double l, double c, double v) -> auto& {
+    const auto row = [&](const char* name, QDate date, double o, double h, double l, double c, double v) -> auto&
+    {
         return QTest::newRow(name) << date << o << h << l << c << v;
     };
     row("a plain day", Jan(5), 10, 11, 9, 10.5, 1000) << none << None << true << none << Passes;
     row("high, low, open and close all the same", Jan(5), 10, 10, 10, 10, 0) << none << None << true << none << Passes;
-    row("a zero close", Jan(5), 10, 11, 9, 0, 1000) << none << None << true << none
-                                                    << int(QuoteRule::PriceNotPositive);
-    row("a negative open", Jan(5), -1, 11, 9, 10, 1000) << none << None << true << none
-                                                        << int(QuoteRule::PriceNotPositive);
-    row("the high below the close", Jan(5), 10, 10.4, 9, 10.5, 1000) << none << None << true << none
-                                                                     << int(QuoteRule::HighBelowOthers);
-    row("the high below the open", Jan(5), 11, 10.5, 9, 10, 1000) << none << None << true << none
-                                                                  << int(QuoteRule::HighBelowOthers);
-    row("the low above the high", Jan(5), 10, 10, 12, 10, 1000) << none << None << true << none
-                                                                << int(QuoteRule::HighBelowOthers);
-    row("the low above the open", Jan(5), 9, 11, 9.5, 10, 1000) << none << None << true << none
-                                                                << int(QuoteRule::LowAboveOthers);
-    row("the low above the close", Jan(5), 10, 11, 9.6, 9.5, 1000) << none << None << true << none
-                                                                   << int(QuoteRule::LowAboveOthers);
-    row("a negative volume", Jan(5), 10, 11, 9, 10.5, -1) << none << None << true << none
-                                                          << int(QuoteRule::NegativeVolume);
+    row("a zero close", Jan(5), 10, 11, 9, 0, 1000) << none << None << true << none << int(QuoteRule::PriceNotPositive);
+    row("a negative open", Jan(5), -1, 11, 9, 10, 1000)
+        << none << None << true << none << int(QuoteRule::PriceNotPositive);
+    row("the high below the close", Jan(5), 10, 10.4, 9, 10.5, 1000)
+        << none << None << true << none << int(QuoteRule::HighBelowOthers);
+    row("the high below the open", Jan(5), 11, 10.5, 9, 10, 1000)
+        << none << None << true << none << int(QuoteRule::HighBelowOthers);
+    row("the low above the high", Jan(5), 10, 10, 12, 10, 1000)
+        << none << None << true << none << int(QuoteRule::HighBelowOthers);
+    row("the low above the open", Jan(5), 9, 11, 9.5, 10, 1000)
+        << none << None << true << none << int(QuoteRule::LowAboveOthers);
+    row("the low above the close", Jan(5), 10, 11, 9.6, 9.5, 1000)
+        << none << None << true << none << int(QuoteRule::LowAboveOthers);
+    row("a negative volume", Jan(5), 10, 11, 9, 10.5, -1)
+        << none << None << true << none << int(QuoteRule::NegativeVolume);
     row("no volume column", Jan(5), 10, 11, 9, 10.5, None) << none << None << true << none << Passes;
     row("no open column", Jan(5), None, 11, 9, 10.5, 5) << none << None << true << none << Passes;
     row("the first day of the range", Jan(2), 10, 11, 9, 10.5, 5) << none << None << true << none << Passes;
-    row("the day before the range", Jan(1), 10, 11, 9, 10.5, 5) << none << None << true << none
-                                                                << int(QuoteRule::OutsideRange);
-    row("the day after the range", QDate(2024, 2, 1), 10, 11, 9, 10.5, 5) << none << None << true << none
-                                                                          << int(QuoteRule::OutsideRange);
+    row("the day before the range", Jan(1), 10, 11, 9, 10.5, 5)
+        << none << None << true << none << int(QuoteRule::OutsideRange);
+    row("the day after the range", QDate(2024, 2, 1), 10, 11, 9, 10.5, 5)
+        << none << None << true << none << int(QuoteRule::OutsideRange);
     row("latest quotes have no range", Jan(1), 10, 11, 9, 10.5, 5) << none << None << false << none << Passes;
     row("the close 40% up", Jan(5), 14, 14, 14, 14, 5) << Jan(4) << 10.0 << true << none << Passes;
-    row("the close 60% up", Jan(5), 16, 16, 16, 16, 5) << Jan(4) << 10.0 << true << none
-                                                       << int(QuoteRule::CloseJump);
-    row("a 4-for-1 split nobody mentions", Jan(5), 10, 10, 10, 10, 5) << Jan(4) << 40.0 << true << none
-                                                                      << int(QuoteRule::CloseJump);
+    row("the close 60% up", Jan(5), 16, 16, 16, 16, 5) << Jan(4) << 10.0 << true << none << int(QuoteRule::CloseJump);
+    row("a 4-for-1 split nobody mentions", Jan(5), 10, 10, 10, 10, 5)
+        << Jan(4) << 40.0 << true << none << int(QuoteRule::CloseJump);
     row("a split on the day", Jan(5), 10, 10, 10, 10, 5) << Jan(4) << 40.0 << true << Jan(5) << Passes;
-    row("a split on another day", Jan(5), 10, 10, 10, 10, 5) << Jan(4) << 40.0 << true << Jan(3)
-                                                             << int(QuoteRule::CloseJump);
+    row("a split on another day", Jan(5), 10, 10, 10, 10, 5)
+        << Jan(4) << 40.0 << true << Jan(3) << int(QuoteRule::CloseJump);
     // Newest first: 10 on the 4th and then 16 on the 5th is 60% up, though 16 to 10 is 37.5% down.
-    row("newest first, judged from the older day", Jan(4), 10, 10, 10, 10, 5) << Jan(5) << 16.0 << true << none
-                                                                              << int(QuoteRule::CloseJump);
+    row("newest first, judged from the older day", Jan(4), 10, 10, 10, 10, 5)
+        << Jan(5) << 16.0 << true << none << int(QuoteRule::CloseJump);
 }
 
 void tst_QuoteChecks::eachRule()
@@ -145,7 +144,8 @@ void tst_QuoteChecks::eachRule()
     if (split.isValid())
         rules.splitDays.insert(split);
     const DayQuote day{date, Given(open), Given(high), Given(low), Given(close), Given(volume)};
-    const DayQuote before{beforeDate, Given(beforeClose), Given(beforeClose), Given(beforeClose), Given(beforeClose), {}};
+    const DayQuote before{beforeDate,         Given(beforeClose), Given(beforeClose),
+                          Given(beforeClose), Given(beforeClose), {}};
     const std::optional<QuoteRule> found = CheckQuote(day, beforeDate.isValid() ? &before : nullptr, rules);
     QCOMPARE(found ? int(*found) : Passes, rule);
 }
@@ -174,8 +174,8 @@ void tst_QuoteChecks::recordedAnswersRaiseNoAlarm_data()
                             << QStringList{u"Apple Inc,AAPL"_s, u"tiingo-daily-AAPL.csv"_s, u"Microsoft,MSFT"_s,
                                            u"tiingo-daily-MSFT.csv"_s};
     QTest::newRow("alpha vantage") << Source::AlphaVantage << false
-                                   << QStringList{u"Apple Inc,AAPL"_s, u"av-daily-adjusted-AAPL.csv"_s, u"Microsoft,MSFT"_s,
-                                                  u"av-daily-MSFT.csv"_s};
+                                   << QStringList{u"Apple Inc,AAPL"_s, u"av-daily-adjusted-AAPL.csv"_s,
+                                                  u"Microsoft,MSFT"_s, u"av-daily-MSFT.csv"_s};
     QTest::newRow("market data") << Source::MarketData << false
                                  << QStringList{u"Apple Inc,AAPL"_s, u"mktdata-candles-AAPL.csv"_s, u"Microsoft,MSFT"_s,
                                                 u"mktdata-candles-MSFT.csv"_s};
@@ -185,7 +185,8 @@ void tst_QuoteChecks::recordedAnswersRaiseNoAlarm_data()
     QTest::newRow("eodhd") << Source::EodHd << false
                            << QStringList{u"Apple Inc,AAPL.US"_s, u"eodhd-eod-AAPL.US.csv"_s, u"Microsoft,MSFT.US"_s,
                                           u"eodhd-eod-MSFT.US.csv"_s};
-    QTest::newRow("tiingo latest") << Source::Tiingo << true << QStringList{u"Apple Inc,AAPL"_s, u"tiingo-iex-AAPL.csv"_s};
+    QTest::newRow("tiingo latest") << Source::Tiingo << true
+                                   << QStringList{u"Apple Inc,AAPL"_s, u"tiingo-iex-AAPL.csv"_s};
     QTest::newRow("eodhd latest") << Source::EodHd << true
                                   << QStringList{u"Apple Inc,AAPL.US"_s, u"eodhd-realtime-AAPL.US.csv"_s};
     QTest::newRow("marketstack latest") << Source::MarketStack << true
