@@ -44,7 +44,8 @@ FileHistory ReadFileHistory(const QString& path, const AppState& settings, const
     LineFileReader reader;
     if (columns.date < 0 || !reader.open(path))
         return history;
-    // The first line may be the header; the one after it must then be a quote line.
+    // The first line may be the header; the one after it must then be a quote line, else the file
+    // began in another format and its first date is not known.
     int linesBeforeQuotes = 0;
     bool read = false;
     for (QByteArrayView bytes; reader.next(bytes);) {
@@ -53,8 +54,7 @@ FileHistory ReadFileHistory(const QString& path, const AppState& settings, const
         const QStringList fields = QString::fromUtf8(bytes).split(settings.strDelimiter);
         const QDate date = columns.dateOf(fields);
         if (!date.isValid()) {
-            if (!read && ++linesBeforeQuotes > 1)
-                return history;
+            linesBeforeQuotes += read ? 0 : 1;
             continue;
         }
         // The files are in date order, ascending or descending: the first date is the earliest.
@@ -64,6 +64,8 @@ FileHistory ReadFileHistory(const QString& path, const AppState& settings, const
         if (date == day && columns.close >= 0)
             history.close = columns.closeOf(fields);
     }
+    if (linesBeforeQuotes > 1)
+        history.first = QDate();
     return history;
 }
 
