@@ -230,6 +230,7 @@ void frmSettings::RefreshGeneral()
     optPaid->setChecked(v[Box::AlphaVantagePaid]);
     optRewriteHistory->setChecked(v[Box::RewriteChangedHistory]);
     optOnlyTellHistory->setChecked(!v[Box::RewriteChangedHistory]);
+    fraChangedHistory->setEnabled(v[Box::AppendFiles]);
     lblUnitAV->setText(m_form.AlphaVantageUnit());
 }
 

@@ -46,6 +46,7 @@ public:
     QPushButton *cmdOpslagPad, *cmdTempPad;
     QLabel *lblOpslagPad, *lblTempPad, *lblFileNameEx, *lblGekozenFormaat, *lblHeader, *lblRelease, *lblUnitAV;
     QRadioButton *optAutomatic, *optFree, *optPaid, *optRewriteHistory, *optOnlyTellHistory;
+    QWidget* fraChangedHistory;  // what appending does with a changed history: only with appending on
     QComboBox *cboTaal, *cboTAprog, *cboDatumFormat, *cboDelimiter, *cboDecimal, *cboRequestsAtOnce;
     QCheckBox* chkGrouping;
     std::array<QCheckBox*, FormatColumnCount> chkColumns{};

@@ -258,7 +258,8 @@ QWidget* frmSettings::BuildOtherFrame()
 // What an append does with a file whose history changed at the source: two options under a caption.
 QWidget* frmSettings::BuildChangedHistory()
 {
-    auto* group = new QWidget;
+    auto* group = fraChangedHistory = new QWidget;
+    group->setObjectName(QStringLiteral("fraChangedHistory"));
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(20, 0, 0, 0);
     auto* caption = Label("lblChangedHistory");

@@ -62,9 +62,8 @@ void tst_FileHistory::readsTheFile_data()
     QTest::newRow("semicolons and a decimal comma")
         << QByteArray("X;20240102;1;2;1;1,5;9\r\nX;20240103;1;2;1;2,5;9\r\n") << QStringLiteral(";") << false
         << QStringLiteral("YYYYMMDD") << QDate(2024, 1, 2) << 2.5;
-    QTest::newRow("without the day")
-        << QByteArray("X,2024-01-02,1,2,1,1.5,9\r\nX,2024-01-04,1,2,1,1.5,9\r\n") << QStringLiteral(",") << true
-        << iso << QDate(2024, 1, 2) << 0.0;
+    QTest::newRow("without the day") << QByteArray("X,2024-01-02,1,2,1,1.5,9\r\nX,2024-01-04,1,2,1,1.5,9\r\n")
+                                     << QStringLiteral(",") << true << iso << QDate(2024, 1, 2) << 0.0;
     // Written in another date format first: its first date is not known, the day compared is.
     QTest::newRow("begun in another format")
         << QByteArray("X,02/01/2024,1,2,1,1.5,9\r\nX,03/01/2024,1,2,1,1.5,9\r\nX,2024-01-03,1,2,1,3.5,9\r\n")
