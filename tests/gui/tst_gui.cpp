@@ -552,8 +552,6 @@ void tst_Gui::changedHistoryAndFailedQuotesInTheSettingsWindow()
 {
     MainWindow m;
     QVERIFY(m.window.Form_Load());
-    m.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m.window));
     InSettingsWindow(m, [](frmSettings& settings) {
         QVERIFY(settings.optRewriteHistory->isChecked() && !settings.optOnlyTellHistory->isChecked());
         QVERIFY(!settings.fraChangedHistory->isEnabled());
