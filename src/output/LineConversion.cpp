@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 #include "texts/TextIds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -16,12 +17,11 @@ namespace {
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
 const QDate kDayZero(1899, 12, 30);
 
-// A number of the standard quote text; none for an empty field or one that is no number. Read
-// without allocating: it is done for every price of every line.
-std::optional<double> Number(QStringView text)
+// A number of the standard quote text the long way: any form std::from_chars reads.
+std::optional<double> ParsedNumber(QStringView text)
 {
     char digits[48];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof digits))
+    if (text.size() >= qsizetype(sizeof digits))
         return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].unicode() > 127)
@@ -33,6 +33,37 @@ std::optional<double> Number(QStringView text)
     if (error != std::errc() || end != digits + text.size())
         return std::nullopt;
     return value;
+}
+
+// A number of the standard quote text; none for an empty field or one that is no number. It is
+// read for every price of every line, so the usual shape ("-123.4567", at most 18 digits) is read
+// here as whole digits and a power of ten, close enough for the checks; the rest the long way.
+std::optional<double> Number(QStringView text)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (text.isEmpty())
+        return std::nullopt;
+    const bool negative = text.front() == u'-';
+    quint64 whole = 0;
+    int digits = 0;
+    int decimals = -1;  // none yet: no decimal point
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else if (c >= u'0' && c <= u'9' && digits < 18) {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+            decimals += decimals >= 0 ? 1 : 0;
+        } else {
+            return ParsedNumber(text);
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(whole) / kTens[std::max(decimals, 0)];
+    return negative ? -value : value;
 }
 
 // A line of the standard quote text (date, open, high, low, close, open interest, volume) as numbers.
