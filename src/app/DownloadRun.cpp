@@ -51,6 +51,24 @@ int Rounded(const QString& number)
 {
     return static_cast<int>(std::nearbyint(number.trimmed().toDouble()));
 }
+
+// Appending to one file per stock, each file's last day is compared with the source's.
+bool ComparesHistory(const AppState& state)
+{
+    return state.bAppendFiles && state.bOneFilePerStock;
+}
+
+// The first day a run asks for, "yyyy-MM-dd", when its range begins on `start` (`startText` as the
+// selectors spell it): the trading day before when the history is compared, which lOverlapDate
+// then holds. The same request, one day longer.
+QString FirstDayAsked(AppState& state, const QDate& start, const QString& startText)
+{
+    if (!ComparesHistory(state))
+        return startText;
+    const QDate overlap = TradingDayBefore(start);
+    state.lOverlapDate = DayNumber(overlap);
+    return overlap.toString(Qt::ISODate);
+}
 }  // namespace
 
 DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks)
@@ -84,6 +102,7 @@ void DownloadRun::Start()
     }
     err.step(20);
     m_state.sMissingQuotes.clear();
+    m_state.sFailedChecks.clear();
     m_state.outcome = RunOutcome();
     BeginErrorRun();
     m_state.bSchudeledStop = false;
@@ -195,11 +214,12 @@ bool DownloadRun::MakeDatums(RequestTemplates& templates)
     }
     err.step(20);
     templates = MakeUrlTemplates(m_state);
+    m_state.lOverlapDate = 0;
     if (m_state.bVandaag) {
         m_state.lStartDate = m_state.lEndDate = DayNumber(m_state.dCurrentTradingDay);
     } else if (m_state.bYesterday) {
         const QString day = LastTradingDayBeforeToday(m_state);
-        FillDatePlaceholders(templates, day, day);
+        FillDatePlaceholders(templates, FirstDayAsked(m_state, QDate::fromString(day, Qt::ISODate), day), day);
         SetAvCompactTemplate(templates, m_state);
         m_dates.ShowDay(QDate::fromString(day, Qt::ISODate));
     } else if (m_state.bHist) {
@@ -209,9 +229,10 @@ bool DownloadRun::MakeDatums(RequestTemplates& templates)
         const QDate end = DateSerial(Rounded(m_state.sYearEnd), Rounded(m_state.sMonthEnd), Rounded(m_state.sDayEnd));
         m_state.lStartDate = DayNumber(start);
         m_state.lEndDate = DayNumber(end);
-        ChooseAvHistTemplate(templates, m_state, m_state.lStartDate);
-        FillDatePlaceholders(templates, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart,
-                             m_state.sYearEnd + u'-' + m_state.sMonthEnd + u'-' + m_state.sDayEnd);
+        const QString first =
+            FirstDayAsked(m_state, start, m_state.sYearStart + u'-' + m_state.sMonthStart + u'-' + m_state.sDayStart);
+        ChooseAvHistTemplate(templates, m_state, m_state.lOverlapDate ? m_state.lOverlapDate : m_state.lStartDate);
+        FillDatePlaceholders(templates, first, m_state.sYearEnd + u'-' + m_state.sMonthEnd + u'-' + m_state.sDayEnd);
         if (m_state.bCmdLine)
             m_dates.ShowRequested();
     } else {
@@ -255,6 +276,59 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
             DeleteTempFile(downloadPath);
     });
     m_written = result.writtenFiles;
+    const bool rewritten = RewriteChangedFiles(session);
+    return result.success || rewritten;
+}
+
+bool DownloadRun::RewriteChangedFiles(HttpSession& session)
+{
+    bool any = false;
+    QList<ChangedHistory>& changed = m_state.outcome.changedHistory;
+    for (qsizetype i = 0; i < changed.size() && m_state.bRewriteChangedHistory && !m_state.bStop; ++i) {
+        if (!changed[i].fileStart.isValid())
+            continue;
+        const ChangedHistory stock = changed[i];
+        changed[i].rewritten = RewriteFile(session, stock);
+        any = any || changed[i].rewritten;
+    }
+    return any;
+}
+
+bool DownloadRun::RewriteFile(HttpSession& session, const ChangedHistory& stock)
+{
+    const AppState run = m_state;
+    // The run's own selection and writing, back once the file is done.
+    const auto restore = qScopeGuard([&] {
+        KeepRunSelection(m_state, run);
+        m_state.cboFondsListIndex = run.cboFondsListIndex;
+        m_state.bAppendFiles = run.bAppendFiles;
+        m_state.bOverWriteFiles = run.bOverWriteFiles;
+        m_state.lOverlapDate = run.lOverlapDate;
+        m_state.outcome.codes = run.outcome.codes;
+    });
+    // The one code over its file's whole range, written as a new file that replaces the old one.
+    const QString entry = stock.code + u',' + stock.name;
+    m_state.cboFondsItems = {entry};
+    m_state.strAlleCodes = entry;
+    m_state.cboFondsListIndex = 0;
+    m_state.bVandaag = m_state.bYesterday = false;
+    m_state.bHist = true;
+    m_state.lStartDate = DayNumber(stock.fileStart);
+    m_state.lOverlapDate = 0;
+    m_state.bAppendFiles = false;
+    m_state.bOverWriteFiles = true;
+    RequestTemplates templates = MakeUrlTemplates(m_state);
+    ChooseAvHistTemplate(templates, m_state, m_state.lStartDate);
+    FillDatePlaceholders(templates, stock.fileStart.toString(Qt::ISODate),
+                         QDate(1899, 12, 30).addDays(m_state.lEndDate).toString(Qt::ISODate));
+    RunSelectionView view(m_state, m_window);
+    const DownloadResult download = GetHistKoersen(m_state, view, session, BuildUrlList(m_state, templates));
+    const OutputResult result = Convert2TaFiles(m_state, view, download.file);
+    DeleteTempFile(download.file.path);
+    for (const QString& file : result.writtenFiles) {
+        if (!m_written.contains(file))
+            m_written.append(file);
+    }
     return result.success;
 }
 
@@ -263,6 +337,7 @@ void DownloadRun::ShowResult(bool converted)
     m_window.SetActivity(m_state.text(TextId::Ready));
     if (!m_state.bStop && converted) {
         m_missingLogWritten = NotifyMissingQuotes(m_state);
+        m_checksLogWritten = NotifyFailedChecks(m_state);
         if (!wroteOutput())
             m_window.SetProgressValue(0);
         ShowSummary();
@@ -280,12 +355,15 @@ void DownloadRun::ShowSummary()
     QString folder = wroteOutput() ? QFileInfo(m_written.first()).absolutePath() : m_state.strOpslagPad;
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    const bool anyFailed = !m_state.outcome.missing.isEmpty();
-    // The one notice at the end of the run: always when something went wrong, when all went well
-    // as the settings ask.
-    const bool tell = anyFailed || !wroteOutput() || (m_state.bShowNotif && !m_state.bCmdLine);
-    m_window.ShowRunSummary(RunSummary(m_state.strTaal, m_state.outcome, static_cast<int>(m_written.size()), folder,
-                                       anyFailed && m_missingLogWritten ? MissingQuotesLogPath(m_state) : QString()),
+    const RunOutcome& outcome = m_state.outcome;
+    const bool anyFailed = !outcome.missing.isEmpty();
+    const bool anyChecked = !outcome.changedHistory.isEmpty() || !outcome.failedChecks.isEmpty();
+    // The one notice at the end of the run: always when something went wrong or looks wrong, when
+    // all went well as the settings ask.
+    const bool tell = anyFailed || anyChecked || !wroteOutput() || (m_state.bShowNotif && !m_state.bCmdLine);
+    m_window.ShowRunSummary(RunSummary(m_state.strTaal, outcome, static_cast<int>(m_written.size()), folder,
+                                       anyFailed && m_missingLogWritten ? MissingQuotesLogPath(m_state) : QString(),
+                                       m_checksLogWritten ? FailedChecksLogPath(m_state) : QString()),
                             folder, tell);
 }
 
@@ -321,6 +399,7 @@ void DownloadRun::ShowFailure()
         m_noDataDontAsk = answer.dontAsk;
     }
     m_missingLogWritten = NotifyMissingQuotes(m_state);
+    m_checksLogWritten = NotifyFailedChecks(m_state);
     ShowSummary();
 }
 
@@ -389,6 +468,36 @@ bool NotifyMissingQuotes(const AppState& state)
         return false;
     return WriteFileToDisk(MissingQuotesLogPath(state), WriteMode::Output,
                            state.text(TextId::FundsWithoutQuotes) + CrLf + state.sMissingQuotes);
+}
+
+QString FailedChecksLogPath(const AppState& state)
+{
+    return state.sDocumentsFolder + QStringLiteral("Pricegleaner-Checks.log");
+}
+
+namespace {
+// "code,name day: history changed at the source: close ... in the file, ... at the source; what was done"
+QString ChangedHistoryLine(const ChangedHistory& changed)
+{
+    const QString done = changed.rewritten ? QStringLiteral("file rewritten")
+                         : !changed.fileStart.isValid()
+                             ? QStringLiteral("file left as it is: its first date cannot be read")
+                             : QStringLiteral("file not rewritten");
+    return changed.code + u',' + changed.name + u' ' + changed.day.toString(Qt::ISODate)
+           + QStringLiteral(": history changed at the source: close ") + QString::number(changed.fileClose, 'g', 15)
+           + QStringLiteral(" in the file, ") + QString::number(changed.sourceClose, 'g', 15)
+           + QStringLiteral(" at the source; ") + done + CrLf;
+}
+}  // namespace
+
+bool NotifyFailedChecks(const AppState& state)
+{
+    QString text;
+    for (const ChangedHistory& changed : state.outcome.changedHistory)
+        text += ChangedHistoryLine(changed);
+    if (!state.sFailedChecks.isEmpty())
+        text += state.text(TextId::FailedChecksLogTitle) + CrLf + state.sFailedChecks;
+    return !text.isEmpty() && WriteFileToDisk(FailedChecksLogPath(state), WriteMode::Output, text);
 }
 
 void RemoveLeftoversOfKilledRuns(const AppState& state)

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 struct AppState;
+struct ChangedHistory;
 struct RequestTemplates;
+class HttpSession;
 class DateSelectors;
 struct CommandLineHooks;
 
@@ -61,6 +63,11 @@ private:
     bool MakeDatums(RequestTemplates& templates);
     // `downloadPath` becomes the download file's path as soon as there is one.
     bool DownloadAndConvert(const RequestTemplates& templates, QString& downloadPath);
+    // The files whose history changed at the source, each asked for again from its first date to
+    // the run's end and written whole by the same output stage (unless only telling is asked); true
+    // when one was rewritten.
+    bool RewriteChangedFiles(HttpSession& session);
+    bool RewriteFile(HttpSession& session, const ChangedHistory& stock);
     void ShowResult(bool converted);
     void ShowFailure();
     void ShowSummary();
@@ -73,6 +80,7 @@ private:
     const CommandLineHooks& m_hooks;
     QStringList m_written;
     bool m_missingLogWritten = false;  // the "no quotes" log of this run, to point the summary at
+    bool m_checksLogWritten = false;   // the check log of this run, likewise
     bool m_running = false;
     bool m_busy = false;           // downloading or converting: closing would throw the work away
     bool m_stopped = false;        // the download loop was stopped before every code was asked
@@ -90,6 +98,12 @@ bool CheckDiskette(AppState& state);
 // true when it was written.
 bool NotifyMissingQuotes(const AppState& state);
 QString MissingQuotesLogPath(const AppState& state);
+
+// Writes "Pricegleaner-Checks.log" beside it: the files whose history changed at the source, with
+// the day compared and both closes, and the quote lines that failed the checks, each with its
+// rule; true when it was written.
+bool NotifyFailedChecks(const AppState& state);
+QString FailedChecksLogPath(const AppState& state);
 
 // A copy of the raw download in the storage folder ("csv" in its name becomes the extension).
 void SaveRawDataToOpslagPad(const AppState& state, const QString& downloadPath);

@@ -5,9 +5,11 @@
 struct RunOutcome;
 
 // The one line that tells how a run ended: the codes asked, the files written and where, the
-// codes that failed grouped by reason, and the log that names them. In the language `taal`.
+// codes that failed grouped by reason, and the log that names them; then the files whose history
+// changed at the source, the codes with suspicious quotes, and the check log that names them. In
+// the language `taal`.
 QString RunSummary(const QString& taal, const RunOutcome& outcome, int filesWritten, const QString& folder,
-                   const QString& logPath);
+                   const QString& logPath, const QString& checksLogPath = {});
 
 // The exit code of an unattended run: 0 every code written, 3 some written and some failed, 1
 // nothing written.

@@ -24,6 +24,14 @@ QString LastTradingDayBeforeToday(AppState& state)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QDate TradingDayBefore(const QDate& day)
+{
+    QDate before = day.addDays(-1);
+    while (before.dayOfWeek() > 5)
+        before = before.addDays(-1);
+    return before;
+}
+
 int DaysInMonth(int month, int year)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

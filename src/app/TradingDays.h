@@ -15,4 +15,7 @@ void BepaalLaatsteHandelsDag(AppState& state);
 // The last trading day before today as "yyyy-mm-dd"; lStartDate and lEndDate become its number.
 QString LastTradingDayBeforeToday(AppState& state);
 
+// The weekday before `day` (the Friday before a Monday or a weekend day).
+QDate TradingDayBefore(const QDate& day);
+
 int DaysInMonth(int month, int year);

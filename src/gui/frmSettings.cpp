@@ -228,6 +228,9 @@ void frmSettings::RefreshGeneral()
     ShowInList(cboRequestsAtOnce, v[Field::RequestsAtOnce]);
     optFree->setChecked(!v[Box::AlphaVantagePaid]);
     optPaid->setChecked(v[Box::AlphaVantagePaid]);
+    optRewriteHistory->setChecked(v[Box::RewriteChangedHistory]);
+    optOnlyTellHistory->setChecked(!v[Box::RewriteChangedHistory]);
+    fraChangedHistory->setEnabled(v[Box::AppendFiles]);
     lblUnitAV->setText(m_form.AlphaVantageUnit());
 }
 

@@ -45,7 +45,8 @@ public:
     QPushButton *cmdGeneral, *cmdOutputFormat, *cmdAccounts, *cmdOK, *cmdCancel, *cmdHelp;
     QPushButton *cmdOpslagPad, *cmdTempPad;
     QLabel *lblOpslagPad, *lblTempPad, *lblFileNameEx, *lblGekozenFormaat, *lblHeader, *lblRelease, *lblUnitAV;
-    QRadioButton *optAutomatic, *optFree, *optPaid;
+    QRadioButton *optAutomatic, *optFree, *optPaid, *optRewriteHistory, *optOnlyTellHistory;
+    QWidget* fraChangedHistory;  // what appending does with a changed history: only with appending on
     QComboBox *cboTaal, *cboTAprog, *cboDatumFormat, *cboDelimiter, *cboDecimal, *cboRequestsAtOnce;
     QCheckBox* chkGrouping;
     std::array<QCheckBox*, FormatColumnCount> chkColumns{};
@@ -63,6 +64,7 @@ private:
     QWidget* BuildFileContentFrame();
     QWidget* BuildOtherFrame();
     QWidget* BuildRequestsAtOnce();
+    QWidget* BuildChangedHistory();
     QWidget* BuildProxyLanguageLogging();
     QWidget* BuildOutputPage();
     QWidget* BuildColumnGrid();

@@ -219,6 +219,12 @@ QWidget* frmSettings::BuildOtherFrame()
                  {Box::RememberLastDownload, "chkRememberDownloadSettings", TextId::RememberLastDownload, std::nullopt},
                  {Box::AscendingDates, "chkAscendingDates", TextId::AscendingDates, TextId::AscendingDatesTip},
                  {Box::AppendFiles, "chkAppend", TextId::AppendFiles, TextId::AppendFilesTip},
+             });
+    layout->addWidget(BuildChangedHistory());
+    AddBoxes(layout,
+             {
+                 {Box::LeaveOutFailedQuotes, "chkLeaveOutFailedQuotes", TextId::LeaveOutFailedQuotes,
+                  TextId::LeaveOutFailedQuotesTip},
                  {Box::FixedDownloadTime, "chkFixedDLtime", TextId::FixedDownloadTime, TextId::FixedDownloadTimeTip},
              });
     auto* time = new QWidget;
@@ -247,6 +253,34 @@ QWidget* frmSettings::BuildOtherFrame()
     m_captions.emplace_back(frame, TextId::OtherFrame);
     layout->addStretch(1);
     return frame;
+}
+
+// What an append does with a file whose history changed at the source: two options under a caption.
+QWidget* frmSettings::BuildChangedHistory()
+{
+    auto* group = fraChangedHistory = new QWidget;
+    group->setObjectName(QStringLiteral("fraChangedHistory"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(20, 0, 0, 0);
+    auto* caption = Label("lblChangedHistory");
+    m_captions.emplace_back(caption, TextId::HistoryChangedCaption);
+    m_toolTips.emplace_back(caption, TextId::HistoryChangedTip);
+    layout->addWidget(caption);
+    optRewriteHistory = new QRadioButton;
+    optRewriteHistory->setObjectName(QStringLiteral("optRewriteHistory"));
+    optOnlyTellHistory = new QRadioButton;
+    optOnlyTellHistory->setObjectName(QStringLiteral("optOnlyTellHistory"));
+    m_captions.insert(m_captions.end(),
+                      {{optRewriteHistory, TextId::RewriteHistory}, {optOnlyTellHistory, TextId::OnlyTellHistory}});
+    for (QRadioButton* choice : {optRewriteHistory, optOnlyTellHistory}) {
+        m_toolTips.emplace_back(choice, TextId::HistoryChangedTip);
+        connect(choice, &QRadioButton::clicked, this, [this, choice] {
+            m_form.Set(Box::RewriteChangedHistory, choice == optRewriteHistory);
+            Refresh();
+        });
+        layout->addWidget(choice);
+    }
+    return group;
 }
 
 QWidget* frmSettings::BuildRequestsAtOnce()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/TextScan.h"
+#include "output/DayQuote.h"
 #include "output/OutputFormat.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct ConvertedSoFar {
     std::vector<QuoteDate> dates;
     std::vector<int> keptOrder;
     QStringList names, codes;
+    // Per stock: its quote of the overlap day (lOverlapDate), when the answer holds one.
+    std::vector<std::optional<DayQuote>> overlapDays;
 };
 
 // A quote line the output keeps, with what its output line is made of.

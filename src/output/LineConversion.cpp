@@ -9,10 +9,94 @@
 #include "state/AppState.h"
 #include "texts/TextIds.h"
 
+#include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace {
 const QString kInternalDate = QStringLiteral("YYYY-MM-DD");
+const QDate kDayZero(1899, 12, 30);
+
+// A number of the standard quote text the long way: any form std::from_chars reads.
+std::optional<double> ParsedNumber(QStringView text)
+{
+    char digits[48];
+    if (text.size() >= qsizetype(sizeof digits))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 127)
+            return std::nullopt;
+        digits[i] = char(text[i].unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
+    if (error != std::errc() || end != digits + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A number of the standard quote text; none for an empty field or one that is no number. It is
+// read for every price of every line, so the usual shape ("-123.4567", at most 18 digits) is read
+// here as whole digits and a power of ten, close enough for the checks; the rest the long way.
+std::optional<double> Number(QStringView text)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (text.isEmpty())
+        return std::nullopt;
+    const bool negative = text.front() == u'-';
+    quint64 whole = 0;
+    int digits = 0;
+    int decimals = -1;  // none yet: no decimal point
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else if (c >= u'0' && c <= u'9' && digits < 18) {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+            decimals += decimals >= 0 ? 1 : 0;
+        } else {
+            return ParsedNumber(text);
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const double value = double(whole) / kTens[std::max(decimals, 0)];
+    return negative ? -value : value;
+}
+
+// A line of the standard quote text (date, open, high, low, close, open interest, volume) as numbers.
+DayQuote StandardDayQuote(const CsvFields& fields, qint32 serial)
+{
+    const auto field = [&](qsizetype k) { return k < fields.count ? Number(fields.field[k]) : std::nullopt; };
+    return {kDayZero.addDays(serial), field(1), field(2), field(3), field(4), field(6)};
+}
+
+QString Price(const std::optional<double>& value)
+{
+    return value ? QString::number(*value, 'g', 15) : QString();
+}
+
+// A check log line: "code,name date: rule; open high low close volume".
+QString CheckLogLine(const QString& code, const QString& name, const DayQuote& day, QuoteRule rule)
+{
+    return code + u',' + name + u' ' + day.date.toString(Qt::ISODate) + QStringLiteral(": ") + RuleText(rule)
+           + QStringLiteral("; ") + Price(day.open) + u' ' + Price(day.high) + u' ' + Price(day.low) + u' '
+           + Price(day.close) + u' ' + Price(day.volume) + QStringLiteral("\r\n");
+}
+
+// The range the dates of a historical download must lie in; latest and yesterday's quotes are of
+// the day the source chooses.
+QuoteCheckRules CheckRulesOf(const AppState& settings)
+{
+    QuoteCheckRules rules;
+    if (settings.bHist && !settings.bVandaag && !settings.bYesterday) {
+        rules.first = kDayZero.addDays(settings.lStartDate);
+        rules.last = kDayZero.addDays(settings.lEndDate);
+    }
+    return rules;
+}
 
 // A quote line needs its four prices: an empty row, or a record with the open alone, is none.
 bool LacksPrice(const CsvFields& fields)
@@ -24,7 +108,7 @@ bool LacksPrice(const CsvFields& fields)
 
 LineConversion::LineConversion(OutputRun& run, const AppState& settings, const QString& downloadName)
     : m_run(run), m_state(run.state), m_settings(settings),
-      m_arrangement(MakeArrangement(run, settings, m_soFar, downloadName))
+      m_arrangement(MakeArrangement(run, settings, m_soFar, downloadName)), m_checkRules(CheckRulesOf(settings))
 {
 }
 
@@ -80,6 +164,8 @@ bool LineConversion::finish()
 void LineConversion::publish()
 {
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
+    m_state.outcome.failedChecks += std::exchange(m_failedCodes, {});
+    m_state.sFailedChecks += std::exchange(m_failedChecks, {});
 }
 
 void LineConversion::recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped)
@@ -108,6 +194,9 @@ void LineConversion::header(QStringView line)
     m_outputCode = OutputCode(m_code, m_settings);
     m_stockKept = false;
     ++m_stock;
+    m_soFar.overlapDays.emplace_back();
+    m_lastPassed.reset();
+    m_stockFailed = false;
     m_previousDate = -1;
     m_arrangement->stockBegins(m_name, m_outputCode);
 }
@@ -144,6 +233,14 @@ void LineConversion::dataLine(const CsvFields& fields, bool letters)
         ++m_undatedRows;  // no date, or one no calendar has
         return;
     }
+    // The day before the range, asked to compare with an existing file, is never written; it is
+    // the day the first new one is checked against.
+    if (*date.serial == m_settings.lOverlapDate && m_stock >= 0 && !LacksPrice(fields)) {
+        const DayQuote day = StandardDayQuote(fields, *date.serial);
+        m_soFar.overlapDays[size_t(m_stock)] = day;
+        m_lastPassed = day;
+        return;
+    }
     if (IsQuoteLineSkipped(date.serial, date.lastStock == m_stock, m_settings))
         return;
     if (!date.kept) {
@@ -155,11 +252,27 @@ void LineConversion::dataLine(const CsvFields& fields, bool letters)
     date.lastStock = m_stock;
     if (fields.count < 2 || LacksPrice(fields))
         return;
+    if (!passesChecks(StandardDayQuote(fields, *date.serial)) && m_settings.bLeaveOutFailedQuotes)
+        return;
     if (!m_stockKept) {
         m_stockKept = true;
         m_keptStocks.insert(StockTag(m_name, m_code));
     }
     m_arrangement->add({fields, date, index, letters, m_map, m_name, m_outputCode});
+}
+
+bool LineConversion::passesChecks(const DayQuote& day)
+{
+    const std::optional<QuoteRule> rule = CheckQuote(day, m_lastPassed ? &*m_lastPassed : nullptr, m_checkRules);
+    if (!rule) {
+        m_lastPassed = day;
+        return true;
+    }
+    const QString code = m_soFar.codes.value(m_stock);
+    if (!std::exchange(m_stockFailed, true))
+        m_failedCodes << code;
+    m_failedChecks += CheckLogLine(code, m_soFar.names.value(m_stock), day, *rule);
+    return false;
 }
 
 QString LineConversion::outputDate(const QString& date) const

@@ -2,6 +2,7 @@
 
 #include "output/Arrangement.h"
 #include "output/OutputFormat.h"
+#include "output/QuoteChecks.h"
 
 #include <QHash>
 #include <QSet>
@@ -40,7 +41,8 @@ public:
     // Writes what is still to be written; true when output files were written. Without any quote
     // kept, says so (`NoQuotesInDownload`) and writes nothing.
     bool finish();
-    // The stocks met and the undated lines skipped, into the run's state.
+    // The stocks met, the undated lines skipped and the quote lines that failed the checks, into
+    // the run's state.
     void publish();
     // The downloaded codes that kept no quote line, or after Stop those whose file was not
     // written, are recorded as missing with the reason.
@@ -49,6 +51,8 @@ public:
 private:
     void header(QStringView line);
     void dataLine(const CsvFields& fields, bool letters);
+    // Whether the quote passes the checks; a failing one is noted for the check log.
+    bool passesChecks(const DayQuote& day);
     int dateIndex(QStringView date);
     QString outputDate(const QString& date) const;
 
@@ -72,4 +76,10 @@ private:
     bool m_stockKept = false;    // the stock has kept a quote line
     QSet<QString> m_keptStocks;  // the tags "name,code" of the stocks that kept one
     qsizetype m_undatedRows = 0;
+
+    QuoteCheckRules m_checkRules;
+    std::optional<DayQuote> m_lastPassed;  // the stock's last quote that passed the checks
+    bool m_stockFailed = false;            // the stock has a quote that failed them
+    QStringList m_failedCodes;
+    QString m_failedChecks;  // the check log's lines
 };

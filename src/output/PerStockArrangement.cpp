@@ -2,15 +2,25 @@
 
 #include "convert/QuoteText.h"
 #include "files/FileBasics.h"
+#include "output/FileHistory.h"
 #include "output/FileNames.h"
 #include "output/FileWriting.h"
 #include "output/OutputRun.h"
 #include "output/StockFileAppend.h"
 #include "state/AppState.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace {
+// The stock a block belongs to, as appending needs it.
+struct StockOfBlock {
+    QString code;
+    QString name;
+    std::optional<DayQuote> overlapDay;  // its quote of the day before the new ones
+};
+
 // The names (or codes) of the stocks from `first` on, in strings of their own, so that nothing of
 // them is shared with the strings the worker goes on with; text before any stock's header is a
 // block of a stock without name or code.
@@ -24,10 +34,34 @@ QStringList StocksFrom(const QStringList& all, qsizetype first)
     return stocks;
 }
 
+// The overlap days of the stocks from `first` on (see StocksFrom).
+std::vector<std::optional<DayQuote>> OverlapDaysFrom(const std::vector<std::optional<DayQuote>>& all, qsizetype first)
+{
+    if (size_t(first) >= all.size())
+        return {};
+    return {all.begin() + first, all.end()};
+}
+
+// Appending to a file whose history no longer matches the source's: recorded, and unless only
+// telling is asked, the file is left for the run to download again and rewrite whole (or, when
+// its first date cannot be read, left as it is). True when the new days are not to be appended.
+bool HoldBackForChangedHistory(OutputRun& run, const QString& path, const StockOfBlock& stock)
+{
+    if (!stock.overlapDay || !QFileInfo::exists(path))
+        return false;
+    std::optional<ChangedHistory> changed = CompareFileHistory(path, run.state, *stock.overlapDay);
+    if (!changed)
+        return false;
+    changed->code = stock.code;
+    changed->name = stock.name;
+    run.state.outcome.changedHistory.append(*changed);
+    return run.state.bRewriteChangedHistory;
+}
+
 // One stock's file: sorted (unless known to be in order and without empty lines), in the decimal
 // sign of the settings, merged into the existing file when appending, with the header. A block
 // without quotes leaves the file alone.
-bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder)
+bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder, const StockOfBlock& stock)
 {
     const AppState& state = run.state;
     if (!inOrder) {
@@ -39,7 +73,7 @@ bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder)
     if (IsReservedDeviceName(path))
         ApplyReservedNameRule(state, path, QString());
     if (state.bAppendFiles)
-        return AppendStockFile(run, path, block);
+        return !HoldBackForChangedHistory(run, path, stock) && AppendStockFile(run, path, block);
     const bool hasQuotes = block.size() > kLeastStockText;
     const qsizetype sorted = block.size();
     AddHeader(block, state);
@@ -53,7 +87,7 @@ bool WriteStockFile(OutputRun& run, QString path, QString block, bool inOrder)
 // written. A block whose inOrder[k] is true is known to be in the chosen date order without empty
 // lines, and is neither checked nor sorted again. True when at least one file was written.
 bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList& names, const QStringList& codes,
-                          const std::vector<bool>& inOrder)
+                          const std::vector<bool>& inOrder, const std::vector<std::optional<DayQuote>>& overlapDays)
 {
     const AppState& state = run.state;
     QString folder;
@@ -62,7 +96,9 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
     for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
         const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
-        if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)])) {
+        const StockOfBlock stock{codes.value(k), names[k],
+                                 size_t(k) < overlapDays.size() ? overlapDays[size_t(k)] : std::nullopt};
+        if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)], stock)) {
             written = true;
             run.writtenStocks.insert(StockTag(names[k], codes.value(k)));
         } else if (!run.writeFailure.isEmpty())
@@ -137,7 +173,8 @@ void PerStockArrangement::handOver()
     m_blocks.pop_back();
     m_handed =
         Finished{std::exchange(m_out, std::exchange(m_spare, QString())), std::exchange(m_blocks, {{0, last.inOrder}}),
-                 StocksFrom(m_soFar.names, m_blocksWritten), StocksFrom(m_soFar.codes, m_blocksWritten)};
+                 StocksFrom(m_soFar.names, m_blocksWritten), StocksFrom(m_soFar.codes, m_blocksWritten),
+                 OverlapDaysFrom(m_soFar.overlapDays, m_blocksWritten)};
     m_out.resize(0);
     m_out += QStringView(m_handed->text).sliced(last.start);
     m_handed->text.truncate(last.start);
@@ -150,12 +187,12 @@ void PerStockArrangement::write()
         return;
     Finished finished = std::move(*m_handed);
     m_handed.reset();
-    writeBlocks(finished.text, finished.blocks, finished.names, finished.codes);
+    writeBlocks(finished.text, finished.blocks, finished.names, finished.codes, finished.overlapDays);
     m_spare = std::move(finished.text);
 }
 
 void PerStockArrangement::writeBlocks(QStringView text, const std::vector<Block>& blocks, const QStringList& names,
-                                      const QStringList& codes)
+                                      const QStringList& codes, const std::vector<std::optional<DayQuote>>& overlapDays)
 {
     // Each block refers to its characters in `text` until something changes it (another
     // delimiter, a sort, a header), which gives it characters of its own: most are written as
@@ -171,7 +208,7 @@ void PerStockArrangement::writeBlocks(QStringView text, const std::vector<Block>
         inOrder.push_back(blocks[i].inOrder);
     }
     const qsizetype count = texts.size();
-    if (WriteOneFilePerStock(m_run, std::move(texts), names, codes, inOrder))
+    if (WriteOneFilePerStock(m_run, std::move(texts), names, codes, inOrder, overlapDays))
         m_written = true;
     m_blocksWritten += count;
 }
@@ -196,6 +233,6 @@ bool PerStockArrangement::finish()
     }
     if (!blocks.empty())
         writeBlocks(rest, blocks, StocksFrom(m_soFar.names, m_blocksWritten),
-                    StocksFrom(m_soFar.codes, m_blocksWritten));
+                    StocksFrom(m_soFar.codes, m_blocksWritten), OverlapDaysFrom(m_soFar.overlapDays, m_blocksWritten));
     return m_written;
 }

@@ -36,11 +36,12 @@ private:
         QString text;
         std::vector<Block> blocks;
         QStringList names, codes;
+        std::vector<std::optional<DayQuote>> overlapDays;
     };
 
     std::optional<qint64> orderNumber(const QuoteLine& line);
     void writeBlocks(QStringView text, const std::vector<Block>& blocks, const QStringList& names,
-                     const QStringList& codes);
+                     const QStringList& codes, const std::vector<std::optional<DayQuote>>& overlapDays);
 
     OutputRun& m_run;
     const AppState& m_settings;

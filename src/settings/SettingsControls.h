@@ -27,8 +27,10 @@ enum class Box {
     RemoveCodeExtension,
     AddHeader,
     AlphaVantagePaid,
+    RewriteChangedHistory,  // a file whose history changed at the source: rewritten (else only told)
+    LeaveOutFailedQuotes,   // quote lines that fail the checks are not written
 };
-inline constexpr std::size_t BoxCount = 23;
+inline constexpr std::size_t BoxCount = 25;
 
 // The text boxes and lists of the settings window.
 enum class Field {

@@ -94,6 +94,8 @@ constexpr std::array<SettingRow, KeyCount> Rows{{
     {Key::DlListFN, "DLlistFN", Flag, nullptr, nullptr, Box::DlListFN},         // missing: as the state was
     {Key::IncludeToday, "Include today in Historical", Flag, "False", nullptr, Box::IncludeToday},
     {Key::CheckForUpdates, "Check for updates", Word, "True", nullptr, None},
+    {Key::RewriteChangedHistory, "Rewrite changed history", Flag, "True", nullptr, Box::RewriteChangedHistory},
+    {Key::LeaveOutFailedQuotes, "Leave out failed quotes", Flag, "False", nullptr, Box::LeaveOutFailedQuotes},
 }};
 
 constexpr bool InKeyOrder()

@@ -81,8 +81,10 @@ enum class Key {
     DlListFN,
     IncludeToday,
     CheckForUpdates,
+    RewriteChangedHistory,
+    LeaveOutFailedQuotes,
 };
-inline constexpr std::size_t KeyCount = 69;
+inline constexpr std::size_t KeyCount = 71;
 
 // How a line's value is written and read.
 enum class Kind {

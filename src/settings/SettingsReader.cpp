@@ -193,7 +193,12 @@ SettingsReader::Outcome SettingsReader::ReadKeyGroups(const QStringList& lines, 
              m_state.bAddHeader = Boolean(Key::AddHeader);
              m_state.strHeaderText = Text(Key::Header);
          }},
-        {113, [&] { m_state.bAppendFiles = Boolean(Key::AppendFiles); }},
+        {113,
+         [&] {
+             m_state.bAppendFiles = Boolean(Key::AppendFiles);
+             m_state.bRewriteChangedHistory = Boolean(Key::RewriteChangedHistory);
+             m_state.bLeaveOutFailedQuotes = Boolean(Key::LeaveOutFailedQuotes);
+         }},
         {118,
          [&] {
              m_state.bFixedDLtime = Boolean(Key::FixedDownloadTime);

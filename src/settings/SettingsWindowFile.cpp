@@ -71,8 +71,10 @@ constexpr Key WindowFileLines[] = {
     Key::MarketDataCredits,
     Key::IncludeToday,
     Key::RequestsAtOnce,
+    Key::RewriteChangedHistory,
+    Key::LeaveOutFailedQuotes,
 };
-static_assert(std::size(WindowFileLines) == 58);
+static_assert(std::size(WindowFileLines) == 60);
 
 class Lines {
 public:

@@ -326,6 +326,8 @@ void SettingsForm::FileSettingsInto(const SettingsFormValues& v, AppState& state
     state.bAddHeader = v[Box::AddHeader];
     state.strHeaderText = v[Field::Header];
     state.bAppendFiles = v[Box::AppendFiles];
+    state.bRewriteChangedHistory = v[Box::RewriteChangedHistory];
+    state.bLeaveOutFailedQuotes = v[Box::LeaveOutFailedQuotes];
     state.bOverWriteFiles = v[Box::Overwrite];
 }
 

@@ -33,6 +33,10 @@ struct AppState {
     bool bOneFilePerStock = false;
     bool bAllInOne = false;
     bool bAppendFiles = false;
+    // Appending: a file whose history no longer matches the source's is downloaded again and
+    // rewritten whole (else the run only names it).
+    bool bRewriteChangedHistory = true;
+    bool bLeaveOutFailedQuotes = false;  // quote lines that fail the checks are not written
     bool bOverWriteFiles = false;
     bool bAscendingDates = false;
     bool bAddHeader = false;
@@ -67,6 +71,9 @@ struct AppState {
     bool bYesterday = false;
     bool bList = false;
     qint32 lStartDate = 0;  // day numbers counted from 30 December 1899
+    // Appending: the trading day before lStartDate, asked too so that an existing file's last day
+    // can be compared with the source's (0: none). Its quotes are compared, never written.
+    qint32 lOverlapDate = 0;
     qint32 lEndDate = 0;
     QString strAlleCodes;
     QString sDList;
@@ -109,7 +116,8 @@ struct AppState {
     bool bHelpShown = false;
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
-    RunOutcome outcome;  // the codes of the current run, and those not written (sMissingQuotes in short)
+    QString sFailedChecks;  // the quote lines of the current run that failed the checks, one a line
+    RunOutcome outcome;     // the codes of the current run, and those not written (sMissingQuotes in short)
     int iTiingoCounter = 0;
     int iAlphaVantageCounter = 0;
     int iEodHdUsed = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,11 +12,25 @@ struct MissingCode {
     QString reason;  // one line, as the summary groups it
 };
 
+// A code whose file, appended to, no longer matched the source's history: the source's close of
+// the day compared differs from the file's.
+struct ChangedHistory {
+    QString code;
+    QString name;
+    QDate day;  // the day compared
+    double fileClose = 0;
+    double sourceClose = 0;
+    QDate fileStart;         // the file's first date; invalid when it could not be read
+    bool rewritten = false;  // the file was downloaded again and rewritten whole
+};
+
 // What became of every code of one run: each one's quotes written, or recorded here.
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
     int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
+    QList<ChangedHistory> changedHistory;
+    QStringList failedChecks;  // the codes with quote lines that failed the checks
 
     int written() const { return codes - static_cast<int>(missing.size()); }
 };

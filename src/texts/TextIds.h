@@ -265,6 +265,13 @@ enum class TextId : int {
     NoProgramOpens = 300,
     RequestsAtOnce = 301,
     RequestsAtOnceTip = 302,
+    HistoryChangedCaption = 303,
+    RewriteHistory = 304,
+    OnlyTellHistory = 305,
+    HistoryChangedTip = 306,
+    LeaveOutFailedQuotes = 307,
+    LeaveOutFailedQuotesTip = 308,
+    FailedChecksLogTitle = 309,
 };
 
 // The text in `table` (one language's texts, TextTable); empty when the table is shorter.

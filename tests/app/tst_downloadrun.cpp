@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
 #include "app/DownloadRun.h"
+#include "app/RunSummary.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
 #include "errorlog/ErrorHandler.h"
@@ -177,7 +178,55 @@ private Q_SLOTS:
     void unattendedRunWaitsForNobody();
     void rawCopyMasksTheKey();
     void oldLeftoversAreRemoved();
+    void summaryNamesChangedHistoriesAndSuspiciousCodes_data();
+    void summaryNamesChangedHistoriesAndSuspiciousCodes();
 };
+
+void tst_DownloadRun::summaryNamesChangedHistoriesAndSuspiciousCodes_data()
+{
+    QTest::addColumn<QString>("taal");
+    QTest::addColumn<QStringList>("rewritten");  // codes whose file was rewritten
+    QTest::addColumn<QStringList>("told");       // codes whose change was only told
+    QTest::addColumn<int>("suspicious");
+    QTest::addColumn<QString>("summary");
+    const QString en = QStringLiteral("English");
+    const QString nl = QStringLiteral("Nederlands");
+    QTest::newRow("nothing to tell") << en << QStringList() << QStringList() << 0
+                                     << QStringLiteral("2 code(s) asked, 2 file(s) written in /q/.");
+    QTest::newRow("two rewritten, one told, three suspicious")
+        << en << QStringList{QStringLiteral("NVDA"), QStringLiteral("AAPL")} << QStringList{QStringLiteral("MSFT")} << 3
+        << QStringLiteral("2 code(s) asked, 2 file(s) written in /q/; 2 files rewritten: their history changed at the "
+                          "source (split or adjustment): NVDA, AAPL; 1 file's history changed at the source (split or "
+                          "adjustment), not rewritten: MSFT; 3 codes have suspicious quotes; see /d/Checks.log.");
+    QTest::newRow("one rewritten, one suspicious")
+        << en << QStringList{QStringLiteral("NVDA")} << QStringList() << 1
+        << QStringLiteral("2 code(s) asked, 2 file(s) written in /q/; 1 file rewritten: its history changed at the "
+                          "source (split or adjustment): NVDA; 1 code has suspicious quotes; see /d/Checks.log.");
+    QTest::newRow("Dutch")
+        << nl << QStringList{QStringLiteral("NVDA")} << QStringList{QStringLiteral("MSFT"), QStringLiteral("IBM")} << 2
+        << QStringLiteral("2 code(s) gevraagd, 2 bestand(en) geschreven in /q/; 1 bestand herschreven: de "
+                          "geschiedenis is bij de bron veranderd (splitsing of aanpassing): NVDA; van 2 bestanden is "
+                          "de geschiedenis bij de bron veranderd (splitsing of aanpassing), niet herschreven: MSFT, "
+                          "IBM; 2 codes hebben verdachte koersen; zie /d/Checks.log.");
+}
+
+void tst_DownloadRun::summaryNamesChangedHistoriesAndSuspiciousCodes()
+{
+    QFETCH(QString, taal);
+    QFETCH(QStringList, rewritten);
+    QFETCH(QStringList, told);
+    QFETCH(int, suspicious);
+    QFETCH(QString, summary);
+    RunOutcome outcome;
+    outcome.codes = 2;
+    for (const QString& code : rewritten)
+        outcome.changedHistory.append({code, code, QDate(2024, 1, 25), 100, 25, QDate(2024, 1, 2), true});
+    for (const QString& code : told)
+        outcome.changedHistory.append({code, code, QDate(2024, 1, 25), 100, 25, QDate(2024, 1, 2), false});
+    for (int i = 0; i < suspicious; ++i)
+        outcome.failedChecks << QStringLiteral("C%1").arg(i);
+    QCOMPARE(RunSummary(taal, outcome, 2, QStringLiteral("/q/"), QString(), QStringLiteral("/d/Checks.log")), summary);
+}
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
 {

@@ -398,7 +398,8 @@ std::vector<Case> AccountedCases()
                          QStringLiteral("1 code(s) failed: no quotes in the answer for the dates asked (1); see ")};
     cases.push_back(outside);
     // A line in BBB's answer shaped like IBM's record start: the quote after it stays BBB's, and
-    // IBM's file, written before, keeps IBM's own quotes.
+    // IBM's file, written before, keeps IBM's own quotes. That quote (a close of 1 among closes
+    // of 175) makes the check log name BBB.
     Case forged{QStringLiteral("forged-record-start"),
                 ListArguments(tiingo, Modes[0].arguments),
                 stock,

@@ -420,6 +420,11 @@ FakeProvider::Reply FakeProvider::FaultAnswer(const Call& call, const QString& f
         reply.body.prepend(fault == QStringLiteral("bom") ? QByteArray("\xEF\xBB\xBF") : QByteArray("\n"));
         return reply;
     }
+    if (fault.startsWith(QStringLiteral("split:"))) {
+        Reply reply = DataAnswer(call);
+        reply.body = SplitTiingoAnswer(reply.body, QDate::fromString(fault.section(u':', 1), Qt::ISODate), 4);
+        return reply;
+    }
     if (fault == QStringLiteral("old")) {
         Reply reply = DataAnswer(call);
         reply.body.replace("2024-", "2019-");

@@ -37,6 +37,8 @@ class QTcpServer;
 //               Machines,IBM" and a quote after it, after the first quote
 //   trickle:MS  the normal answer's head at once, then its body in ten parts, one every MS ms
 //   controlchars  200 with an error text holding terminal control characters (ESC, BEL, DEL, CR, C1)
+//   split:DATE  Tiingo's daily answer after a 4-for-1 split on DATE (YYYY-MM-DD): every adjusted
+//               price a quarter of what it was, so the whole history differs (SplitTiingoAnswer)
 // An empty data set is the source's own: Tiingo "[]", Marketstack an empty data array, else the
 // header alone. Alpha Vantage's intraday answer holds the extended-hours bars unless the request
 // says extended_hours=false, as the real one does.

@@ -56,3 +56,37 @@ QByteArray GeneratedTiingo::answer(const QString& code) const
         out += m_dates[i] + m_rows[(start + i * 7) % Rows];
     return out;
 }
+
+namespace {
+// The columns of a Tiingo daily line (date,close,high,low,open,volume,adjClose,adjHigh,adjLow,
+// adjOpen,adjVolume,divCash,splitFactor).
+constexpr int TiingoColumns = 13;
+constexpr int Volume = 5, AdjVolume = 10, SplitFactor = 12;
+
+void Scale(QList<QByteArray>& fields, int first, int last, double by)
+{
+    for (int k = first; k <= last; ++k)
+        fields[k] = QByteArray::number(fields[k].toDouble() * by, 'g', 15);
+}
+}  // namespace
+
+QByteArray SplitTiingoAnswer(const QByteArray& answer, const QDate& day, int factor)
+{
+    QList<QByteArray> lines = answer.split('\n');
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split(',');
+        const QDate date = QDate::fromString(QString::fromLatin1(fields.first()), Qt::ISODate);
+        if (fields.size() != TiingoColumns || !date.isValid())
+            continue;
+        if (date >= day) {
+            Scale(fields, 1, Volume - 1, 1.0 / factor);
+            Scale(fields, Volume, Volume, factor);
+        }
+        Scale(fields, Volume + 1, AdjVolume - 1, 1.0 / factor);
+        Scale(fields, AdjVolume, AdjVolume, factor);
+        if (date == day)
+            fields[SplitFactor] = QByteArray::number(factor) + ".0";
+        line = fields.join(',');
+    }
+    return lines.join('\n');
+}

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void settingsCancelChangesNothing();
     void settingsWindowLanguageAndHelp();
     void requestsAtOnceInTheSettingsWindow();
+    void changedHistoryAndFailedQuotesInTheSettingsWindow();
     void webAndMailLinks();
     void notificationBox();
     void summaryOpensTheFolder_data();
@@ -543,6 +544,37 @@ void tst_Gui::requestsAtOnceInTheSettingsWindow()
     m.window.cmdExit->click();
     QVERIFY(!m.window.isVisible());
     QVERIFY(SettingsFile(m).contains("\r\nRequests at once=2\r\n"));  // the exit save keeps it
+}
+
+// The two choices for a changed history (only with appending on) and leaving out lines that fail
+// the checks, in both languages, through OK and the exit save.
+void tst_Gui::changedHistoryAndFailedQuotesInTheSettingsWindow()
+{
+    MainWindow m;
+    QVERIFY(m.window.Form_Load());
+    InSettingsWindow(m, [](frmSettings& settings) {
+        QVERIFY(settings.optRewriteHistory->isChecked() && !settings.optOnlyTellHistory->isChecked());
+        QVERIFY(!settings.fraChangedHistory->isEnabled());
+        QVERIFY(!settings.box(Box::LeaveOutFailedQuotes)->isChecked());
+        settings.box(Box::OneFilePerStock)->click();
+        settings.box(Box::AppendFiles)->click();
+        QVERIFY(settings.fraChangedHistory->isEnabled());
+        settings.optOnlyTellHistory->click();
+        settings.box(Box::LeaveOutFailedQuotes)->click();
+        QCOMPARE(settings.optOnlyTellHistory->text(), QStringLiteral("only tell me"));
+        settings.cboTaal->setCurrentText(QStringLiteral("Nederlands"));
+        emit settings.cboTaal->textActivated(QStringLiteral("Nederlands"));
+        QCOMPARE(settings.optOnlyTellHistory->text(), QStringLiteral("het mij alleen melden"));
+        QCOMPARE(settings.box(Box::LeaveOutFailedQuotes)->text(), QStringLiteral("Afgekeurde koersregels weglaten"));
+        QVERIFY(settings.optOnlyTellHistory->isChecked() && !settings.optRewriteHistory->isChecked());
+        settings.cmdOK->click();
+    });
+    QVERIFY(!m.state.bRewriteChangedHistory);
+    QVERIFY(m.state.bLeaveOutFailedQuotes);
+    const QByteArray lines = "\r\nRewrite changed history=0\r\nLeave out failed quotes=1\r\n";
+    QVERIFY2(SettingsFile(m).contains(lines), SettingsFile(m).constData());
+    m.window.cmdExit->click();
+    QVERIFY(SettingsFile(m).contains(lines));  // the exit save keeps them
 }
 
 void tst_Gui::webAndMailLinks()

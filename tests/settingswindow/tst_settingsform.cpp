@@ -355,12 +355,14 @@ void tst_SettingsForm::windowFileLinesAndRoundTrip()
     const QString text = ComposeSettingsWindowText(v, 3, w.state);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
-    QCOMPARE(lines.size(), 58);
+    QCOMPARE(lines.size(), 60);
     QCOMPARE(lines[8], QStringLiteral("Last used list=3"));
     QCOMPARE(lines[16], QStringLiteral("Today"));  // not remembered: the bare key
     QCOMPARE(lines[55], QStringLiteral("Market Data Credits= 87"));
     QCOMPARE(lines[56], QStringLiteral("Include today in Historical=0"));
     QCOMPARE(lines[57], QStringLiteral("Requests at once=4"));
+    QCOMPARE(lines[58], QStringLiteral("Rewrite changed history=1"));
+    QCOMPARE(lines[59], QStringLiteral("Leave out failed quotes=0"));
     const char* const keys[] = {"OpslagPad", "TempPad",    "Output-formaat", "Datum-formaat", "Scheiding",
                                 "Taal",      "TA-program", "Landcode",       "Last used list"};
     for (int i = 0; i < 9; ++i)
