@@ -115,9 +115,14 @@ bool IsAskableCode(QStringView code)
 
 RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates)
 {
+    return BuildUrlList(state, templates, CodeEntries(state));
+}
+
+RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates, const QStringList& entries)
+{
     if (!state.source || !TakesRequests(*state.source))
         return {};
-    RunRequests requests{Endpoint(*state.source), CodeEntries(state), {}};
+    RunRequests requests{Endpoint(*state.source), entries, {}};
     requests.urls = MaakUrls(requests.entries, templates.of(*state.source));
     return requests;
 }

@@ -8,6 +8,8 @@
 #include "output/StockFileAppend.h"
 #include "state/AppState.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace {
@@ -62,9 +64,11 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
     for (qsizetype k = 0; k < blocks.size() && k < names.size(); ++k) {
         const QString path = FileNameForStock(state, codes.value(k), names[k], folder);
         run.writeFailure.clear();
+        // A file of no more than a stock's least text counts as none: the lines are then its first.
+        const bool appended = state.bAppendFiles && QFileInfo(path).size() > kLeastStockText;
         if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)])) {
             written = true;
-            run.writtenStocks.insert(StockTag(names[k], codes.value(k)));
+            run.writtenStocks.insert(StockTag(names[k], codes.value(k)), {path, appended});
         } else if (!run.writeFailure.isEmpty())
             RecordUnwrittenStock(run, codes.value(k), names[k]);
     }

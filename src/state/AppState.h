@@ -105,6 +105,8 @@ struct AppState {
     QStringList aCodes;
     QStringList aCmdParts;
     bool bHelpShown = false;
+    // "/retry": the run asks again the codes that the last run's report names as failed or not asked.
+    bool bRetryFailed = false;
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
     RunOutcome outcome;  // the codes of the current run, and those not written (sMissingQuotes in short)

@@ -1,20 +1,46 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+// What became of one code of a run. The report file spells each in English words, whatever the
+// language (see OutcomeWord).
+enum class CodeOutcome {
+    Written,    // its file written anew
+    Appended,   // its new lines merged into its existing file
+    Rewritten,  // its existing file replaced, the source's history having changed
+    NoQuotes,   // the source has no quotes of it for the dates asked
+    Failed,     // the answer was an error, or never came
+    NotAsked,   // the run did not get to ask for it (Stop, a limit, a code that cannot be asked)
+    NotSaved,   // downloaded, but its file was not written
+};
 
 // A code of the run whose quotes were not written, and why.
 struct MissingCode {
     QString code;
     QString name;
     QString reason;  // one line, as the summary groups it
+    CodeOutcome outcome = CodeOutcome::Failed;
+};
+
+// A code of the run whose quotes were written: how, how many lines, their first and last day, and
+// the file they went to.
+struct WrittenCode {
+    QString code;
+    QString name;
+    CodeOutcome outcome = CodeOutcome::Written;
+    qsizetype lines = 0;
+    QDate first, last;
+    QString file;
 };
 
 // What became of every code of one run: each one's quotes written, or recorded here.
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
+    QList<WrittenCode> writtenCodes;
     int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
 
     int written() const { return codes - static_cast<int>(missing.size()); }
@@ -37,4 +63,4 @@ inline QString StockTag(const QString& name, const QString& code)
 {
     return name + u',' + code;
 }
-MissingCode MissingTag(const QString& tag, const QString& reason);
+MissingCode MissingTag(const QString& tag, const QString& reason, CodeOutcome outcome = CodeOutcome::Failed);
