@@ -78,7 +78,7 @@ void DownloadRun::Start()
     ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
     m_written.clear();
     m_stopped = false;
-    m_nothingToAskAgain = false;
+    m_retryNotRun.reset();
     EnableDisableCmdGo(m_state);
     if (!m_state.bAnyApiKey) {
         int defaultBtn = 0;
@@ -149,7 +149,7 @@ void DownloadRun::Start()
         SaveRawDataToOpslagPad(m_state, downloadPath);
     DeleteTempFile(downloadPath);
 
-    if (!m_nothingToAskAgain)
+    if (!m_retryNotRun)
         KeepReport();
     if (!failed)
         ShowResult(converted);
@@ -293,8 +293,11 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
     if (m_state.bRetryFailed && !m_retryEntries)
         m_retryEntries = RetryEntries(report());
     if (m_retryEntries) {
-        m_nothingToAskAgain = m_retryEntries->isEmpty();
-        if (m_nothingToAskAgain)
+        if (m_retryEntries->isEmpty())
+            m_retryNotRun = TextId::NothingToAskAgain;
+        else if (!m_state.bOneFilePerStock)
+            m_retryNotRun = TextId::RetryNeedsFilePerStock;
+        if (m_retryNotRun)
             return false;
         m_state.bList = true;
     }
@@ -328,8 +331,8 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
 void DownloadRun::ShowResult(bool converted)
 {
     m_window.SetActivity(m_state.text(TextId::Ready));
-    if (m_nothingToAskAgain) {
-        ShowNotification(m_state.text(TextId::NothingToAskAgain));
+    if (m_retryNotRun) {
+        ShowNotification(m_state.text(*m_retryNotRun));
         return;
     }
     if (!m_state.bStop && converted) {
@@ -362,7 +365,7 @@ void DownloadRun::ShowSummary()
 
 int DownloadRun::exitCode() const
 {
-    if (m_nothingToAskAgain)
+    if (m_retryNotRun == TextId::NothingToAskAgain)
         return 0;
     return RunExitCode(m_state.outcome, wroteOutput());
 }

@@ -3,6 +3,7 @@
 #include "app/RunReport.h"
 #include "messages/RunView.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -101,7 +102,9 @@ private:
     bool m_reportRead = false;
     // The codes a retry asks for ("code,name"); none outside a retry.
     std::optional<QStringList> m_retryEntries;
-    bool m_nothingToAskAgain = false;  // a retry found no code to ask: nothing failed
+    // Why a retry asked nothing: no code to ask (nothing failed), or files that hold every code,
+    // which a retry would replace by files of the codes asked again alone.
+    std::optional<TextId> m_retryNotRun;
     // What the last run of this session was started with, and its request templates: a retry
     // asks the same.
     std::optional<AppState> m_lastSelection;

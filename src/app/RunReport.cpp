@@ -14,8 +14,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kHeader = QStringLiteral("Code,Name,Outcome,Reason,Lines,First,Last,File");
 
 // In the order of the enumeration.
-constexpr std::array<const char*, 7> kOutcomeWords{"written",   "appended",  "rewritten", "no quotes",
-                                                   "failed",    "not asked", "not saved"};
+constexpr std::array<const char*, 7> kOutcomeWords{"written", "appended",  "rewritten", "no quotes",
+                                                   "failed",  "not asked", "not saved"};
 
 QString CsvField(const QString& field)
 {
@@ -118,7 +118,7 @@ QList<ReportRow> WithRetried(QList<ReportRow> report, const QList<ReportRow>& re
 
 QString ReportCsv(const QList<ReportRow>& rows)
 {
-    QString text = kHeader + kCrLf;
+    QStringList lines{kHeader};
     for (const ReportRow& row : rows) {
         const QStringList fields{row.code,
                                  row.name,
@@ -131,9 +131,9 @@ QString ReportCsv(const QList<ReportRow>& rows)
         QStringList quoted;
         for (const QString& field : fields)
             quoted << CsvField(field);
-        text += quoted.join(u',') + kCrLf;
+        lines << quoted.join(u',');
     }
-    return text;
+    return lines.join(kCrLf);
 }
 
 QList<ReportRow> ReadReportCsv(const QString& text)

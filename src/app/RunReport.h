@@ -43,8 +43,8 @@ QStringList RetryEntries(const QList<ReportRow>& rows);
 QList<ReportRow> WithRetried(QList<ReportRow> report, const QList<ReportRow>& retried);
 
 // The report file's text: the header line, one row per code, fields quoted where they hold a
-// comma or a quote; CR LF after each line. And the rows of such a text (lines that cannot be rows
-// left out).
+// comma or a quote; CR LF between the lines (the file's writer ends the last). And the rows of such
+// a text (lines that cannot be rows left out).
 QString ReportCsv(const QList<ReportRow>& rows);
 QList<ReportRow> ReadReportCsv(const QString& text);
 

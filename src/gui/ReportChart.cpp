@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -26,8 +27,11 @@ QChartView* EmptyChartView(QWidget* parent)
 {
     auto* view = new QChartView(new QChart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->chart()->legend()->setAlignment(Qt::AlignTop);
-    view->chart()->setMargins(QMargins(4, 2, 4, 2));
+    // Beside the chart, the legend leaves its height to the days, which a small screen needs.
+    view->chart()->legend()->setAlignment(Qt::AlignRight);
+    view->chart()->setMargins(QMargins(2, 2, 2, 2));
+    view->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    view->chart()->setBackgroundRoundness(0);
     return view;
 }
 
@@ -52,7 +56,7 @@ void Axes(QChart* chart, const QList<QAbstractSeries*>& series, const QDate& fir
     time->setRange(first.startOfDay(), last == first ? last.addDays(1).startOfDay() : last.startOfDay());
     auto* value = new QValueAxis;
     value->setRange(low, high > low ? high : low + 1);
-    value->setLabelFormat(QStringLiteral("%.6g"));
+    value->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(value, Qt::AlignLeft);
     for (QAbstractSeries* s : series) {
@@ -72,11 +76,11 @@ ReportChart::ReportChart(const AppState& state, QWidget* parent)
     m_line->setWordWrap(true);
     auto* charts = new QVBoxLayout(m_charts);
     charts->setContentsMargins(0, 0, 0, 0);
-    charts->addWidget(m_closes, 3);
+    charts->addWidget(m_closes, 2);
     charts->addWidget(m_volumes, 1);
     m_stack->addWidget(m_line);
     m_stack->addWidget(m_charts);
-    setMinimumHeight(fontMetrics().height() * 14);
+    setMinimumHeight(fontMetrics().height() * 10);
     ShowLine(m_state.text(TextId::ChartPickACode));
 }
 
@@ -133,8 +137,15 @@ void ReportChart::ShowQuotes(const QuotesReadBack& quotes)
     const auto [first, last] = std::minmax(days.first().date, days.last().date);
     const double margin = (high - low) * 0.05;
 
-    Axes(Cleared(m_closes->chart()), {closes, marks}, first, last, low - margin, high + margin);
+    // Prices are not negative: the margin below stops at nought.
+    Axes(Cleared(m_closes->chart()), {closes, marks}, first, last, std::max(0.0, low - margin), high + margin);
     Axes(Cleared(m_volumes->chart()), {volumes}, first, last, 0, most);
+    // The volumes' axis says what they are; their legend would take the room of the bars.
+    m_volumes->chart()->legend()->hide();
+    auto* volumeAxis = static_cast<QValueAxis*>(m_volumes->chart()->axes(Qt::Vertical).value(0));
+    volumeAxis->setTitleText(volumes->name());
+    volumeAxis->setTickCount(3);
+    volumeAxis->setLabelFormat(QStringLiteral("%.2g"));
 
     m_days = days.size();
     m_marked = marked.size();

@@ -68,7 +68,7 @@ frmRunReport::frmRunReport(const AppState& state, QWidget* owner)
     split->addWidget(tblReport);
     split->addWidget(chart);
     split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(split, 1);
@@ -101,7 +101,7 @@ void frmRunReport::Form_Load()
     cmdCancel->setText(m_state.text(TextId::ReportClose));
     ColourWindow(this);
     const QFontMetrics metrics = fontMetrics();
-    resize(metrics.averageCharWidth() * 120, metrics.height() * 40);
+    resize(metrics.averageCharWidth() * 150, metrics.height() * 52);
     CentreOverOwner(this);
     FitToScreen(this);
 }

@@ -83,14 +83,14 @@ QuotesReadBack ReadBackQuoteText(const QString& text, const AppState& settings, 
         if (!date.isValid() || !OfTheStock(fields, at, lineCode, lineName))
             continue;
         const bool dot = settings.bDecimalDot;
-        result.days.append({date, Number(fields, at.open, dot), Number(fields, at.high, dot), Number(fields, at.low, dot),
-                            Number(fields, at.close, dot), Number(fields, at.volume, dot)});
+        result.days.append({date, Number(fields, at.open, dot), Number(fields, at.high, dot),
+                            Number(fields, at.low, dot), Number(fields, at.close, dot),
+                            Number(fields, at.volume, dot)});
     }
     return result;
 }
 
-QuotesReadBack ReadBackQuotes(const QString& path, const AppState& settings, const QString& code,
-                              const QString& name)
+QuotesReadBack ReadBackQuotes(const QString& path, const AppState& settings, const QString& code, const QString& name)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

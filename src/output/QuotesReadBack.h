@@ -23,8 +23,7 @@ struct QuotesReadBack {
 // The quotes of the code `code` in the file at `path`, written in the output layout of `settings`.
 // A line whose date does not read as one (a header line) is left out; in a file with a code or
 // name column, so are the lines of other stocks.
-QuotesReadBack ReadBackQuotes(const QString& path, const AppState& settings, const QString& code,
-                              const QString& name);
+QuotesReadBack ReadBackQuotes(const QString& path, const AppState& settings, const QString& code, const QString& name);
 // The same from the file's text.
 QuotesReadBack ReadBackQuoteText(const QString& text, const AppState& settings, const QString& code,
                                  const QString& name);

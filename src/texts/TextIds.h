@@ -298,6 +298,7 @@ enum class TextId : int {
     ChartMarked = 333,
     ChartPickACode = 334,
     ReportClose = 335,
+    RetryNeedsFilePerStock = 336,
 };
 
 // The text in `table` (one language's texts, TextTable); empty when the table is shorter.

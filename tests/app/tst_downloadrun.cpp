@@ -180,7 +180,8 @@ private Q_SLOTS:
     void oldLeftoversAreRemoved();
     void reportNamesEveryCodesOutcome();
     void retryAsksTheFailedCodesAlone();
-    void retryWithoutFailedCodesAsksNothing();
+    void retryThatAsksNothing_data();
+    void retryThatAsksNothing();
 };
 
 void tst_DownloadRun::aRunWritesFilesAndCleansUp()
@@ -678,16 +679,39 @@ void tst_DownloadRun::retryAsksTheFailedCodesAlone()
     QCOMPARE(r.state.cboFondsItems.size(), 4);
 }
 
-// A report without failed codes: no request, and a notice says there is nothing to ask again.
-void tst_DownloadRun::retryWithoutFailedCodesAsksNothing()
+void tst_DownloadRun::retryThatAsksNothing_data()
 {
+    QTest::addColumn<bool>("failure");
+    QTest::addColumn<bool>("fileOfEveryCode");
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nothing failed") << false << false << int(TextId::NothingToAskAgain) << 0;
+    // Asking again would replace the file of every code by one of the codes asked again.
+    QTest::newRow("every code in one file") << true << true << int(TextId::RetryNeedsFilePerStock) << 1;
+}
+
+// A retry that has nothing to ask, or may not ask: no request, a notice that says why, the report
+// as it was.
+void tst_DownloadRun::retryThatAsksNothing()
+{
+    QFETCH(bool, failure);
+    QFETCH(bool, fileOfEveryCode);
+    QFETCH(int, notice);
+    QFETCH(int, exitCode);
     Run r;
+    if (failure)
+        r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("errortext"));
+    r.state.bOneFilePerStock = !fileOfEveryCode;
+    r.state.bAllInOne = fileOfEveryCode;
     r.run.Start();
-    QCOMPARE(r.run.report().size(), 3);
+    const QByteArray report = r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv"));
+    QVERIFY(report.contains(failure ? ",failed," : ",written,"));
     const int before = r.provider.requests();
     r.run.Retry();
     QCOMPARE(r.provider.requests(), before);
-    QVERIFY(r.dialogs.notifications.contains(r.state.text(TextId::NothingToAskAgain)));
+    QVERIFY(r.dialogs.notifications.contains(r.state.text(TextId(notice))));
+    QCOMPARE(r.run.exitCode(), exitCode);
+    QCOMPARE(r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv")), report);
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)

@@ -8,8 +8,14 @@
 namespace {
 ReportRow Row(const char* code, CodeOutcome outcome, const char* reason = "", qsizetype lines = 0)
 {
-    ReportRow row{QString::fromUtf8(code), QString::fromUtf8(code) + QStringLiteral(" Inc"), outcome,
-                  QString::fromUtf8(reason), lines, {}, {}, {}};
+    ReportRow row{QString::fromUtf8(code),
+                  QString::fromUtf8(code) + QStringLiteral(" Inc"),
+                  outcome,
+                  QString::fromUtf8(reason),
+                  lines,
+                  {},
+                  {},
+                  {}};
     if (lines > 0) {
         row.first = QDate(2024, 1, 2);
         row.last = QDate(2024, 1, 31);
@@ -43,7 +49,7 @@ void tst_RunReport::fileFormat()
     const QString csv = ReportCsv({kRows[0], odd});
     QCOMPARE(csv, QStringLiteral("Code,Name,Outcome,Reason,Lines,First,Last,File\r\n"
                                  "AAPL,AAPL Inc,written,,21,2024-01-02,2024-01-31,/q/AAPL.csv\r\n"
-                                 "BRK.B,\"Berkshire, class B\",failed,\"Error: \"\"limit\"\", try later\",,,,\r\n"));
+                                 "BRK.B,\"Berkshire, class B\",failed,\"Error: \"\"limit\"\", try later\",,,,"));
     QCOMPARE(ReadReportCsv(csv), (QList<ReportRow>{kRows[0], odd}));
 }
 
@@ -54,7 +60,7 @@ void tst_RunReport::fileReadsBackEveryOutcome()
     QCOMPARE(ReadReportCsv(ReportCsv(rows)), rows);
     // LF line ends (a file passed through a script) read the same; a line of no outcome is no row.
     QString lf = ReportCsv(rows).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(ReadReportCsv(lf + QStringLiteral("junk,line\n")), rows);
+    QCOMPARE(ReadReportCsv(lf + QStringLiteral("\njunk,line\n")), rows);
 }
 
 void tst_RunReport::retryTakesFailedAndNotAsked()
@@ -75,8 +81,10 @@ void tst_RunReport::tableSortsFiltersAndCopies_data()
 {
     QTest::addColumn<QString>("taal");
     QTest::addColumn<QString>("failedWord");
-    QTest::newRow("English") << "English" << "failed";
-    QTest::newRow("Dutch") << "Nederlands" << "mislukt";
+    QTest::newRow("English") << "English"
+                             << "failed";
+    QTest::newRow("Dutch") << "Nederlands"
+                           << "mislukt";
 }
 
 void tst_RunReport::tableSortsFiltersAndCopies()

@@ -622,7 +622,7 @@ void tst_DownloadE2e::retryAsksTheFailedCodesAlone()
     QVERIFY2(second.err.contains(QStringLiteral("1 code(s) asked")), qPrintable(second.err));
     rows = home.read(report);
     const QList<QByteArray> lines = rows.split('\n');
-    QCOMPARE(lines.size(), 5);  // the header, three codes, the end of the last line
+    QVERIFY2(lines.size() == 5, rows.constData());  // the header, three codes, the end of the last line
     QVERIFY2(lines[1].startsWith("AAPL,Apple Inc,written,,4,2024-01-26,2024-01-31,"), lines[1].constData());
     QVERIFY2(lines[2].startsWith("IBM,Intl Business Machines,written,,4,2024-01-26,2024-01-31,"), lines[2].constData());
     QVERIFY2(lines[3].startsWith("MSFT,Microsoft Corp,no quotes,"), lines[3].constData());
@@ -677,6 +677,10 @@ void tst_DownloadE2e::judge()
         if (const QRegularExpressionMatch m = timeNamed.match(file); m.hasMatch())
             stored.insert(m.captured(1) + QStringLiteral("SS") + m.captured(2), stored.take(file));
     QMap<QString, QByteArray> documented = FilesIn(home.documentsFolder());
+    // The report names each code's file by its path, which lies in this run's home.
+    const QString reportName = QStringLiteral("Pricegleaner-Report.csv");
+    if (documented.contains(reportName))
+        documented[reportName].replace(home.path().toUtf8(), "HOME");
     const QString errorLogName = QStringLiteral("PricegleanerError.log");
     if (!c.errorLog.isEmpty()) {
         const QByteArray errorLog = documented.take(errorLogName);

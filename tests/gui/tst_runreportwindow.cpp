@@ -53,9 +53,22 @@ struct ReportWindow {
         state.strLandCode = QStringLiteral("0");
         home.write(QStringLiteral("AAPL.csv"), "AAPL,20240102,185.6,100\r\nAAPL,20240103,1.843,120\r\n"
                                                "AAPL,20240104,182.1,90\r\nAAPL,20240105,181.2,80\r\n");
-        rows = {{QStringLiteral("AAPL"), QStringLiteral("Apple"), CodeOutcome::Written, {}, 4, QDate(2024, 1, 2),
-                 QDate(2024, 1, 5), home.path(QStringLiteral("AAPL.csv"))},
-                {QStringLiteral("IBM"), QStringLiteral("IBM"), CodeOutcome::Failed, QStringLiteral("HTTP 500"), 0, {}, {}, {}}};
+        rows = {{QStringLiteral("AAPL"),
+                 QStringLiteral("Apple"),
+                 CodeOutcome::Written,
+                 {},
+                 4,
+                 QDate(2024, 1, 2),
+                 QDate(2024, 1, 5),
+                 home.path(QStringLiteral("AAPL.csv"))},
+                {QStringLiteral("IBM"),
+                 QStringLiteral("IBM"),
+                 CodeOutcome::Failed,
+                 QStringLiteral("HTTP 500"),
+                 0,
+                 {},
+                 {},
+                 {}}};
         window.onRetry = [this] { ++retries; };
         window.Form_Load();
         window.ShowReport(rows);
@@ -80,8 +93,10 @@ void tst_RunReportWindow::tableChartAndButtons_data()
 {
     QTest::addColumn<QString>("taal");
     QTest::addColumn<QString>("title");
-    QTest::newRow("English") << "English" << "Run report";
-    QTest::newRow("Dutch") << "Nederlands" << "Downloadverslag";
+    QTest::newRow("English") << "English"
+                             << "Run report";
+    QTest::newRow("Dutch") << "Nederlands"
+                           << "Downloadverslag";
 }
 
 // Each code with its outcome and reason; the written code's file as a chart with its one marked

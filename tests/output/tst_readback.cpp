@@ -46,14 +46,13 @@ void tst_ReadBack::readsBackWhatWasWritten_data()
 
     QTest::newRow("MetaStock ASCII") << "format=Code,0,Date,1,Open,2,High,3,Low,4,Close,5,Volume,6,|datefmt=YYYYMMDD"
                                      << asml << philips;
-    QTest::newRow("semicolon, decimal comma, DD-MM-YYYY")
-        << "delim=;|dot=0|datefmt=DD-MM-YYYY" << asml << philips;
+    QTest::newRow("semicolon, decimal comma, DD-MM-YYYY") << "delim=;|dot=0|datefmt=DD-MM-YYYY" << asml << philips;
     QTest::newRow("newest first with a header")
         << "asc=0|header=Code,Text,Date,Open,High,Low,Close,Volume" << asmlNewestFirst << philipsNewestFirst;
     // Every stock in one file: each code's own lines, in the order of the download.
     QTest::newRow("all in one, names and codes")
-        << "arrangement=all|dllist|format=Name,0,Code,1,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7,"
-        << asmlNewestFirst << philips;
+        << "arrangement=all|dllist|format=Name,0,Code,1,Date,2,Open,3,High,4,Low,5,Close,6,Volume,7," << asmlNewestFirst
+        << philips;
 }
 
 void tst_ReadBack::readsBackWhatWasWritten()
@@ -88,8 +87,8 @@ void tst_ReadBack::layoutsThatCannotBeReadOrAreShifted()
     }
     // No column 0: each line begins with the second column.
     Apply(m_state, QStringLiteral("format=Date,1,Close,2,Volume,3,|datefmt=YYYYMMDD"));
-    const QuotesReadBack shifted = ReadBackQuoteText(QStringLiteral("20240102,10.5,100\r\n"), m_state,
-                                                     QStringLiteral("X"), QStringLiteral("X"));
+    const QuotesReadBack shifted =
+        ReadBackQuoteText(QStringLiteral("20240102,10.5,100\r\n"), m_state, QStringLiteral("X"), QStringLiteral("X"));
     QCOMPARE(ClosesOf(shifted.days), (Closes{{QDate(2024, 1, 2), 10.5}}));
     QCOMPARE(shifted.days.first().volume, std::optional<double>(100));
 
