@@ -18,6 +18,9 @@
 #include <algorithm>
 
 namespace {
+// Fewer days than this show each day as a point on the line.
+constexpr qsizetype kFewDays = 30;
+
 qreal Milliseconds(const QDate& date)
 {
     return qreal(date.startOfDay().toMSecsSinceEpoch());
@@ -131,6 +134,8 @@ void ReportChart::ShowQuotes(const QuotesReadBack& quotes)
         volumes->append(at, volume);
         volumes->append(at, 0);
     }
+    // A line needs two days; a short file's days show as points too.
+    closes->setPointsVisible(days.size() < kFewDays);
     const QList<qsizetype> marked = MarkedDays(days);
     for (const qsizetype i : marked)
         marks->append(Milliseconds(days[i].date), *days[i].close);

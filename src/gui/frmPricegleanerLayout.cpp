@@ -214,13 +214,14 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     row->addWidget(cmdSettings);
     row->addWidget(cmdEditList);
     row->addLayout(go);
-    row->addWidget(cmdReport);
     row->addWidget(cmdHelp);
     row->addWidget(cmdExit);
     auto* links = new QHBoxLayout;
     links->addWidget(picWeb);
     links->addWidget(picMail);
     links->addStretch(1);
+    // Below the row of buttons, which a small screen has no room to widen.
+    links->addWidget(cmdReport);
     links->addWidget(lblRelease);
     auto* layout = new QVBoxLayout(fraBottom);
     layout->addLayout(row);
