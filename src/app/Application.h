@@ -30,6 +30,10 @@ public:
     void StartUnattendedRun(int settleMs);
     // The Go button.
     void Go() { m_run.Start(); }
+    // "Ask the failed codes again" (see DownloadRun::Retry).
+    void Retry() { m_run.Retry(); }
+    // The last run's report.
+    const QList<ReportRow>& report() { return m_run.report(); }
     // The automatic start: counts lWaitSeconds down, then runs.
     void WaitForDownload() { m_run.WaitForDownload(); }
     bool wroteOutput() const { return m_run.wroteOutput(); }

@@ -96,7 +96,7 @@ bool ValidCommandLine(const QStringList& parts)
         const auto has = [&](const char* text) { return part.contains(QLatin1String(text)); };
         if (Keyword(part) == QLatin1String("conn"))
             badRequestsAtOnce = badRequestsAtOnce || !RequestsAtOnceAsked(part);
-        else if (has("lst,") || has("fnd,"))
+        else if (has("lst,") || has("fnd,") || part.trimmed() == QLatin1String("retry"))
             target = true;
         else if (NamesAcceptedSource(part))
             source = true;
@@ -156,6 +156,8 @@ void CalcCmdParms(AppState& state, const CommandLineHooks& hooks)
             // For this run alone: the settings file keeps its own value.
             if (const auto asked = RequestsAtOnceAsked(part))
                 state.iRequestsAtOnceSetting = *asked;
+        } else if (keyword == QLatin1String("retry")) {
+            state.bRetryFailed = true;
         } else if (keyword == QLatin1String("mkl")) {
             if (WriteParametersFile(state)) {
                 ShowNotification(state.text(TextId::ParametersWritten), true);

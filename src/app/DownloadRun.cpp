@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
+#include "app/RunReport.h"
 #include "app/RunSelection.h"
 #include "app/RunSummary.h"
 #include "app/TradingDays.h"
@@ -76,6 +77,8 @@ DownloadRun::DownloadRun(AppState& state, RunWindow& window, DateSelectors& date
 {
 }
 
+DownloadRun::~DownloadRun() = default;
+
 void DownloadRun::Start()
 {
     // Stop shows Go again before the stopped loop has come back; a second run must not start
@@ -86,12 +89,14 @@ void DownloadRun::Start()
     // A run the system stopped ends the program once it has wound down, however it ended.
     const auto done = qScopeGuard([this] {
         m_running = false;
+        m_retryEntries.reset();
         if (m_state.bStopSignalled)
             m_window.CloseMainWindow();
     });
     ErrorScope err(QStringLiteral("frmPricegleaner.cmdGo_Click"));
     m_written.clear();
     m_stopped = false;
+    m_retryNotRun.reset();
     EnableDisableCmdGo(m_state);
     if (!m_state.bAnyApiKey) {
         int defaultBtn = 0;
@@ -137,7 +142,15 @@ void DownloadRun::Start()
         failed = !err.guard([&] {
             err.step(60);
             RequestTemplates templates;
-            const bool dated = MakeDatums(templates);
+            // A retry in this session asks as the run it retries asked; any other run as selected.
+            const bool again = m_retryEntries && m_lastSelection;
+            if (again)
+                templates = *m_lastTemplates;
+            const bool dated = again || MakeDatums(templates);
+            if (dated && !m_retryEntries) {
+                m_lastSelection = m_state;
+                m_lastTemplates = std::make_unique<RequestTemplates>(templates);
+            }
             m_window.LetEventsRun();
             err.step(70);
             if (dated && !m_state.bStop)
@@ -155,11 +168,56 @@ void DownloadRun::Start()
         SaveRawDataToOpslagPad(m_state, downloadPath);
     DeleteTempFile(downloadPath);
 
+    if (!m_retryNotRun)
+        KeepReport();
     if (!failed)
         ShowResult(converted);
     if (unattended)
         unattended->WriteLog(m_state);
     Finish();
+}
+
+void DownloadRun::Retry()
+{
+    if (m_running || m_state.bStopSignalled)
+        return;
+    const QStringList entries = RetryEntries(report());
+    if (entries.isEmpty()) {
+        ShowNotification(m_state.text(TextId::NothingToAskAgain));
+        return;
+    }
+    // The window's selection comes back afterwards: the retry asked the report's codes, not its list.
+    const AppState before = m_state;
+    if (m_lastSelection)
+        KeepRunSelection(m_state, *m_lastSelection);
+    m_retryEntries = entries;
+    Start();
+    KeepRunSelection(m_state, before);
+    m_window.ShowState();
+}
+
+const QList<ReportRow>& DownloadRun::report()
+{
+    if (!m_reportRead) {
+        m_report = ReadReport(m_state);
+        m_reportRead = true;
+    }
+    return m_report;
+}
+
+void DownloadRun::KeepReport()
+{
+    // A run that asked nothing (stopped in the schedule window, a command line that is not valid)
+    // leaves the last report as it is, failed codes and all.
+    if (m_state.outcome.codes == 0 && !m_retryEntries)
+        return;
+    QList<ReportRow> rows = ReportRows(m_state.outcome);
+    if (m_retryEntries)
+        rows = WithRetried(report(), rows);
+    m_report = std::move(rows);
+    m_reportRead = true;
+    WriteReport(m_state, m_report);
+    m_window.ReportChanged();
 }
 
 bool DownloadRun::MayClose()
@@ -249,10 +307,23 @@ bool DownloadRun::DownloadAndConvert(const RequestTemplates& templates, QString&
         m_state.bSchudeledStop = true;
         return false;
     }
-    std::optional<RunRequests> requests = BuildUrlList(m_state, templates);
     const QString line = CommandLineText(m_state);
     if (line.contains(QStringLiteral("help")) || line.contains(u'?'))
         return false;
+    // "/retry": the codes of the last run's report that failed or were not asked, as a list.
+    if (m_state.bRetryFailed && !m_retryEntries)
+        m_retryEntries = RetryEntries(report());
+    if (m_retryEntries) {
+        if (m_retryEntries->isEmpty())
+            m_retryNotRun = TextId::NothingToAskAgain;
+        else if (!m_state.bOneFilePerStock)
+            m_retryNotRun = TextId::RetryNeedsFilePerStock;
+        if (m_retryNotRun)
+            return false;
+        m_state.bList = true;
+    }
+    std::optional<RunRequests> requests =
+        m_retryEntries ? BuildUrlList(m_state, templates, *m_retryEntries) : BuildUrlList(m_state, templates);
     m_state.iRequestsAtOnce = RequestsAtOnceOfRun(m_state);
     m_state.iRequestsPerMinute = RequestsPerMinuteOfRun(m_state);
     // From here on the window may change the selection; the run keeps its own.
@@ -335,6 +406,10 @@ bool DownloadRun::RewriteFile(HttpSession& session, const ChangedHistory& stock)
 void DownloadRun::ShowResult(bool converted)
 {
     m_window.SetActivity(m_state.text(TextId::Ready));
+    if (m_retryNotRun) {
+        ShowNotification(m_state.text(*m_retryNotRun));
+        return;
+    }
     if (!m_state.bStop && converted) {
         m_missingLogWritten = NotifyMissingQuotes(m_state);
         m_checksLogWritten = NotifyFailedChecks(m_state);
@@ -369,14 +444,15 @@ void DownloadRun::ShowSummary()
 
 int DownloadRun::exitCode() const
 {
+    if (m_retryNotRun == TextId::NothingToAskAgain)
+        return 0;
     return RunExitCode(m_state.outcome, wroteOutput());
 }
 
 void RunWindow::ShowRunSummary(const QString& summary, const QString& folder, bool tell)
 {
-    // One part a line: the summary's line would run off the screen in a box.
     if (tell)
-        ShowNoticeWithFolder(QString(summary).replace(QStringLiteral("; "), CrLf), folder);
+        ShowNoticeWithFolder(RunNoticeText(summary), folder);
 }
 
 bool RunWindow::CountDownToShutdown()

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/RunReport.h"
 #include "messages/RunView.h"
+#include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QString>
 #include <QStringList>
 
-struct AppState;
+#include <memory>
+#include <optional>
+
 struct ChangedHistory;
 struct RequestTemplates;
 class HttpSession;
@@ -33,6 +38,8 @@ public:
     virtual void OpenScheduleWindow() {}
     // How the run ended, in one line, with the folder the files went to: a notice when `tell`.
     virtual void ShowRunSummary(const QString& summary, const QString& folder, bool tell);
+    // The run's report is ready (and written to its file): a window showing it shows it anew.
+    virtual void ReportChanged() {}
     // Before the computer is shut down after a run: false when someone cancelled it.
     virtual bool CountDownToShutdown();
 };
@@ -41,11 +48,20 @@ public:
 class DownloadRun {
 public:
     DownloadRun(AppState& state, RunWindow& window, DateSelectors& dates, const CommandLineHooks& hooks);
+    ~DownloadRun();
 
     // Go: the run's start, from the button, the command line or the automatic start.
     void Start();
     // The automatic start: counts lWaitSeconds down, then runs (at once in an unattended run).
     void WaitForDownload();
+    // "Ask the failed codes again": a run for the codes of the report that failed or were not
+    // asked, with the source, mode, dates and output of the run that made it (this session's last
+    // run; after a restart, what the window has selected). Their new rows take the place of the
+    // old ones in the report.
+    void Retry();
+
+    // The report of the last run: this session's, else the report file's.
+    const QList<ReportRow>& report();
 
     // What the last run wrote, and whether it downloaded and saved anything.
     const QStringList& writtenFiles() const { return m_written; }
@@ -61,6 +77,8 @@ public:
 private:
     // The run's dates, and its request templates with them filled in; false when the dates are not valid.
     bool MakeDatums(RequestTemplates& templates);
+    // The report of the run, merged into the last one after a retry, kept and written.
+    void KeepReport();
     // `downloadPath` becomes the download file's path as soon as there is one.
     bool DownloadAndConvert(const RequestTemplates& templates, QString& downloadPath);
     // The files whose history changed at the source, each asked for again from its first date to
@@ -86,6 +104,19 @@ private:
     bool m_stopped = false;        // the download loop was stopped before every code was asked
     bool m_noDataDontAsk = false;  // "Don't ask me again" ticked in the "No Data" box, for this session
     bool m_automatic = false;      // the run the automatic start began, not Go
+
+    // The report of the last run, and whether it was read (from this session, or its file).
+    QList<ReportRow> m_report;
+    bool m_reportRead = false;
+    // The codes a retry asks for ("code,name"); none outside a retry.
+    std::optional<QStringList> m_retryEntries;
+    // Why a retry asked nothing: no code to ask (nothing failed), or files that hold every code,
+    // which a retry would replace by files of the codes asked again alone.
+    std::optional<TextId> m_retryNotRun;
+    // What the last run of this session was started with, and its request templates: a retry
+    // asks the same.
+    std::optional<AppState> m_lastSelection;
+    std::unique_ptr<RequestTemplates> m_lastTemplates;
 };
 
 // Recomputes bAnyApiKey from the keys of the sources.

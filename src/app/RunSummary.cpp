@@ -100,6 +100,11 @@ QString RunSummary(const QString& taal, const RunOutcome& outcome, int filesWrit
     return line + u'.';
 }
 
+QString RunNoticeText(const QString& summary)
+{
+    return QString(summary).replace(QStringLiteral("; "), QStringLiteral("\r\n"));
+}
+
 int RunExitCode(const RunOutcome& outcome, bool wroteOutput)
 {
     if (!wroteOutput)

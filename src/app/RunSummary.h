@@ -11,6 +11,10 @@ struct RunOutcome;
 QString RunSummary(const QString& taal, const RunOutcome& outcome, int filesWritten, const QString& folder,
                    const QString& logPath, const QString& checksLogPath = {});
 
+// The summary as a notice shows it: one part a line (the summary's line would run off the screen
+// in a box).
+QString RunNoticeText(const QString& summary);
+
 // The exit code of an unattended run: 0 every code written, 3 some written and some failed, 1
 // nothing written.
 int RunExitCode(const RunOutcome& outcome, bool wroteOutput);

@@ -519,10 +519,22 @@ qsizetype DateKeyWriter::write(const char16_t* key, char16_t* out) const
     return to - out;
 }
 
-qint32 DayNumber(const QDate& date)
+namespace {
+const QDate& DayZero()
 {
     static const QDate dayZero(1899, 12, 30);
-    return static_cast<qint32>(dayZero.daysTo(date));
+    return dayZero;
+}
+}  // namespace
+
+qint32 DayNumber(const QDate& date)
+{
+    return static_cast<qint32>(DayZero().daysTo(date));
+}
+
+QDate DateOfNumber(qint32 number)
+{
+    return DayZero().addDays(number);
 }
 
 QDate DateSerial(int year, int month, int day)

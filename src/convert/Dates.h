@@ -40,6 +40,7 @@ bool CountDelimters(QStringView text, QStringView search, int& count);
 
 // Days since 30 December 1899: the numbers a run's date range is kept in.
 qint32 DayNumber(const QDate& date);
+QDate DateOfNumber(qint32 number);
 
 // A date from year, month and day numbers where a month or day beyond its range carries over
 // (month 13 is January of the next year, 32 January is 1 February). Invalid for year 0.

@@ -64,10 +64,11 @@ QString NoticeText(const QString& answer)
 }
 
 // A code of the tag "name,code" with its line in the "no quotes" log and its reason.
-void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason)
+void RecordTagged(AppState& state, const QString& tag, const QString& logText, const QString& reason,
+                  CodeOutcome outcome)
 {
     // Both come from a server's answer more often than not, and are shown and logged as lines.
-    RecordMissingCode(state, MissingTag(tag, ShownLine(reason)), ShownLine(logText));
+    RecordMissingCode(state, MissingTag(tag, ShownLine(reason), outcome), ShownLine(logText));
 }
 }  // namespace
 
@@ -115,24 +116,31 @@ void RecordFailedCode(AppState& state, const QString& tag, const QString& answer
     flat.replace(u'\n', u' ');
     flat.replace(u'\r', u' ');
     flat.replace(QStringLiteral(","), QStringLiteral(", "));
-    RecordTagged(state, tag, flat, ReasonLine(AnswerToMessage(state, masked)));
+    const QString message = AnswerToMessage(state, masked);
+    // The source saying it has nothing for these dates is an answer, not a failure: asking again
+    // would bring the same.
+    const CodeOutcome outcome =
+        message == state.text(TextId::NoDataForTicker) ? CodeOutcome::NoQuotes : CodeOutcome::Failed;
+    RecordTagged(state, tag, flat, ReasonLine(message), outcome);
 }
 
 void RecordNotAsked(AppState& state, const QString& tag, const QString& reason)
 {
-    RecordTagged(state, tag, QStringLiteral(" not asked: ") + reason, QStringLiteral("not asked: ") + reason);
+    RecordTagged(state, tag, QStringLiteral(" not asked: ") + reason, QStringLiteral("not asked: ") + reason,
+                 CodeOutcome::NotAsked);
 }
 
 void RecordNotInAnswer(AppState& state, const QString& tag)
 {
+    // The source answered and has nothing of it, as for an unknown ticker asked alone.
     const QString reason = QStringLiteral("no quotes: not in the source's answer");
-    RecordTagged(state, tag, u' ' + reason, reason);
+    RecordTagged(state, tag, u' ' + reason, reason, CodeOutcome::NoQuotes);
 }
 
 void RecordNotSaved(AppState& state, const QString& tag)
 {
     const QString reason = QStringLiteral("downloaded, not saved: the user chose not to keep it");
-    RecordTagged(state, tag, u' ' + reason, reason);
+    RecordTagged(state, tag, u' ' + reason, reason, CodeOutcome::NotSaved);
 }
 
 QString ReasonLine(const QString& message)

@@ -115,9 +115,14 @@ bool IsAskableCode(QStringView code)
 
 RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates)
 {
+    return BuildUrlList(state, templates, CodeEntries(state));
+}
+
+RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates, const QStringList& entries)
+{
     if (!state.source || !TakesRequests(*state.source))
         return {};
-    RunRequests requests{Endpoint(*state.source), CodeEntries(state), {}, 1, {}};
+    RunRequests requests{Endpoint(*state.source), entries, {}, 1, {}};
     requests.urls = MaakUrls(requests.entries, templates.of(*state.source));
     if (const int codes = RequestsOf(*state.source).latestCodesPerRequest; state.bVandaag && codes > 1) {
         requests.codesPerRequest = codes;

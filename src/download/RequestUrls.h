@@ -63,6 +63,8 @@ QString ManyCodesUrl(const RunRequests& requests, const QStringList& codes);
 // The requests of the selected source; none (no URL) for a source that takes no requests
 // (MarketWatch) or when no source is selected.
 RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates);
+// The same for the entries given ("code,name") instead of the ticker selector's.
+RunRequests BuildUrlList(const AppState& state, const RequestTemplates& templates, const QStringList& entries);
 
 // Whether a list's code may be asked for: not "." or "..", which would change the request's path,
 // and holding no NUL, "/" or "\\".

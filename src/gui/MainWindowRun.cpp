@@ -1,9 +1,11 @@
 #include "gui/MainWindowRun.h"
 
+#include "app/RunSummary.h"
 #include "gui/WindowColours.h"
 #include "gui/frmEditList.h"
 #include "gui/frmPricegleaner.h"
 #include "gui/frmSchedule.h"
+#include "messages/Dialogs.h"
 #include "state/AppState.h"
 
 #include <QApplication>
@@ -99,6 +101,17 @@ void MainWindowRun::SetProgressToMaximum()
 void MainWindowRun::OpenSettingsWindow(bool accountsPage)
 {
     m_window.OpenSettingsWindow(accountsPage);
+}
+
+void MainWindowRun::ShowRunSummary(const QString& summary, const QString& folder, bool tell)
+{
+    if (tell)
+        ShowNoticeWithFolder(RunNoticeText(summary), folder, [this] { m_window.OpenRunReport(); });
+}
+
+void MainWindowRun::ReportChanged()
+{
+    m_window.ShowReportIfOpen();
 }
 
 void MainWindowRun::ShowState()

@@ -28,6 +28,9 @@ public:
     void UntickSchedule() override;
     bool ScheduleTicked() const override;
     void OpenScheduleWindow() override;
+    // The notice at the end of a run, with "Details…" for the report window.
+    void ShowRunSummary(const QString& summary, const QString& folder, bool tell) override;
+    void ReportChanged() override;
     // A minute's countdown with Cancel.
     bool CountDownToShutdown() override;
     void LanguageSwitched() override;

@@ -4,6 +4,7 @@
 #include "gui/frmMsgBox.h"
 #include "platform/Shell.h"
 #include "state/AppState.h"
+#include "texts/TextIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,13 +49,17 @@ MsgBoxResult QtDialogs::MsgCstm(const QString& prompt, const QString& title, int
     return box.MsgCstm(prompt, title, msgIcon, defaultBtn, showDontAsk, btnText);
 }
 
-void QtDialogs::ShowNoticeWithFolder(const QString& message, const QString& folder)
+void QtDialogs::ShowNoticeWithFolder(const QString& message, const QString& folder,
+                                     const std::function<void()>& details)
 {
     const bool dutch = m_state.strTaal == QStringLiteral("Nederlands");
     int defaultBtn = 1;
-    const MsgBoxResult answer =
-        MsgCstm(message, QStringLiteral("Pricegleaner"), 2, defaultBtn, false,
-                {QStringLiteral("OK"), dutch ? QStringLiteral("Open map") : QStringLiteral("Open folder")});
+    QStringList buttons{QStringLiteral("OK"), dutch ? QStringLiteral("Open map") : QStringLiteral("Open folder")};
+    if (details)
+        buttons << m_state.text(TextId::ReportDetails);
+    const MsgBoxResult answer = MsgCstm(message, QStringLiteral("Pricegleaner"), 2, defaultBtn, false, buttons);
+    if (answer.clicked == 3 && details)
+        return details();
     if (answer.clicked != 2 || shell().openUrl(QUrl::fromLocalFile(folder)))
         return;
     ShowNotification((dutch ? QStringLiteral("Er is geen bestandsbeheerder geopend. De map is:\r\n%1")

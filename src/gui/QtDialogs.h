@@ -19,7 +19,8 @@ public:
     MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn, bool showDontAsk,
                          const QStringList& btnText) override;
     // OK and "Open folder"; a folder no file manager opens is named in a notice.
-    void ShowNoticeWithFolder(const QString& message, const QString& folder) override;
+    void ShowNoticeWithFolder(const QString& message, const QString& folder,
+                              const std::function<void()>& details = {}) override;
 
 private:
     // The window a message belongs to: the active one (the list editor, the settings window), else

@@ -9,6 +9,7 @@
 #include "gui/WindowColours.h"
 #include "gui/WindowParts.h"
 #include "gui/frmEditList.h"
+#include "gui/frmRunReport.h"
 #include "gui/frmSettings.h"
 #include "help/HelpPages.h"
 #include "lists/ListFiles.h"
@@ -156,6 +157,7 @@ void frmPricegleaner::ShowCaptions()
     lblStart->setText(t(TextId::StartDay));
     lblEnd->setText(t(TextId::EndDay));
     cmdEditList->setToolTip(t(TextId::EditListTip));
+    cmdReport->setToolTip(t(TextId::ReportButtonTip));
     // The buttons' captions carry their mnemonics; their tool tips say the same without the "&".
     const auto plain = [&t](TextId id) { return t(id).remove(u'&'); };
     cmdExit->setToolTip(plain(TextId::Exit));
@@ -167,6 +169,7 @@ void frmPricegleaner::ShowCaptions()
     cmdSettings->setText(t(TextId::Settings));
     cmdStop->setText(t(TextId::Stop));
     cmdEditList->setText(t(TextId::DownloadList));
+    cmdReport->setText(t(TextId::ReportButton));
     imgConnected->setToolTip(t(TextId::ConnectedTip));
     imgNotConnected->setToolTip(t(TextId::NotConnectedTip));
     cmdGO->setToolTip(t(TextId::DownloadButtonTip));
@@ -334,6 +337,27 @@ frmEditList* frmPricegleaner::OpenEditList()
     m_editor->raise();
     m_editor->activateWindow();
     return m_editor;
+}
+
+frmRunReport* frmPricegleaner::OpenRunReport()
+{
+    if (!m_report) {
+        m_report = new frmRunReport(m_state, this);
+        m_report->setAttribute(Qt::WA_DeleteOnClose);
+        m_report->onRetry = [this] { m_app->Retry(); };
+        m_report->Form_Load();
+        m_report->ShowReport(m_app->report());
+    }
+    m_report->show();
+    m_report->raise();
+    m_report->activateWindow();
+    return m_report;
+}
+
+void frmPricegleaner::ShowReportIfOpen()
+{
+    if (m_report)
+        m_report->ShowReport(m_app->report());
 }
 
 void frmPricegleaner::OpenHelp()

@@ -17,6 +17,7 @@ struct AppState;
 class DateSelectorBinding;
 class MainWindowRun;
 class frmEditList;
+class frmRunReport;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -60,6 +61,10 @@ public:
     ListSelectorModel& lists() { return m_app->lists(); }
     // Shows the download-list editor beside this window (the open one, when there is one).
     frmEditList* OpenEditList();
+    // Shows the report window of the last run (the open one, when there is one).
+    frmRunReport* OpenRunReport();
+    // The open report window, if any, shows the report as it is now.
+    void ShowReportIfOpen();
     // Opens the settings window modally, on its Accounts page when asked. Tests put their own
     // stand-in into `settingsWindowOpener` before the window loads.
     void OpenSettingsWindow(bool accountsPage);
@@ -72,7 +77,7 @@ public:
     // The option of each source (MarketWatch's hidden).
     QRadioButton* SourceOption(Source source) const { return m_sourceOptions[static_cast<std::size_t>(source)]; }
     QLabel* lblMsgRemaining;
-    QPushButton *cmdSettings, *cmdEditList, *cmdGO, *cmdStop, *cmdHelp, *cmdExit;
+    QPushButton *cmdSettings, *cmdEditList, *cmdGO, *cmdStop, *cmdReport, *cmdHelp, *cmdExit;
     QLabel *imgConnected, *imgNotConnected, *picWeb, *picMail, *lblActivity, *lblRelease;
     QProgressBar* prgDownload;
     QGroupBox *fraDate, *fraBottom;
@@ -117,5 +122,6 @@ private:
     std::unique_ptr<MainWindowRun> m_view;
     std::unique_ptr<Application> m_app;
     QPointer<frmEditList> m_editor;
+    QPointer<frmRunReport> m_report;
     DateSelectorBinding* m_dateBinding = nullptr;
 };

@@ -180,6 +180,7 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     cmdEditList = button("cmdEditList", QStyle::SP_FileDialogContentsView);
     cmdGO = button("cmdGO", QStyle::SP_MediaPlay);
     cmdStop = button("cmdStop", QStyle::SP_MediaStop);
+    cmdReport = button("cmdReport", QStyle::SP_FileDialogInfoView);
     cmdHelp = button("cmdHelp", QStyle::SP_DialogHelpButton);
     cmdExit = button("cmdExit", QStyle::SP_DialogCloseButton);
     cmdStop->hide();
@@ -188,6 +189,7 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     KeepPlaceWhenHidden(chkSchedule);
     connect(cmdHelp, &QPushButton::clicked, this, &frmPricegleaner::OpenHelp);
     connect(cmdEditList, &QPushButton::clicked, this, &frmPricegleaner::OpenEditList);
+    connect(cmdReport, &QPushButton::clicked, this, &frmPricegleaner::OpenRunReport);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
     // Go and Stop share one place; "Schedule" sits under it.
@@ -218,6 +220,8 @@ QWidget* frmPricegleaner::BuildBottomFrame()
     links->addWidget(picWeb);
     links->addWidget(picMail);
     links->addStretch(1);
+    // Below the row of buttons, which a small screen has no room to widen.
+    links->addWidget(cmdReport);
     links->addWidget(lblRelease);
     auto* layout = new QVBoxLayout(fraBottom);
     layout->addLayout(row);

@@ -31,9 +31,9 @@ MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, i
     return dialogs().MsgCstm(ShownText(prompt), ShownText(title), msgIcon, defaultBtn, showDontAsk, btnText);
 }
 
-void ShowNoticeWithFolder(const QString& message, const QString& folder)
+void ShowNoticeWithFolder(const QString& message, const QString& folder, const std::function<void()>& details)
 {
-    dialogs().ShowNoticeWithFolder(ShownText(message), folder);
+    dialogs().ShowNoticeWithFolder(ShownText(message), folder, details);
 }
 
 MsgBoxResult MsgStandard(const QString& prompt, int buttons, const QString& title, int msgIcon, int& defaultBtn,

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the configurable message box reports after it closed: the 1-based number of the button
 // clicked (0 when the box was closed another way) and whether "Don't ask me again" was ticked.
 struct MsgBoxResult {
@@ -25,10 +27,13 @@ public:
     virtual MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn,
                                  bool showDontAsk, const QStringList& btnText) = 0;
 
-    // A notice with a button that opens `folder` (the end of a run). Without one: the notice alone.
-    virtual void ShowNoticeWithFolder(const QString& message, const QString& folder)
+    // A notice with a button that opens `folder` (the end of a run), and one that calls `details`
+    // when it is given. Without them: the notice alone.
+    virtual void ShowNoticeWithFolder(const QString& message, const QString& folder,
+                                      const std::function<void()>& details = {})
     {
         (void)folder;
+        (void)details;
         ShowNotification(message, false, false, QString(), false);
     }
 
@@ -45,7 +50,7 @@ void ShowNotification(const QString& message, bool split = false, bool showLink 
                       const QString& linkCaption = {}, bool leftAlign = false);
 MsgBoxResult MsgCstm(const QString& prompt, const QString& title, int msgIcon, int& defaultBtn, bool showDontAsk,
                      const QStringList& btnText);
-void ShowNoticeWithFolder(const QString& message, const QString& folder);
+void ShowNoticeWithFolder(const QString& message, const QString& folder, const std::function<void()>& details = {});
 // The standard button sets: 1 "Ok|Cancel", 2 "Abort|Retry|Ignore", 3 "Yes|No|Cancel", 4 "Yes|No",
 // 5 "Retry|Cancel", any other "Ok".
 MsgBoxResult MsgStandard(const QString& prompt, int buttons, const QString& title, int msgIcon, int& defaultBtn,

@@ -9,6 +9,8 @@
 #include "state/AppState.h"
 #include "texts/TextIds.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -98,6 +100,13 @@ QuoteCheckRules CheckRulesOf(const AppState& settings)
     return rules;
 }
 
+template <typename Span> void KeepSpan(Span& span, qint32 day)
+{
+    span.first = span.lines == 0 ? day : std::min(span.first, day);
+    span.last = span.lines == 0 ? day : std::max(span.last, day);
+    ++span.lines;
+}
+
 // A quote line needs its four prices: an empty row, or a record with the open alone, is none.
 bool LacksPrice(const CsvFields& fields)
 {
@@ -175,12 +184,45 @@ void LineConversion::recordCodesWithoutQuotes(const QStringList& downloaded, boo
         recorded.insert(StockTag(missing.name, missing.code));
     const QString reason = stopped ? QStringLiteral("stopped before its file was written")
                                    : QStringLiteral("no quotes in the answer for the dates asked");
-    const QSet<QString>& done = stopped ? m_run.writtenStocks : m_keptStocks;
+    const CodeOutcome outcome = stopped ? CodeOutcome::NotSaved : CodeOutcome::NoQuotes;
     for (const QString& tag : downloaded) {
-        if (done.contains(tag) || recorded.contains(tag))
+        const bool done = stopped ? m_run.writtenStocks.contains(tag) : m_keptStocks.contains(tag);
+        if (done || recorded.contains(tag))
             continue;
         recorded.insert(tag);
-        RecordMissingCode(m_state, MissingTag(tag, reason), u' ' + reason);
+        RecordMissingCode(m_state, MissingTag(tag, reason, outcome), u' ' + reason);
+    }
+}
+
+void LineConversion::recordWrittenCodes()
+{
+    QSet<QString> done;
+    for (const MissingCode& missing : std::as_const(m_state.outcome.missing))
+        done.insert(StockTag(missing.name, missing.code));
+    // The files that hold every stock: the one file, or the folder of the files per date.
+    const QString sharedFile = m_run.writtenFiles.size() == 1 || m_run.writtenFiles.isEmpty()
+                                   ? m_run.writtenFiles.value(0)
+                                   : QFileInfo(m_run.writtenFiles.first()).absolutePath();
+    for (size_t i = 0; i < m_spans.size(); ++i) {
+        const KeptSpan& span = m_spans[i];
+        const QString name = m_soFar.names.value(qsizetype(i));
+        const QString code = m_soFar.codes.value(qsizetype(i));
+        const QString tag = StockTag(name, code);
+        if (span.lines == 0 || done.contains(tag))
+            continue;
+        const auto own = m_run.writtenStocks.constFind(tag);
+        const bool perStock = m_settings.bOneFilePerStock;
+        if (perStock ? own == m_run.writtenStocks.cend() : sharedFile.isEmpty())
+            continue;
+        done.insert(tag);
+        WrittenCode written{
+            code,      name, CodeOutcome::Written, span.lines, DateOfNumber(span.first), DateOfNumber(span.last),
+            sharedFile};
+        if (perStock) {
+            written.file = own->path;
+            written.outcome = own->appended ? CodeOutcome::Appended : CodeOutcome::Written;
+        }
+        m_state.outcome.writtenCodes.append(written);
     }
 }
 
@@ -197,6 +239,7 @@ void LineConversion::header(QStringView line)
     m_soFar.overlapDays.emplace_back();
     m_lastPassed.reset();
     m_stockFailed = false;
+    m_spans.emplace_back();
     m_previousDate = -1;
     m_arrangement->stockBegins(m_name, m_outputCode);
 }
@@ -258,6 +301,8 @@ void LineConversion::dataLine(const CsvFields& fields, bool letters)
         m_stockKept = true;
         m_keptStocks.insert(StockTag(m_name, m_code));
     }
+    if (m_stock >= 0)
+        KeepSpan(m_spans[size_t(m_stock)], *date.serial);
     m_arrangement->add({fields, date, index, letters, m_map, m_name, m_outputCode});
 }
 

@@ -47,6 +47,9 @@ public:
     // The downloaded codes that kept no quote line, or after Stop those whose file was not
     // written, are recorded as missing with the reason.
     void recordCodesWithoutQuotes(const QStringList& downloaded, bool stopped);
+    // The codes whose lines were written, with their lines, days and file, into the run's outcome.
+    // After recordCodesWithoutQuotes: a code recorded as missing is not among them.
+    void recordWrittenCodes();
 
 private:
     void header(QStringView line);
@@ -75,6 +78,12 @@ private:
     int m_stock = -1;
     bool m_stockKept = false;    // the stock has kept a quote line
     QSet<QString> m_keptStocks;  // the tags "name,code" of the stocks that kept one
+    // Per stock met: the lines it kept and the day numbers of the first and last of them.
+    struct KeptSpan {
+        qsizetype lines = 0;
+        qint32 first = 0, last = 0;
+    };
+    std::vector<KeptSpan> m_spans;
     qsizetype m_undatedRows = 0;
 
     QuoteCheckRules m_checkRules;

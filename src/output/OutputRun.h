@@ -5,8 +5,16 @@
 #include "state/RunOutcome.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+
+// A stock's own file, as the run wrote it: its path, and whether the new lines were merged into
+// the file that was there.
+struct StockFile {
+    QString path;
+    bool appended = false;
+};
 
 // One output stage of a run: the state it follows, the view that shows its progress, and the
 // files it wrote (each once, in the order written), from which the run chooses its notice.
@@ -14,9 +22,9 @@ struct OutputRun {
     AppState& state;
     RunView& view;
     QStringList writtenFiles;
-    QSet<QString> written;        // the same, to look up
-    QString writeFailure;         // why the last file that failed was not written
-    QSet<QString> writtenStocks;  // one file per stock: the tags "name,code" of the stocks written
+    QSet<QString> written;                    // the same, to look up
+    QString writeFailure;                     // why the last file that failed was not written
+    QHash<QString, StockFile> writtenStocks;  // one file per stock: per tag "name,code", the stock's file
 };
 
 // Records a stock whose quotes the stage could not write, with the reason, among the run's
@@ -24,7 +32,7 @@ struct OutputRun {
 inline void RecordUnwrittenStock(OutputRun& run, const QString& code, const QString& name)
 {
     const QString reason = QStringLiteral("file not written: ") + run.writeFailure;
-    RecordMissingCode(run.state, {code, name, reason}, u' ' + reason);
+    RecordMissingCode(run.state, {code, name, reason, CodeOutcome::NotSaved}, u' ' + reason);
 }
 
 // Lets queued events run (repaints, the Stop button) during loops over millions of lines without

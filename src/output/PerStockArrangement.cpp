@@ -98,9 +98,11 @@ bool WriteOneFilePerStock(OutputRun& run, QStringList blocks, const QStringList&
         run.writeFailure.clear();
         const StockOfBlock stock{codes.value(k), names[k],
                                  size_t(k) < overlapDays.size() ? overlapDays[size_t(k)] : std::nullopt};
+        // A file of no more than a stock's least text counts as none: the lines are then its first.
+        const bool appended = state.bAppendFiles && QFileInfo(path).size() > kLeastStockText;
         if (WriteStockFile(run, path, std::move(blocks[k]), inOrder[size_t(k)], stock)) {
             written = true;
-            run.writtenStocks.insert(StockTag(names[k], codes.value(k)));
+            run.writtenStocks.insert(StockTag(names[k], codes.value(k)), {path, appended});
         } else if (!run.writeFailure.isEmpty())
             RecordUnwrittenStock(run, codes.value(k), names[k]);
     }

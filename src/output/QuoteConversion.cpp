@@ -60,6 +60,7 @@ OutputResult Convert2TaFiles(AppState& state, RunView& view, const DownloadedFil
     } else if (read == SectionsRead::Stopped) {
         conversion.recordCodesWithoutQuotes(download.downloaded, true);
     }
+    conversion.recordWrittenCodes();
     if (beforeSync)
         beforeSync();
     result.writtenFiles = run.writtenFiles;

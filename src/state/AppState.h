@@ -114,6 +114,8 @@ struct AppState {
     QStringList aCodes;
     QStringList aCmdParts;
     bool bHelpShown = false;
+    // "/retry": the run asks again the codes that the last run's report names as failed or not asked.
+    bool bRetryFailed = false;
     qint32 lWaitSeconds = 0;
     QString sMissingQuotes;
     QString sFailedChecks;  // the quote lines of the current run that failed the checks, one a line

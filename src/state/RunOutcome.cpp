@@ -8,7 +8,7 @@ void RecordMissingCode(AppState& state, const MissingCode& code, const QString& 
     state.outcome.missing.append(code);
 }
 
-MissingCode MissingTag(const QString& tag, const QString& reason)
+MissingCode MissingTag(const QString& tag, const QString& reason, CodeOutcome outcome)
 {
-    return {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason};
+    return {tag.section(u',', 1, 1), tag.section(u',', 0, 0), reason, outcome};
 }

@@ -5,11 +5,35 @@
 #include <QString>
 #include <QStringList>
 
+// What became of one code of a run. The report file spells each in English words, whatever the
+// language (see OutcomeWord).
+enum class CodeOutcome {
+    Written,    // its file written anew
+    Appended,   // its new lines merged into its existing file
+    Rewritten,  // its existing file replaced, the source's history having changed
+    NoQuotes,   // the source has no quotes of it for the dates asked
+    Failed,     // the answer was an error, or never came
+    NotAsked,   // the run did not get to ask for it (Stop, a limit, a code that cannot be asked)
+    NotSaved,   // downloaded, but its file was not written
+};
+
 // A code of the run whose quotes were not written, and why.
 struct MissingCode {
     QString code;
     QString name;
     QString reason;  // one line, as the summary groups it
+    CodeOutcome outcome = CodeOutcome::Failed;
+};
+
+// A code of the run whose quotes were written: how, how many lines, their first and last day, and
+// the file they went to.
+struct WrittenCode {
+    QString code;
+    QString name;
+    CodeOutcome outcome = CodeOutcome::Written;
+    qsizetype lines = 0;
+    QDate first, last;
+    QString file;
 };
 
 // A code whose file, appended to, no longer matched the source's history: the source's close of
@@ -28,6 +52,7 @@ struct ChangedHistory {
 struct RunOutcome {
     int codes = 0;  // the codes the run set out to download
     QList<MissingCode> missing;
+    QList<WrittenCode> writtenCodes;
     int undatedRows = 0;  // quote rows left out for a date that is missing or impossible
     QList<ChangedHistory> changedHistory;
     QStringList failedChecks;  // the codes with quote lines that failed the checks
@@ -52,4 +77,4 @@ inline QString StockTag(const QString& name, const QString& code)
 {
     return name + u',' + code;
 }
-MissingCode MissingTag(const QString& tag, const QString& reason);
+MissingCode MissingTag(const QString& tag, const QString& reason, CodeOutcome outcome = CodeOutcome::Failed);

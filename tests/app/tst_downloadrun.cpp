@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DateSelectors.h"
 #include "app/DownloadRun.h"
+#include "app/RunReport.h"
 #include "app/RunSummary.h"
 #include "app/TradingDays.h"
 #include "convert/Dates.h"
@@ -180,6 +181,10 @@ private Q_SLOTS:
     void oldLeftoversAreRemoved();
     void summaryNamesChangedHistoriesAndSuspiciousCodes_data();
     void summaryNamesChangedHistoriesAndSuspiciousCodes();
+    void reportNamesEveryCodesOutcome();
+    void retryAsksTheFailedCodesAlone();
+    void retryThatAsksNothing_data();
+    void retryThatAsksNothing();
 };
 
 void tst_DownloadRun::summaryNamesChangedHistoriesAndSuspiciousCodes_data()
@@ -643,6 +648,119 @@ void tst_DownloadRun::oldLeftoversAreRemoved()
     QVERIFY(QFile::exists(r.home.path(old[4])));
     QVERIFY(QFile::exists(r.home.path(QStringLiteral("tmp/20240131_17;59;00.csv"))));
     QVERIFY(QFile::exists(r.home.path(QStringLiteral("quotes/MSFT.csv.9z9z9z.pgpart"))));
+}
+
+namespace {
+// A run of four codes that end in four ways: AAPL written, IBM failed (an error text), MSFT no
+// quotes (the source's empty answer for the range), "A/B" not asked (it would change the request's path).
+void FourOutcomes(Run& r)
+{
+    r.state.strAlleCodes = QStringLiteral("AAPL,Apple\r\nIBM,IBM\r\nMSFT,Microsoft\r\nA/B,Slashed");
+    r.state.aCodes = r.state.cboFondsItems = r.state.strAlleCodes.split(QStringLiteral("\r\n"));
+    r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("errortext"));
+    r.provider.setFault(QStringLiteral("MSFT"), QStringLiteral("empty"));
+    r.run.Start();
+}
+
+QMap<QString, ReportRow> ByCode(const QList<ReportRow>& rows)
+{
+    QMap<QString, ReportRow> byCode;
+    for (const ReportRow& row : rows)
+        byCode.insert(row.code, row);
+    return byCode;
+}
+}  // namespace
+
+// Every code of the run has its row in the report, and in the report file, with its outcome and
+// reason; the written one with its lines, days and file.
+void tst_DownloadRun::reportNamesEveryCodesOutcome()
+{
+    Run r;
+    FourOutcomes(r);
+    const QList<ReportRow> report =
+        ReadReportCsv(QString::fromUtf8(r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv"))));
+    QCOMPARE(report, r.run.report());
+    QCOMPARE(report.size(), 4);
+    const QMap<QString, ReportRow> rows = ByCode(report);
+    const ReportRow aapl = rows.value(QStringLiteral("AAPL"));
+    QCOMPARE(aapl.outcome, CodeOutcome::Written);
+    QVERIFY(aapl.lines > 5);
+    QVERIFY(aapl.first >= QDate(2024, 1, 2) && aapl.last <= QDate(2024, 1, 31) && aapl.first < aapl.last);
+    QCOMPARE(aapl.file, r.state.strOpslagPad + QStringLiteral("AAPL.csv"));
+    QCOMPARE(rows.value(QStringLiteral("IBM")).outcome, CodeOutcome::Failed);
+    QCOMPARE(rows.value(QStringLiteral("IBM")).reason,
+             QStringLiteral("Error: the service could not handle this request"));
+    QCOMPARE(rows.value(QStringLiteral("MSFT")).outcome, CodeOutcome::NoQuotes);
+    QCOMPARE(rows.value(QStringLiteral("MSFT")).reason, r.state.text(TextId::NoDataForTicker));
+    QCOMPARE(rows.value(QStringLiteral("A/B")).outcome, CodeOutcome::NotAsked);
+    QCOMPARE(rows.value(QStringLiteral("A/B")).reason, QStringLiteral("not asked: code not valid"));
+    // The file as scripts read it: English outcome words, whatever the language.
+    const QByteArray csv = r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv"));
+    QVERIFY(csv.startsWith("Code,Name,Outcome,Reason,Lines,First,Last,File\r\n"));
+    for (const char* row : {"\r\nIBM,IBM,failed,Error: the service could not handle this request,,,,\r\n",
+                            "\r\nA/B,Slashed,not asked,not asked: code not valid,,,,\r\n", ",no quotes,"})
+        QVERIFY2(csv.contains(row), row);
+}
+
+// "Ask the failed codes again" asks the failed code and the one not asked, nothing else (the one
+// that cannot be asked is not sent, the one without quotes in the range not asked again); the
+// retried code's new row takes its place in the report.
+void tst_DownloadRun::retryAsksTheFailedCodesAlone()
+{
+    Run r;
+    FourOutcomes(r);
+    const int before = r.provider.requests();
+    r.provider.setFault(QStringLiteral("IBM"), QString());
+    r.run.Retry();
+    QCOMPARE(r.provider.requests() - before, 1);
+    QVERIFY2(r.provider.lastTarget().contains("/IBM/"), r.provider.lastTarget().constData());
+    const QList<ReportRow> report = r.run.report();
+    QCOMPARE(report.size(), 4);
+    const QMap<QString, ReportRow> rows = ByCode(report);
+    QCOMPARE(rows.value(QStringLiteral("IBM")).outcome, CodeOutcome::Written);
+    QCOMPARE(rows.value(QStringLiteral("AAPL")).outcome, CodeOutcome::Written);
+    QCOMPARE(rows.value(QStringLiteral("MSFT")).outcome, CodeOutcome::NoQuotes);
+    QCOMPARE(rows.value(QStringLiteral("A/B")).outcome, CodeOutcome::NotAsked);
+    QVERIFY(QFile::exists(r.state.strOpslagPad + QStringLiteral("IBM.csv")));
+    QCOMPARE(ReadReportCsv(QString::fromUtf8(r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv")))),
+             report);
+    // The window's selection is the list again.
+    QCOMPARE(r.state.cboFondsItems.size(), 4);
+}
+
+void tst_DownloadRun::retryThatAsksNothing_data()
+{
+    QTest::addColumn<bool>("failure");
+    QTest::addColumn<bool>("fileOfEveryCode");
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nothing failed") << false << false << int(TextId::NothingToAskAgain) << 0;
+    // Asking again would replace the file of every code by one of the codes asked again.
+    QTest::newRow("every code in one file") << true << true << int(TextId::RetryNeedsFilePerStock) << 1;
+}
+
+// A retry that has nothing to ask, or may not ask: no request, a notice that says why, the report
+// as it was.
+void tst_DownloadRun::retryThatAsksNothing()
+{
+    QFETCH(bool, failure);
+    QFETCH(bool, fileOfEveryCode);
+    QFETCH(int, notice);
+    QFETCH(int, exitCode);
+    Run r;
+    if (failure)
+        r.provider.setFault(QStringLiteral("IBM"), QStringLiteral("errortext"));
+    r.state.bOneFilePerStock = !fileOfEveryCode;
+    r.state.bAllInOne = fileOfEveryCode;
+    r.run.Start();
+    const QByteArray report = r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv"));
+    QVERIFY(report.contains(failure ? ",failed," : ",written,"));
+    const int before = r.provider.requests();
+    r.run.Retry();
+    QCOMPARE(r.provider.requests(), before);
+    QVERIFY(r.dialogs.notifications.contains(r.state.text(TextId(notice))));
+    QCOMPARE(r.run.exitCode(), exitCode);
+    QCOMPARE(r.home.read(QStringLiteral("Documents/Pricegleaner-Report.csv")), report);
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadRun)

@@ -12,7 +12,12 @@
 #include "HeadlessRun.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -428,6 +433,7 @@ private Q_SLOTS:
     void stopSignalEndsTheRunCleanly();
     void closedStandardErrorDoesNotEndTheRun();
     void listThatIsADeviceIsRefused();
+    void retryAsksTheFailedCodesAlone();
 
 private:
     void addRows(const std::vector<Case>& cases);
@@ -613,6 +619,59 @@ void tst_DownloadE2e::listThatIsADeviceIsRefused()
     QVERIFY(FilesIn(home.storageFolder()).isEmpty());
 }
 
+namespace {
+// The data requests the fake provider has answered so far.
+int ProviderRequests(const QString& endpoint)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(endpoint + QStringLiteral("/_fake/stats"))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("requests")).toInt(-1);
+}
+}  // namespace
+
+// Every run leaves its report; "/retry" asks the codes the report names as failed, and nothing
+// else, and puts their new rows in their places; with nothing failed it asks nothing and ends with 0.
+void tst_DownloadE2e::retryAsksTheFailedCodesAlone()
+{
+    const FakeProviderProcess provider({QStringLiteral("IBM=once:errortext"), QStringLiteral("MSFT=empty")});
+    QVERIFY(!provider.endpoint().isEmpty());
+    HeadlessHome home;
+    home.writeSettings(Merged(BaseSettings(home), Arrangements[0].settings));
+    home.writeList(ListName, ListEntries);
+    const QString report = QStringLiteral("Documents/Pricegleaner-Report.csv");
+    const ProgramRun first = home.run(ListArguments({QStringLiteral("/src,tiingo")}, Modes[0].arguments),
+                                      provider.endpoint(), EveningOfJan31);
+    QCOMPARE(first.exitCode, 3);
+    QByteArray rows = home.read(report);
+    QVERIFY2(
+        rows.contains("\r\nIBM,Intl Business Machines,failed,Error: the service could not handle this request,,,,\r\n"),
+        rows.constData());
+    QVERIFY2(rows.contains("\r\nMSFT,Microsoft Corp,no quotes,"), rows.constData());
+
+    const int before = ProviderRequests(provider.endpoint());
+    const QStringList retry = QStringList{QStringLiteral("/src,tiingo"), QStringLiteral("/retry")} + Modes[0].arguments;
+    const ProgramRun second = home.run(retry, provider.endpoint(), EveningOfJan31);
+    QCOMPARE(ProviderRequests(provider.endpoint()) - before, 1);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.err.contains(QStringLiteral("1 code(s) asked")), qPrintable(second.err));
+    rows = home.read(report);
+    const QList<QByteArray> lines = rows.split('\n');
+    QVERIFY2(lines.size() == 5, rows.constData());  // the header, three codes, the end of the last line
+    QVERIFY2(lines[1].startsWith("AAPL,Apple Inc,written,,4,2024-01-26,2024-01-31,"), lines[1].constData());
+    QVERIFY2(lines[2].startsWith("IBM,Intl Business Machines,written,,4,2024-01-26,2024-01-31,"), lines[2].constData());
+    QVERIFY2(lines[3].startsWith("MSFT,Microsoft Corp,no quotes,"), lines[3].constData());
+
+    const ProgramRun third = home.run(retry, provider.endpoint(), EveningOfJan31);
+    QCOMPARE(third.exitCode, 0);
+    QVERIFY2(third.err.contains(QStringLiteral("no failed codes to ask again")), qPrintable(third.err));
+    QCOMPARE(ProviderRequests(provider.endpoint()) - before, 1);
+    QCOMPARE(home.read(report), rows);
+}
+
 void tst_DownloadE2e::start(const Case& c)
 {
     m_cases[c.name] = c;
@@ -657,6 +716,10 @@ void tst_DownloadE2e::judge()
         if (const QRegularExpressionMatch m = timeNamed.match(file); m.hasMatch())
             stored.insert(m.captured(1) + QStringLiteral("SS") + m.captured(2), stored.take(file));
     QMap<QString, QByteArray> documented = FilesIn(home.documentsFolder());
+    // The report names each code's file by its path, which lies in this run's home.
+    const QString reportName = QStringLiteral("Pricegleaner-Report.csv");
+    if (documented.contains(reportName))
+        documented[reportName].replace(home.path().toUtf8(), "HOME");
     const QString errorLogName = QStringLiteral("PricegleanerError.log");
     if (!c.errorLog.isEmpty()) {
         const QByteArray errorLog = documented.take(errorLogName);

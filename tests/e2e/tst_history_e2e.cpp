@@ -102,6 +102,16 @@ QMap<QString, QByteArray> FreshDownload()
     return FilesIn(home.storageFolder());
 }
 
+// The report's row of a code, from its code to its outcome: "AAPL,Apple Inc,rewritten".
+QByteArray ReportRowStart(const HeadlessHome& home, const QByteArray& code)
+{
+    for (const QByteArray& row : home.read(QStringLiteral("Documents/Pricegleaner-Report.csv")).split('\n')) {
+        if (row.startsWith(code + ','))
+            return row.split(',').mid(0, 3).join(',');
+    }
+    return {};
+}
+
 QString Described(const ProgramRun& run)
 {
     return QStringLiteral("exit code %1\nstdout:\n%2\nstderr:\n%3").arg(run.exitCode).arg(run.out, run.err);
@@ -136,6 +146,8 @@ void tst_HistoryE2e::changedHistoryIsRewritten()
     const QByteArray log = evening.home.read(QStringLiteral("Documents/Pricegleaner-Checks.log"));
     QVERIFY2(log.startsWith("AAPL,Apple Inc 2024-01-25: history changed at the source: close "), log.constData());
     QVERIFY2(log.contains("; file rewritten\r\n"), log.constData());
+    QCOMPARE(ReportRowStart(evening.home, "AAPL"), QByteArray("AAPL,Apple Inc,rewritten"));
+    QCOMPARE(ReportRowStart(evening.home, "MSFT"), QByteArray("MSFT,Microsoft Corp,appended"));
 }
 
 void tst_HistoryE2e::changedHistoryIsOnlyTold()
@@ -160,6 +172,7 @@ void tst_HistoryE2e::changedHistoryIsOnlyTold()
              qPrintable(Described(evening.day2)));
     QCOMPARE(files.value(MicrosoftFile), fresh.value(MicrosoftFile));
     QCOMPARE(evening.day2Requests, 2);
+    QCOMPARE(ReportRowStart(evening.home, "AAPL"), QByteArray("AAPL,Apple Inc,appended"));
 }
 
 QTEST_GUILESS_MAIN(tst_HistoryE2e)

@@ -6,6 +6,7 @@
 #include "gui/frmEditList.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmRunReport.h"
 #include "gui/frmSchedule.h"
 #include "gui/frmSearchResults.h"
 #include "gui/frmSettings.h"
@@ -161,6 +162,8 @@ void tst_WindowFit::everyWindowFits()
         s.state, [] {}, &s.window);
     schedule.Form_Load();
     QVERIFY(ShownAndFits(&schedule));
+
+    QVERIFY(ShownAndFits(s.window.OpenRunReport()));
 }
 
 void tst_WindowFit::longMessagesWrap()

@@ -30,10 +30,10 @@ void tst_Texts::tablesMatchTheTextTables()
 {
     for (const QString& taal : {QStringLiteral("English"), QStringLiteral("Nederlands")}) {
         const QStringList table = TextTable(taal);
-        // 310 texts (the program's own after the first 293) and the two empty elements after the
+        // 344 texts (the program's own after the first 293) and the two empty elements after the
         // closing CR LF CR LF
-        QCOMPARE(table.size(), 312);
-        QVERIFY(table[310].isEmpty() && table[311].isEmpty());
+        QCOMPARE(table.size(), 346);
+        QVERIFY(table[344].isEmpty() && table[345].isEmpty());
         QVERIFY(table[297].endsWith(u' '));  // the key prompt: the typing follows it
         QVERIFY(table[292].size() > 10);
         for (int i : {5, 36, 37, 76, 98, 101, 226, 262, 283, 284}) {

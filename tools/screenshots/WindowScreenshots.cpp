@@ -1,13 +1,16 @@
 // Pictures of the program's windows in both languages, for the help pages and for review: the
 // main window, the download-list editor, the settings window's three pages, the search results,
-// the schedule window and the two message boxes with a long text.
+// the schedule window, the two message boxes with a long text, and the run report with the chart of
+// a file that holds a price off by a factor of 100 on one day.
 //   window_screenshots <folder>        QT_SCALE_FACTOR=2 gives the 2x pictures.
 // On a real display (xcb) each picture comes with one of the whole screen ("-screen"), which
 // shows whether the window fits it. Run it with a temporary HOME: it writes the settings it shows.
+#include "app/RunReport.h"
 #include "gui/MyMsgbox.h"
 #include "gui/frmEditList.h"
 #include "gui/frmMsgBox.h"
 #include "gui/frmPricegleaner.h"
+#include "gui/frmRunReport.h"
 #include "gui/frmSchedule.h"
 #include "gui/frmSearchResults.h"
 #include "gui/frmSettings.h"
@@ -24,6 +27,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -139,6 +143,79 @@ void OtherWindows(AppState& state, frmPricegleaner& main, frmEditList& editor, c
         box.MsgCstm(text, QString(), 4, defaultButton, true, {QStringLiteral("Yes"), QStringLiteral("No")});
     });
 }
+
+// A half year of a code's quotes in the layout of the settings above, one day's close off by a
+// factor of 100, and a report of a run that ended in every way but a rewrite.
+void RunReportWindow(const AppState& state, frmPricegleaner& main, const Shots& shots)
+{
+    const QString file = state.strOpslagPad + QStringLiteral("AAPL.csv");
+    QString text = QStringLiteral("Code,Date,Open,High,Low,Close,Volume\r\n");
+    QDate day(2024, 1, 2);
+    double close = 185.0;
+    int days = 0;
+    for (; day <= QDate(2024, 6, 28); day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        close *= 1.0 + 0.012 * std::sin(days * 0.7) + 0.004 * std::cos(days * 0.23);
+        const double shown = days == 70 ? close / 100 : close;
+        text += QStringLiteral("AAPL,D,%1,%2,%3,%4,%2,%5\r\n")
+                    .arg(day.toString(QStringLiteral("yyyyMMdd")))
+                    .arg(shown, 0, 'f', 2)
+                    .arg(shown * 1.01, 0, 'f', 2)
+                    .arg(shown * 0.99, 0, 'f', 2)
+                    .arg(40000000 + 9000000 * std::sin(days * 1.3), 0, 'f', 0);
+        ++days;
+    }
+    QDir().mkpath(state.strOpslagPad);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(file));
+    out.close();
+    const QList<ReportRow> rows{{QStringLiteral("AAPL"),
+                                 QStringLiteral("Apple Inc"),
+                                 CodeOutcome::Written,
+                                 {},
+                                 days,
+                                 QDate(2024, 1, 2),
+                                 QDate(2024, 6, 28),
+                                 file},
+                                {QStringLiteral("MSFT"),
+                                 QStringLiteral("Microsoft Corp"),
+                                 CodeOutcome::Appended,
+                                 {},
+                                 5,
+                                 QDate(2024, 6, 24),
+                                 QDate(2024, 6, 28),
+                                 state.strOpslagPad + QStringLiteral("MSFT.csv")},
+                                {QStringLiteral("IBM"),
+                                 QStringLiteral("Intl Business Machines"),
+                                 CodeOutcome::Failed,
+                                 QStringLiteral("Error: the service could not handle this request"),
+                                 0,
+                                 {},
+                                 {},
+                                 {}},
+                                {QStringLiteral("KO"),
+                                 QStringLiteral("Coca-Cola Co"),
+                                 CodeOutcome::NoQuotes,
+                                 QStringLiteral("No data for this ticker"),
+                                 0,
+                                 {},
+                                 {},
+                                 {}},
+                                {QStringLiteral("BRK/B"),
+                                 QStringLiteral("Berkshire Hathaway B"),
+                                 CodeOutcome::NotAsked,
+                                 QStringLiteral("not asked: code not valid"),
+                                 0,
+                                 {},
+                                 {},
+                                 {}}};
+    WriteReport(state, rows);
+    frmRunReport* report = main.OpenRunReport();
+    shots.take(*report, QStringLiteral("runreport"));
+    report->close();
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -164,6 +241,7 @@ int main(int argc, char** argv)
         shots.take(*editor, QStringLiteral("editlist"));
         SettingsPages(state, shots);
         OtherWindows(state, main, *editor, shots);
+        RunReportWindow(state, main, shots);
     }
     installDialogs(nullptr);
     return 0;
