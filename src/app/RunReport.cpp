@@ -54,7 +54,7 @@ QString Tag(const ReportRow& row)
 
 // What the run found of a written code's quotes: a history that changed at the source (the file
 // rewritten whole, or only appended to), quote lines that failed the checks.
-void AddFindings(const RunOutcome& outcome, ReportRow& row)
+void AddFindings(const RunOutcome& outcome, const QSet<QString>& suspicious, ReportRow& row)
 {
     QStringList findings;
     for (const ChangedHistory& changed : outcome.changedHistory) {
@@ -68,7 +68,7 @@ void AddFindings(const RunOutcome& outcome, ReportRow& row)
                         .arg(changed.sourceClose)
                         .arg(changed.rewritten ? QString() : QStringLiteral(", the file not rewritten"));
     }
-    if (outcome.failedChecks.contains(row.code))
+    if (suspicious.contains(row.code))
         findings << QStringLiteral("suspicious quotes: see Pricegleaner-Checks.log");
     row.reason = findings.join(QStringLiteral("; "));
 }
@@ -77,9 +77,10 @@ void AddFindings(const RunOutcome& outcome, ReportRow& row)
 QList<ReportRow> ReportRows(const RunOutcome& outcome)
 {
     QList<ReportRow> rows;
+    const QSet<QString> suspicious(outcome.failedChecks.cbegin(), outcome.failedChecks.cend());
     for (const WrittenCode& code : outcome.writtenCodes) {
         ReportRow row{code.code, code.name, code.outcome, QString(), code.lines, code.first, code.last, code.file};
-        AddFindings(outcome, row);
+        AddFindings(outcome, suspicious, row);
         rows.append(row);
     }
     for (const MissingCode& code : outcome.missing)

@@ -81,6 +81,10 @@ QString Price(const std::optional<double>& value)
 }
 
 // A check log line: "code,name date: rule; open high low close volume".
+// The failing lines of one stock that the check log lists; the rest it counts. A source that sends
+// nonsense for every day would otherwise fill memory and the log with a line per quote.
+constexpr qsizetype kListedFailuresPerStock = 20;
+
 QString CheckLogLine(const QString& code, const QString& name, const DayQuote& day, QuoteRule rule)
 {
     return code + u',' + name + u' ' + day.date.toString(Qt::ISODate) + QStringLiteral(": ") + RuleText(rule)
@@ -170,8 +174,18 @@ bool LineConversion::finish()
     return m_arrangement->finish();
 }
 
+void LineConversion::endStockChecks()
+{
+    if (m_stockFailures > kListedFailuresPerStock)
+        m_failedChecks +=
+            m_soFar.codes.value(m_stock) + u',' + m_soFar.names.value(m_stock)
+            + QStringLiteral(": %1 more lines failed the checks\r\n").arg(m_stockFailures - kListedFailuresPerStock);
+    m_stockFailures = 0;
+}
+
 void LineConversion::publish()
 {
+    endStockChecks();
     m_state.outcome.undatedRows += std::exchange(m_undatedRows, 0);
     m_state.outcome.failedChecks += std::exchange(m_failedCodes, {});
     m_state.sFailedChecks += std::exchange(m_failedChecks, {});
@@ -228,6 +242,7 @@ void LineConversion::recordWrittenCodes()
 
 void LineConversion::header(QStringView line)
 {
+    endStockChecks();
     ReadStockHeader(line, m_name, m_code);
     m_soFar.names << m_name;
     m_soFar.codes << m_code;
@@ -238,7 +253,6 @@ void LineConversion::header(QStringView line)
     ++m_stock;
     m_soFar.overlapDays.emplace_back();
     m_lastPassed.reset();
-    m_stockFailed = false;
     m_spans.emplace_back();
     m_previousDate = -1;
     m_arrangement->stockBegins(m_name, m_outputCode);
@@ -314,9 +328,10 @@ bool LineConversion::passesChecks(const DayQuote& day)
         return true;
     }
     const QString code = m_soFar.codes.value(m_stock);
-    if (!std::exchange(m_stockFailed, true))
+    if (m_stockFailures++ == 0)
         m_failedCodes << code;
-    m_failedChecks += CheckLogLine(code, m_soFar.names.value(m_stock), day, *rule);
+    if (m_stockFailures <= kListedFailuresPerStock)
+        m_failedChecks += CheckLogLine(code, m_soFar.names.value(m_stock), day, *rule);
     return false;
 }
 

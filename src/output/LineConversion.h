@@ -56,6 +56,8 @@ private:
     void dataLine(const CsvFields& fields, bool letters);
     // Whether the quote passes the checks; a failing one is noted for the check log.
     bool passesChecks(const DayQuote& day);
+    // The stock's failing lines past those listed, counted in one line of the check log.
+    void endStockChecks();
     int dateIndex(QStringView date);
     QString outputDate(const QString& date) const;
 
@@ -88,7 +90,7 @@ private:
 
     QuoteCheckRules m_checkRules;
     std::optional<DayQuote> m_lastPassed;  // the stock's last quote that passed the checks
-    bool m_stockFailed = false;            // the stock has a quote that failed them
+    qsizetype m_stockFailures = 0;         // the stock's quotes that failed them
     QStringList m_failedCodes;
     QString m_failedChecks;  // the check log's lines
 };

@@ -4,6 +4,7 @@
 // the lines that fail are written unless the user asks to leave them out.
 #include "OutputFixture.h"
 
+#include "convert/Dates.h"
 #include "output/QuoteChecks.h"
 #include "state/RunOutcome.h"
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void recordedAnswersRaiseNoAlarm();
     void failingLinesAreLoggedAndWrittenUnlessLeftOut_data();
     void failingLinesAreLoggedAndWrittenUnlessLeftOut();
+    void aStockOfNonsenseIsCountedNotListed();
 };
 
 void tst_QuoteChecks::eachRule_data()
@@ -247,6 +249,29 @@ void tst_QuoteChecks::failingLinesAreLoggedAndWrittenUnlessLeftOut()
     const QByteArray asml = outputFiles().value(QStringLiteral("ASML.AS.csv"));
     QCOMPARE(asml.contains("2024-01-03") || asml.contains("01/03/24"), !leaveOut);
     QCOMPARE(asml.count('\n'), leaveOut ? 2 : 4);
+}
+
+// A source that sends a low above the high on every day: the check log lists the first 20 lines of
+// the stock and counts the rest, and the next stock's lines are listed again.
+void tst_QuoteChecks::aStockOfNonsenseIsCountedNotListed()
+{
+    Apply(m_state, QStringLiteral("datefmt=YYYY-MM-DD"));
+    m_state.lStartDate = DayNumber(QDate(2023, 1, 1));
+    m_state.lEndDate = DayNumber(QDate(2024, 12, 31));
+    QByteArray download;
+    for (const char* code : {"AAA", "BBB"}) {
+        m_downloaded << QStringLiteral("Stock %1,%1").arg(QLatin1String(code));
+        download += QByteArray("Stock ") + code + ',' + code + ",Date,Open,High,Low,Close,Adjusted_close,Volume\n";
+        for (QDate day(2024, 1, 1); day.month() == 1 || day.month() == 2; day = day.addDays(1))
+            download += day.toString(Qt::ISODate).toLatin1() + ",10,10.5,11,10.2,10.2,1000\n";
+    }
+    QVERIFY(run(download).success);
+    QCOMPARE(m_state.outcome.failedChecks, (QStringList{QStringLiteral("AAA"), QStringLiteral("BBB")}));
+    const QStringList lines = m_state.sFailedChecks.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2 * 21);
+    QCOMPARE(lines[20], QStringLiteral("AAA,Stock AAA: 40 more lines failed the checks"));
+    QVERIFY(lines[21].startsWith(QStringLiteral("BBB,Stock BBB 2024-01-01: the high below")));
+    QCOMPARE(lines[41], QStringLiteral("BBB,Stock BBB: 40 more lines failed the checks"));
 }
 
 QTEST_GUILESS_MAIN(tst_QuoteChecks)
