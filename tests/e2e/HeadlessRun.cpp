@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -19,6 +20,20 @@ FakeProviderProcess::FakeProviderProcess(const QStringList& faults)
     const QByteArray port = m_process.readLine().trimmed();
     if (!port.isEmpty())
         m_endpoint = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port);
+}
+
+int FakeProviderProcess::requestsAnswered() const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_endpoint.section(u':', -1).toUInt()));
+    if (!socket.waitForConnected(5000))
+        return -1;
+    socket.write("GET /_fake/stats HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    const qsizetype at = answer.indexOf("\"requests\":");
+    return at < 0 ? -1 : answer.mid(at + 11).split('}').first().toInt();
 }
 
 FakeProviderProcess::~FakeProviderProcess()

@@ -25,6 +25,8 @@ public:
 
     // "http://127.0.0.1:<port>", empty when the provider did not start.
     QString endpoint() const { return m_endpoint; }
+    // The data requests the provider has answered so far; -1 when it does not tell.
+    int requestsAnswered() const;
 
 private:
     QProcess m_process;

@@ -12,12 +12,7 @@
 #include "HeadlessRun.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -619,20 +614,6 @@ void tst_DownloadE2e::listThatIsADeviceIsRefused()
     QVERIFY(FilesIn(home.storageFolder()).isEmpty());
 }
 
-namespace {
-// The data requests the fake provider has answered so far.
-int ProviderRequests(const QString& endpoint)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(endpoint + QStringLiteral("/_fake/stats"))));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("requests")).toInt(-1);
-}
-}  // namespace
-
 // Every run leaves its report; "/retry" asks the codes the report names as failed, and nothing
 // else, and puts their new rows in their places; with nothing failed it asks nothing and ends with 0.
 void tst_DownloadE2e::retryAsksTheFailedCodesAlone()
@@ -652,10 +633,10 @@ void tst_DownloadE2e::retryAsksTheFailedCodesAlone()
         rows.constData());
     QVERIFY2(rows.contains("\r\nMSFT,Microsoft Corp,no quotes,"), rows.constData());
 
-    const int before = ProviderRequests(provider.endpoint());
+    const int before = provider.requestsAnswered();
     const QStringList retry = QStringList{QStringLiteral("/src,tiingo"), QStringLiteral("/retry")} + Modes[0].arguments;
     const ProgramRun second = home.run(retry, provider.endpoint(), EveningOfJan31);
-    QCOMPARE(ProviderRequests(provider.endpoint()) - before, 1);
+    QCOMPARE(provider.requestsAnswered() - before, 1);
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.err.contains(QStringLiteral("1 code(s) asked")), qPrintable(second.err));
     rows = home.read(report);
@@ -668,7 +649,7 @@ void tst_DownloadE2e::retryAsksTheFailedCodesAlone()
     const ProgramRun third = home.run(retry, provider.endpoint(), EveningOfJan31);
     QCOMPARE(third.exitCode, 0);
     QVERIFY2(third.err.contains(QStringLiteral("no failed codes to ask again")), qPrintable(third.err));
-    QCOMPARE(ProviderRequests(provider.endpoint()) - before, 1);
+    QCOMPARE(provider.requestsAnswered() - before, 1);
     QCOMPARE(home.read(report), rows);
 }
 

@@ -4,7 +4,6 @@
 // day 1 file with the new days appended. A code whose history did not change costs no request more.
 #include "HeadlessRun.h"
 
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -53,21 +52,6 @@ QStringList Settings(const HeadlessHome& home, bool append, bool rewrite)
             QStringLiteral("Tiingo API key=fake-key")};
 }
 
-// The data requests the provider has answered so far.
-int RequestsAnswered(const QString& endpoint)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(endpoint.section(u':', -1).toUInt()));
-    if (!socket.waitForConnected(5000))
-        return -1;
-    socket.write("GET /_fake/stats HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    while (socket.waitForReadyRead(5000))
-        answer += socket.readAll();
-    const qsizetype at = answer.indexOf("\"requests\":");
-    return at < 0 ? -1 : answer.mid(at + 11).split('}').first().toInt();
-}
-
 struct Evening {
     HeadlessHome home;
     ProgramRun day1, day2;
@@ -86,7 +70,7 @@ void RunEvening(Evening& evening, bool rewrite)
     }
     FakeProviderProcess after({AppleSplits});
     evening.day2 = home.run(Day2, after.endpoint(), EveningOfJan31);
-    evening.day2Requests = RequestsAnswered(after.endpoint());
+    evening.day2Requests = after.requestsAnswered();
 }
 
 // The files a fresh download of the whole range writes from the source after the split.
